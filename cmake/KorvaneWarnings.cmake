@@ -1,0 +1,10 @@
+# korvane_target_defaults(target): warnings as errors and, when asked for, the sanitizers.
+# Applied to our own targets only, never to third-party code.
+function(korvane_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+endfunction()
+
+if(KORVANE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,116 @@
+#pragma once
+
+// The cutting engine: probe a WAV source, map times to frame-aligned byte ranges, write pieces, and
+// the three cut commands over plain inputs. Standard library only.
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/Reporter.h"
+
+namespace korvane {
+
+// Where a source's sample data lies. Offsets and sizes are 64-bit: RIFF sources up to 4 GiB.
+struct WavLayout {
+    std::int32_t nFmtSize = 0;     // size of the fmt chunk body
+    std::int64_t nHeaderSize = 0;  // bytes before the first sample byte; 0 before any probe
+    std::int32_t nBlockAlign = 4;  // bytes per sample frame; never 0 after a successful probe
+    std::int64_t nFileSize = 0;    // size of the file when it was opened (set by the opener)
+    std::int64_t nDataEnd = -1;    // one past the last sample byte, or -1: samples run to the file's end
+    std::uint32_t nByteRate = 0;   // average bytes per second from the fmt chunk; 0 when unknown
+};
+
+// One piece's source byte range: [nStart, nEnd). nStart 0 means "from the file's beginning".
+struct CutRange {
+    std::int64_t nStart = 0;
+    std::int64_t nEnd = 0;
+};
+
+// --- Probe ------------------------------------------------------------------------------------
+
+// Reads the layout of the file at path. A RIFF/WAVE file has its chunk list walked for "fmt " and
+// "data"; any other file keeps the fixed offsets of the canonical 44-byte layout. Shows its own
+// dialog boxes (caption "Error") and returns false on failure; a block alignment of 0 is refused.
+// Leaves nFileSize alone.
+bool ReadWavLayout(const std::string& path, WavLayout& layout, Reporter& reporter);
+
+// Size of an open stream; its position is kept.
+std::int64_t GetStreamSize(std::FILE* stream);
+
+// End of the sample data to cut from, for a source that now measures streamSize bytes.
+std::int64_t SampleDataEnd(const WavLayout& layout, std::int64_t streamSize);
+
+// Whole seconds of audio: sample bytes divided by the byte rate, truncated. Empty when unknown.
+std::optional<std::int32_t> LengthInWholeSeconds(const WavLayout& layout, std::int64_t streamSize);
+
+// --- Cut-point mapping ------------------------------------------------------------------------
+
+// (q x (size - H)) + H in double precision, truncated toward zero.
+std::int64_t FractionToOffset(double q, std::int64_t size, std::int64_t headerSize);
+
+// The frame boundary at or before offset: the largest a <= offset with (a - H) a multiple of B.
+std::int64_t AlignToFrame(std::int64_t offset, std::int64_t headerSize, std::int32_t blockAlign);
+
+// A piece's aligned range from its start and end fractions over sample data ending at size.
+CutRange MapRange(double startFraction, double endFraction, std::int64_t size,
+                  const WavLayout& layout);
+
+// --- Commands ---------------------------------------------------------------------------------
+
+// Hours, minutes and seconds as given in the window; fields above 59 simply add.
+std::int64_t HmsToSeconds(std::int64_t hours, std::int64_t minutes, std::int64_t seconds);
+
+// The file name of piece i (no folder): the source path cut at its last ".", then "%s_%d.wav",
+// then what follows the last "/" or "\".
+std::string MakePieceName(std::string_view sourcePath, std::int32_t i);
+
+// The output folder text, read afresh for every piece (the window reads its edit each time).
+using FolderSource = std::function<std::string()>;
+// Start and end fraction of piece i.
+using FractionRule = std::function<std::pair<double, double>(std::int32_t i)>;
+
+struct RangeCutRequest {
+    std::string sourcePath;
+    WavLayout layout;
+    std::int32_t totalSeconds = 0;
+    std::int64_t startSeconds = 0;
+    std::int64_t endSeconds = 0;
+    std::string outputPath;
+};
+
+struct EqualPartsRequest {
+    std::string sourcePath;
+    WavLayout layout;
+    std::int32_t count = 2;
+    FolderSource outputFolder;
+};
+
+struct FixedLengthRequest {
+    std::string sourcePath;
+    WavLayout layout;
+    std::int32_t totalSeconds = 0;
+    std::int32_t pieceSeconds = 60;
+    FolderSource outputFolder;
+};
+
+// Each returns true exactly when it ended with "Splitting is done!".
+
+// The range cut from its time checks on (the caller has checked that a source is open).
+bool RunRangeCut(const RangeCutRequest& request, Reporter& reporter);
+// The equal-parts split; a count below 1 does nothing and shows nothing.
+bool RunEqualPartsSplit(const EqualPartsRequest& request, Reporter& reporter);
+// The fixed-length split; a piece length of 0 or less is refused with a box.
+bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter);
+
+// The per-piece loop both multi-piece splits share: open and measure the source, write pieceCount
+// pieces named folder + MakePieceName, close, report.
+bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::int32_t pieceCount,
+                   const FractionRule& fractions, const FolderSource& outputFolder,
+                   Reporter& reporter);
+
+}  // namespace korvane

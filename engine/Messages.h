@@ -1,0 +1,38 @@
+#pragma once
+
+// Every text the cutting engine shows, in one place.
+namespace korvane::msg {
+
+inline constexpr const char* kCaptionError = "Error";
+inline constexpr const char* kCaptionErrorLower = "error";
+inline constexpr const char* kCaptionMessage = "Message";
+inline constexpr const char* kCaptionWarning = "Warning";
+
+inline constexpr const char* kCanNotOpenWav = "Can not open the WAV file!";
+inline constexpr const char* kWavSizeNotRight =
+    "The wav file size is not right, can not read the wav file head!";
+inline constexpr const char* kCanNotReadHead = "Can not read the wav file head!";
+inline constexpr const char* kBlockAlignZero =
+    "The wav file head is not right, its block alignment is 0!";
+
+inline constexpr const char* kOpenWavFirst = "Please open a WAV file first!";
+inline constexpr const char* kStartBeyondTotal = "The Start Time is bigger than the total time!";
+inline constexpr const char* kEndBeyondTotal = "The End Time is bigger than the total time!";
+inline constexpr const char* kStartBeyondEnd = "The Start Time is bigger than the End Time!";
+inline constexpr const char* kNegativeTime = "The Start Time and the End Time can not be negative!";
+inline constexpr const char* kPieceLengthNotPositive =
+    "The split file time must be bigger than 0 seconds!";
+inline constexpr const char* kReplaceQuestion = "%s exists. Do you want to replace it?";
+inline constexpr const char* kOutputIsSource =
+    "The output file is the source WAV file itself, it can not be replaced!";
+
+inline constexpr const char* kCanNotSplit = "Can not split the WAV file!";
+inline constexpr const char* kCanNotOpenOutput = "Can not open the output WAV file!";
+inline constexpr const char* kCanNotWriteOutput = "Can not write the output WAV file!";
+inline constexpr const char* kPieceTooLarge =
+    "The piece is too large for a WAV file, its size fields can not hold it!";
+inline constexpr const char* kSplittingDone = "Splitting is done!";
+
+inline constexpr const char* kCanNotOpenTotalTime = "Can not open the WAV total time!";
+
+}  // namespace korvane::msg
