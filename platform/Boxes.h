@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Messages.h"
+
+namespace korvane {
+
+enum class BoxButtons { Ok, YesNo };
+enum class BoxIcon { None, Exclamation, Warning };
+enum class BoxResult { Ok, Yes, No };
+
+// Modal message boxes and the wait cursor.
+class Boxes {
+public:
+    virtual ~Boxes() = default;
+
+    // A modal box. With an owner, that window is disabled while the box is up; with kNoWindow the
+    // box has no owner and other windows stay enabled. Returns the button pressed (closing a Yes/No
+    // box any other way answers No).
+    virtual BoxResult ShowBox(WindowHandle owner, std::string_view text, std::string_view caption,
+                              BoxButtons buttons, BoxIcon icon) = 0;
+
+    // The application's name: the program file's name without its extension. Caption of
+    // application boxes.
+    virtual std::string ApplicationName() const = 0;
+
+    // The wait cursor, as a counted pair: shown while begins outnumber ends.
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+};
+
+}  // namespace korvane

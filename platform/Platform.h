@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Boxes.h"
+#include "platform/Choosers.h"
+#include "platform/Dialogs.h"
+#include "platform/MediaGraph.h"
+#include "platform/Settings.h"
+#include "platform/Windows.h"
+
+namespace korvane {
+
+// The services the application is written against. app/ fills it with the real implementations,
+// tests with the fakes of tests/fakes/.
+struct Platform {
+    Boxes& boxes;
+    Choosers& choosers;
+    Shell& shell;
+    SettingsStore& settings;
+    WindowSystem& windows;
+    DialogFactory& dialogs;
+    MediaGraphFactory& media;
+};
+
+}  // namespace korvane
