@@ -50,8 +50,9 @@ public:
     std::string m_szFileName;
     int m_nState = STATE_CLOSED;
 
-    // The rest of the player's members and operations are declared below by the player itself.
-#include "player/MediaPlayerPrivate.inc"
+protected:
+    std::int64_t m_llCurrentPos = 0;
+    std::int64_t m_llStopPos = 0;
 };
 
 }  // namespace korvane
