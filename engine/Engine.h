@@ -21,8 +21,9 @@ struct WavLayout {
     std::int64_t nHeaderSize = 0;  // bytes before the first sample byte; 0 before any probe
     std::int32_t nBlockAlign = 4;  // bytes per sample frame; never 0 after a successful probe
     std::int64_t nFileSize = 0;    // size of the file when it was opened (set by the opener)
-    std::int64_t nDataEnd = -1;    // one past the last sample byte, or -1: samples run to the file's end
-    std::uint32_t nByteRate = 0;   // average bytes per second from the fmt chunk; 0 when unknown
+    std::int64_t nDataEnd =
+        -1;  // one past the last sample byte, or -1: samples run to the file's end
+    std::uint32_t nByteRate = 0;  // average bytes per second from the fmt chunk; 0 when unknown
 };
 
 // One piece's source byte range: [nStart, nEnd). nStart 0 means "from the file's beginning".

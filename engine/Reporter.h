@@ -8,7 +8,7 @@ namespace korvane {
 // What the cut commands need from whoever runs them: message boxes, the one Yes/No question and the
 // wait cursor. The window implements it with real boxes; korvane-split with the terminal.
 class Reporter {
-public:
+  public:
     virtual ~Reporter() = default;
 
     // A box owned by the main window, with the caption given and an OK button only.

@@ -13,7 +13,7 @@ enum class BoxResult { Ok, Yes, No };
 
 // Modal message boxes and the wait cursor.
 class Boxes {
-public:
+  public:
     virtual ~Boxes() = default;
 
     // A modal box. With an owner, that window is disabled while the box is up; with kNoWindow the

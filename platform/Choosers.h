@@ -10,11 +10,11 @@ namespace korvane {
 
 struct FileChooserRequest {
     WindowHandle owner = kNoWindow;
-    std::string title;           // e.g. "Select WAV file"
-    std::string filterName;      // e.g. "WAV File(*.wav)"
-    std::string filterPattern;   // e.g. "*.wav"
-    std::string initialFolder;   // empty: the chooser's own choice
-    std::string initialName;     // text in the name box, may be a full path or a pattern
+    std::string title;          // e.g. "Select WAV file"
+    std::string filterName;     // e.g. "WAV File(*.wav)"
+    std::string filterPattern;  // e.g. "*.wav"
+    std::string initialFolder;  // empty: the chooser's own choice
+    std::string initialName;    // text in the name box, may be a full path or a pattern
 };
 
 struct ChosenFile {
@@ -24,7 +24,7 @@ struct ChosenFile {
 
 // The desktop's file and folder choosers. Each returns nothing when the user cancels.
 class Choosers {
-public:
+  public:
     virtual ~Choosers() = default;
     virtual std::optional<ChosenFile> ChooseFileToOpen(const FileChooserRequest& request) = 0;
     // No overwrite prompt: the caller asks when it writes.
@@ -36,7 +36,7 @@ public:
 // Handing things to the desktop. Programs are always started with an argument vector, never through
 // a shell command line.
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // Opens a web address or a local file with the desktop's default handler; false when nothing
     // could be started.

@@ -8,13 +8,14 @@
 
 namespace korvane {
 
-// A dialog built from a template of res/, its controls addressed by id. Every user action comes back
-// to the dialog's MessageHandler as a message: WM_COMMAND for clicks (and IDOK for Enter, IDCANCEL
-// for Escape), WM_NOTIFY for slider and up-down notifications, WM_SYSCOMMAND for window-menu items,
-// WM_CLOSE for the close box, WM_PAINT after the window was invalidated or exposed (delivered
-// outside of painting, coalesced), WM_DESTROY when it goes away. Posted messages arrive the same way.
+// A dialog built from a template of res/, its controls addressed by id. Every user action comes
+// back to the dialog's MessageHandler as a message: WM_COMMAND for clicks (and IDOK for Enter,
+// IDCANCEL for Escape), WM_NOTIFY for slider and up-down notifications, WM_SYSCOMMAND for
+// window-menu items, WM_CLOSE for the close box, WM_PAINT after the window was invalidated or
+// exposed (delivered outside of painting, coalesced), WM_DESTROY when it goes away. Posted messages
+// arrive the same way.
 class DialogWindow {
-public:
+  public:
     virtual ~DialogWindow() = default;
 
     virtual WindowHandle Handle() const = 0;
@@ -36,8 +37,8 @@ public:
     virtual void InvalidateItem(int id, bool erase) = 0;
     virtual void Invalidate(bool erase) = 0;  // the whole client area; a WM_PAINT follows
 
-    // Adds a separator and an item to the window's menu (a context menu of the window's background);
-    // choosing the item sends WM_SYSCOMMAND with commandId.
+    // Adds a separator and an item to the window's menu (a context menu of the window's
+    // background); choosing the item sends WM_SYSCOMMAND with commandId.
     virtual void AppendWindowMenuItem(unsigned commandId, std::string_view text) = 0;
     virtual void SetIcon(int iconId) = 0;
     virtual bool IsIconic() const = 0;
@@ -48,7 +49,7 @@ public:
 
 // Builds dialogs from the templates of res/ and runs them modally.
 class DialogFactory {
-public:
+  public:
     virtual ~DialogFactory() = default;
     // The dialog of templateId, owned by owner (kNoWindow: none), not yet shown. Its messages go to
     // handler, beginning with nothing: the caller runs its own initialisation after creating it.

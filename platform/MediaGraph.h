@@ -25,8 +25,12 @@ inline constexpr HResult E_FAIL = static_cast<HResult>(0x80004005u);
 inline constexpr HResult E_UNEXPECTED = static_cast<HResult>(0x8000FFFFu);
 inline constexpr HResult VFW_E_CANNOT_RENDER = static_cast<HResult>(0x80040218u);
 inline constexpr HResult VFW_E_NOT_FOUND = static_cast<HResult>(0x80040216u);
-inline constexpr bool Succeeded(HResult hr) { return hr >= 0; }
-inline constexpr bool Failed(HResult hr) { return hr < 0; }
+inline constexpr bool Succeeded(HResult hr) {
+    return hr >= 0;
+}
+inline constexpr bool Failed(HResult hr) {
+    return hr < 0;
+}
 
 // One second in the media-time unit.
 inline constexpr std::int64_t kUnitsPerSecond = 10'000'000;
@@ -45,7 +49,7 @@ struct MediaEvent {
 };
 
 class MediaControl {
-public:
+  public:
     virtual ~MediaControl() = default;
     virtual HResult Run() = 0;
     virtual HResult Pause() = 0;
@@ -53,7 +57,7 @@ public:
 };
 
 class MediaSeeking {
-public:
+  public:
     virtual ~MediaSeeking() = default;
     virtual HResult IsFormatSupported(TimeFormat format) = 0;  // S_OK when supported
     virtual HResult GetTimeFormat(TimeFormat& format) = 0;
@@ -66,7 +70,7 @@ public:
 };
 
 class MediaEvents {
-public:
+  public:
     virtual ~MediaEvents() = default;
     // While events are queued, message is posted to window (kNoWindow: stop posting).
     virtual HResult SetNotifyWindow(WindowHandle window, unsigned message,
@@ -78,7 +82,7 @@ public:
 
 // The video output. For a graph without video every call fails with E_NOINTERFACE.
 class VideoWindow {
-public:
+  public:
     virtual ~VideoWindow() = default;
     virtual HResult GetVisible(bool& visible) = 0;
     virtual HResult SetVisible(bool visible) = 0;
@@ -91,21 +95,21 @@ public:
 };
 
 class BasicVideo {
-public:
+  public:
     virtual ~BasicVideo() = default;
     // Native size in pixels, pixel aspect applied; E_NOINTERFACE without video.
     virtual HResult GetVideoSize(int& width, int& height) = 0;
 };
 
 class BasicAudio {
-public:
+  public:
     virtual ~BasicAudio() = default;
     virtual HResult SetVolume(long hundredthsOfDecibel) = 0;  // 0 full, -10000 silent
 };
 
 // One graph per file.
 class MediaGraph {
-public:
+  public:
     virtual ~MediaGraph() = default;
     // Builds the playback chain for the file; fails when it cannot be played. The graph is left
     // built, cued and not running.
@@ -119,7 +123,7 @@ public:
 };
 
 class MediaGraphFactory {
-public:
+  public:
     virtual ~MediaGraphFactory() = default;
     // A new, empty graph.
     virtual HResult CreateGraph(std::shared_ptr<MediaGraph>& out) = 0;

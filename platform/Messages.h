@@ -40,8 +40,10 @@ inline constexpr unsigned WM_MBUTTONUP = 0x0208;
 inline constexpr unsigned WM_USER = 0x0400;
 
 // Messages of our own.
-inline constexpr unsigned WM_POSITIONTICK = WM_USER + 3;  // player -> main dialog: positions refreshed
-inline constexpr unsigned WM_GRAPHNOTIFY = WM_USER + 13;  // media graph -> preview window: events queued
+inline constexpr unsigned WM_POSITIONTICK =
+    WM_USER + 3;  // player -> main dialog: positions refreshed
+inline constexpr unsigned WM_GRAPHNOTIFY =
+    WM_USER + 13;  // media graph -> preview window: events queued
 
 // Dialog commands.
 inline constexpr int IDOK = 1;
@@ -50,9 +52,12 @@ inline constexpr int ID_HELP = 57670;
 inline constexpr unsigned BN_CLICKED = 0;
 
 inline constexpr std::uintptr_t MakeCommand(int id, unsigned code = BN_CLICKED) {
-    return (static_cast<std::uintptr_t>(code & 0xFFFF) << 16) | (static_cast<unsigned>(id) & 0xFFFF);
+    return (static_cast<std::uintptr_t>(code & 0xFFFF) << 16) |
+           (static_cast<unsigned>(id) & 0xFFFF);
 }
-inline constexpr int CommandId(std::uintptr_t wParam) { return static_cast<int>(wParam & 0xFFFF); }
+inline constexpr int CommandId(std::uintptr_t wParam) {
+    return static_cast<int>(wParam & 0xFFFF);
+}
 inline constexpr unsigned CommandCode(std::uintptr_t wParam) {
     return static_cast<unsigned>((wParam >> 16) & 0xFFFF);
 }

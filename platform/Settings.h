@@ -8,7 +8,7 @@ namespace korvane {
 // The per-user settings store: text values by section and name, kept under a company key and the
 // application's name.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual void SetRegistryKey(std::string_view company) = 0;
     // A missing or unreadable value gives defaultValue.

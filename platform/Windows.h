@@ -12,7 +12,7 @@ namespace korvane {
 // Receives a window's messages: user actions, timers (WM_TIMER with the id in wParam) and posted
 // messages, one at a time on the user-interface thread.
 class MessageHandler {
-public:
+  public:
     virtual ~MessageHandler() = default;
     virtual std::intptr_t HandleMessage(WindowHandle window, const Message& message) = 0;
 };
@@ -21,15 +21,15 @@ enum class ShowCommand { Hide, ShowNormal, Show };
 
 struct TopLevelWindowSpec {
     std::string caption;
-    Rect rect;  // outer rectangle in screen pixels; may be empty or inverted
-    int iconId = 0;       // resource id of the window icon, 0 for none
+    Rect rect;       // outer rectangle in screen pixels; may be empty or inverted
+    int iconId = 0;  // resource id of the window icon, 0 for none
     bool blackBackground = false;
 };
 
 // Top-level windows, posted messages, window timers, screen metrics, the mouse cursor and the
 // millisecond clock. Everything runs on the user-interface thread except PostMessage.
 class WindowSystem {
-public:
+  public:
     virtual ~WindowSystem() = default;
 
     // A new top-level window, created hidden; its messages go to handler until it is destroyed.

@@ -25,7 +25,7 @@ inline constexpr unsigned TIMER_POSITION = 2;  // refresh positions, post WM_POS
 bool ProbeMediaDuration(MediaGraphFactory& media, const std::string& path, std::int64_t& length);
 
 class CMediaPlayer {
-public:
+  public:
     // owner: the main dialog, target of WM_POSITIONTICK and of the close request (command 1053).
     CMediaPlayer(Platform& platform, WindowHandle owner);
     // Gives back nothing: Close comes first whenever the state is not STATE_CLOSED.
@@ -50,7 +50,7 @@ public:
     std::string m_szFileName;
     int m_nState = STATE_CLOSED;
 
-protected:
+  protected:
     std::int64_t m_llCurrentPos = 0;
     std::int64_t m_llStopPos = 0;
 };

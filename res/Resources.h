@@ -71,8 +71,8 @@ enum class ControlKind {
     GroupBox,
     Edit,
     Static,
-    Icon,       // text holds nothing; iconId names the icon
-    UpDown,     // attached to the control before it (its buddy)
+    Icon,    // text holds nothing; iconId names the icon
+    UpDown,  // attached to the control before it (its buddy)
     Trackbar,
 };
 
@@ -81,15 +81,15 @@ enum Style : unsigned {
     kNone = 0,
     kTabStop = 1u << 0,
     kBorder = 1u << 1,
-    kCentre = 1u << 2,        // edit text centred
+    kCentre = 1u << 2,  // edit text centred
     kAutoHScroll = 1u << 3,
-    kNoPrefix = 1u << 4,      // static: "&" shown as is
-    kThousands = 1u << 5,     // up-down: thousands separators in the buddy's text
-    kSetBuddyInt = 1u << 6,   // up-down: writes its position into the buddy
-    kArrowKeys = 1u << 7,     // up-down: arrow keys step it
-    kAlignRight = 1u << 8,    // up-down: placed at the buddy's right edge
-    kNoTicks = 1u << 9,       // trackbar
-    kHidden = 1u << 10,       // created hidden
+    kNoPrefix = 1u << 4,     // static: "&" shown as is
+    kThousands = 1u << 5,    // up-down: thousands separators in the buddy's text
+    kSetBuddyInt = 1u << 6,  // up-down: writes its position into the buddy
+    kArrowKeys = 1u << 7,    // up-down: arrow keys step it
+    kAlignRight = 1u << 8,   // up-down: placed at the buddy's right edge
+    kNoTicks = 1u << 9,      // trackbar
+    kHidden = 1u << 10,      // created hidden
     kGroup = 1u << 11,
 };
 
@@ -109,7 +109,7 @@ struct DialogTemplate {
     std::string_view fontName;
     int fontPointSize;
     bool minimizeBox;
-    bool appWindow;  // own taskbar button
+    bool appWindow;                             // own taskbar button
     std::span<const ControlTemplate> controls;  // template order = tab order
 };
 
