@@ -1,0 +1,72 @@
+#include "cli/ConsoleReporter.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "engine/Messages.h"
+
+namespace korvane::cli {
+
+ConsoleReporter::ConsoleReporter(Console& console, ReplacePolicy policy)
+    : console_(console), policy_(policy) {}
+
+void ConsoleReporter::DialogBox(std::string_view text, std::string_view caption) {
+    FinishProgressLine();
+    std::ostream& stream = caption == msg::kCaptionMessage ? console_.out : console_.err;
+    stream << text << '\n' << std::flush;
+}
+
+void ConsoleReporter::ApplicationBox(std::string_view text) {
+    FinishProgressLine();
+    console_.err << text << '\n' << std::flush;
+}
+
+bool ConsoleReporter::AskYesNo(std::string_view text, std::string_view /*caption*/) {
+    if (policy_ == ReplacePolicy::Replace) {
+        return true;
+    }
+    if (!console_.inputIsTerminal) {
+        console_.err << text << '\n'
+                     << "Not replaced: there is no terminal to answer on "
+                        "(give --overwrite to replace it).\n"
+                     << std::flush;
+        return false;
+    }
+    console_.err << text << " [y/N] " << std::flush;
+    std::string answer;
+    if (!std::getline(console_.in, answer)) {
+        console_.err << '\n' << std::flush;
+        return false;
+    }
+    return !answer.empty() && (answer.front() == 'y' || answer.front() == 'Y');
+}
+
+void ConsoleReporter::BeginWaitCursor() {
+    shownPercent_ = -1;
+}
+
+void ConsoleReporter::EndWaitCursor() {
+    FinishProgressLine();
+}
+
+void ConsoleReporter::Progress(std::int64_t done, std::int64_t total) {
+    if (!console_.errorIsTerminal || total <= 0) {
+        return;
+    }
+    const int percent = static_cast<int>(done * 100 / total);
+    if (percent == shownPercent_) {
+        return;
+    }
+    shownPercent_ = percent;
+    console_.err << "\rSplitting: " << percent << '%' << std::flush;
+}
+
+void ConsoleReporter::FinishProgressLine() {
+    if (shownPercent_ >= 0) {
+        console_.err << '\n' << std::flush;
+        shownPercent_ = -1;
+    }
+}
+
+}  // namespace korvane::cli

@@ -1,0 +1,75 @@
+// The two multi-piece splits and the per-piece loop they share.
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Messages.h"
+#include "engine/PieceSteps.h"
+
+namespace korvane {
+
+bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::int32_t pieceCount,
+                   const FractionRule& fractions, const FolderSource& outputFolder,
+                   Reporter& reporter) {
+    StreamPtr source = OpenForReading(sourcePath);
+    if (!source) {
+        reporter.ApplicationBox(msg::kCanNotOpenWav);
+        return false;
+    }
+    const std::int64_t size = SampleDataEnd(layout, GetStreamSize(source.get()));
+    CutSession session(reporter, size - layout.nHeaderSize);
+    for (std::int32_t i = 0; i < pieceCount; ++i) {
+        const auto [startFraction, endFraction] = fractions(i);
+        const CutRange range = MapRange(startFraction, endFraction, size, layout);
+        if (!CheckRangeNotEmpty(range, session)) {
+            return false;
+        }
+        // Read afresh for every piece, as the window reads its folder edit each time.
+        const std::string outputPath = outputFolder() + MakePieceName(sourcePath, i);
+        if (!WritePieceToPath(source.get(), sourcePath, range, layout, outputPath, session)) {
+            return false;
+        }
+    }
+    source.reset();
+    session.EndWaitCursor();
+    reporter.DialogBox(msg::kSplittingDone, msg::kCaptionMessage);
+    return true;
+}
+
+bool RunEqualPartsSplit(const EqualPartsRequest& request, Reporter& reporter) {
+    if (request.count < 1) {
+        return false;
+    }
+    const double count = request.count;
+    const FractionRule fractions = [count](std::int32_t i) {
+        return std::pair{static_cast<double>(i) / count, static_cast<double>(i + 1) / count};
+    };
+    return SplitToPieces(request.sourcePath, request.layout, request.count, fractions,
+                         request.outputFolder, reporter);
+}
+
+bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter) {
+    if (request.totalSeconds == 0 || request.sourcePath.empty()) {
+        return false;
+    }
+    if (request.pieceSeconds <= 0) {
+        reporter.DialogBox(msg::kPieceLengthNotPositive, msg::kCaptionError);
+        return false;
+    }
+    std::int32_t pieceCount = request.totalSeconds / request.pieceSeconds;
+    if (pieceCount * request.pieceSeconds != request.totalSeconds) {
+        ++pieceCount;
+    }
+    // Division by T first, then the multiplication by S: the order decides the last bit.
+    const double total = request.totalSeconds;
+    const double pieceSeconds = request.pieceSeconds;
+    const FractionRule fractions = [total, pieceSeconds](std::int32_t i) {
+        return std::pair{(static_cast<double>(i) / total) * pieceSeconds,
+                         (static_cast<double>(i + 1) / total) * pieceSeconds};
+    };
+    return SplitToPieces(request.sourcePath, request.layout, pieceCount, fractions,
+                         request.outputFolder, reporter);
+}
+
+}  // namespace korvane

@@ -1,0 +1,83 @@
+// The range cut: one piece between a start and an end time, written to a path of the user's.
+
+#include <cstdio>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Messages.h"
+#include "engine/PieceSteps.h"
+
+namespace korvane {
+
+namespace {
+
+// The time checks, in the order the user meets them; false after the box.
+bool CheckTimes(const RangeCutRequest& request, Reporter& reporter) {
+    const char* refusal = nullptr;
+    if (request.startSeconds < 0 || request.endSeconds < 0) {
+        refusal = msg::kNegativeTime;
+    } else if (request.startSeconds >= request.totalSeconds) {
+        refusal = msg::kStartBeyondTotal;
+    } else if (request.endSeconds > request.totalSeconds) {
+        refusal = msg::kEndBeyondTotal;
+    } else if (request.startSeconds >= request.endSeconds) {
+        refusal = msg::kStartBeyondEnd;
+    }
+    if (refusal == nullptr) {
+        return true;
+    }
+    reporter.DialogBox(refusal, msg::kCaptionError);
+    return false;
+}
+
+std::string ReplaceQuestion(const std::string& outputPath) {
+    std::string question = msg::kReplaceQuestion;
+    question.replace(question.find("%s"), 2, outputPath);
+    return question;
+}
+
+// An existing output is replaced only on Yes, and deleted right away; false leaves it untouched.
+bool MakeRoomForOutput(const RangeCutRequest& request, Reporter& reporter) {
+    if (!FileExists(request.outputPath)) {
+        return true;
+    }
+    if (!CheckOutputIsNotSource(request.sourcePath, request.outputPath, reporter)) {
+        return false;
+    }
+    if (!reporter.AskYesNo(ReplaceQuestion(request.outputPath), msg::kCaptionWarning)) {
+        return false;
+    }
+    (void)std::remove(request.outputPath.c_str());
+    return true;
+}
+
+}  // namespace
+
+bool RunRangeCut(const RangeCutRequest& request, Reporter& reporter) {
+    if (!CheckTimes(request, reporter) || !MakeRoomForOutput(request, reporter)) {
+        return false;
+    }
+    StreamPtr source = OpenForReading(request.sourcePath);
+    if (!source) {
+        reporter.ApplicationBox(msg::kCanNotOpenWav);
+        return false;
+    }
+    const std::int64_t size = SampleDataEnd(request.layout, GetStreamSize(source.get()));
+    const double total = static_cast<double>(request.totalSeconds);
+    const CutRange range =
+        MapRange(static_cast<double>(request.startSeconds) / total,
+                 static_cast<double>(request.endSeconds) / total, size, request.layout);
+    CutSession session(reporter, range.nEnd - range.nStart);
+    if (!CheckRangeNotEmpty(range, session) ||
+        !WritePieceToPath(source.get(), request.sourcePath, range, request.layout,
+                          request.outputPath, session)) {
+        return false;
+    }
+    source.reset();
+    session.EndWaitCursor();
+    reporter.DialogBox(msg::kSplittingDone, msg::kCaptionMessage);
+    return true;
+}
+
+}  // namespace korvane

@@ -1,0 +1,303 @@
+// korvane-split run as a program on WAV files made in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CliTestSupport.h"
+#include "engine/Messages.h"
+
+namespace korvane::cli::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kHeaderSize = 44;
+constexpr std::size_t kTenSecondSize = 1'764'044;
+
+std::string Line(const char* text) {
+    return std::string(text) + "\n";
+}
+
+class SplitterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        source_ = MakeTenSecondWav();
+        ASSERT_EQ(source_.size(), kTenSecondSize);
+        WriteFile(SourcePath(), source_);
+    }
+
+    std::string SourcePath() const { return (folder_ / "Song.wav").string(); }
+
+    // The piece must be the source's header with size fields describing it, followed by the
+    // source's bytes [start, end).
+    void ExpectPiece(const fs::path& piecePath, std::size_t start, std::size_t end) const {
+        SCOPED_TRACE(piecePath.string());
+        const Bytes piece = ReadFile(piecePath);
+        const std::size_t dataSize = end - start;
+        ASSERT_EQ(piece.size(), kHeaderSize + dataSize);
+        EXPECT_EQ(ReadLe32(piece, 4), piece.size() - 8);
+        EXPECT_EQ(ReadLe32(piece, 40), dataSize);
+        Bytes expectedHeader(source_.begin(), source_.begin() + kHeaderSize);
+        WriteLe32(expectedHeader, 4, ReadLe32(piece, 4));
+        WriteLe32(expectedHeader, 40, ReadLe32(piece, 40));
+        EXPECT_TRUE(std::equal(expectedHeader.begin(), expectedHeader.end(), piece.begin()));
+        EXPECT_TRUE(
+            std::equal(source_.begin() + start, source_.begin() + end, piece.begin() + kHeaderSize))
+            << "sample bytes differ from the source's [" << start << ", " << end << ")";
+    }
+
+    TempFolder folder_;
+    Bytes source_;
+};
+
+struct RangeCase {
+    std::string start;
+    std::string end;
+    std::size_t sourceStart;
+    std::size_t sourceEnd;
+};
+
+class RangeCutTest : public SplitterTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(RangeCutTest, WritesTheFrameAlignedRange) {
+    const RangeCase& c = GetParam();
+    const fs::path output = folder_ / "clip.wav";
+    const RunResult run = RunSplitter({"range", SourcePath(), c.start, c.end, output.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Line(msg::kSplittingDone));
+    EXPECT_EQ(run.err, "");
+    ExpectPiece(output, c.sourceStart, c.sourceEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, RangeCutTest,
+    ::testing::Values(RangeCase{"3", "7", 529'244, 1'234'844},            // 705,644-byte file
+                      RangeCase{"0:0:3", "0:0:07", 529'244, 1'234'844},   // H:M:S form
+                      RangeCase{"0", "0:0:10", 44, kTenSecondSize},       // the whole file
+                      RangeCase{"0:0:2", "0:-1:65", 352'844, 882'044}));  // fields simply add
+
+struct PiecesCase {
+    std::vector<std::string> command;  // the command and its number; source and folder follow
+    bool folderEndsWithSlash;
+    std::vector<std::size_t> boundaries;  // source offsets: piece i is [b[i], b[i + 1])
+};
+
+class PiecesTest : public SplitterTest, public ::testing::WithParamInterface<PiecesCase> {};
+
+TEST_P(PiecesTest, WritesContiguousPiecesNamedAfterTheSource) {
+    const PiecesCase& c = GetParam();
+    const fs::path outDir = folder_ / "out";
+    fs::create_directory(outDir);
+    const std::string folderArg = outDir.string() + (c.folderEndsWithSlash ? "/" : "");
+    const RunResult run = RunSplitter({c.command[0], SourcePath(), c.command[1], folderArg});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Line(msg::kSplittingDone));
+    EXPECT_EQ(run.err, "");
+
+    const std::size_t pieceCount = c.boundaries.size() - 1;
+    EXPECT_EQ(static_cast<std::size_t>(
+                  std::distance(fs::directory_iterator(outDir), fs::directory_iterator())),
+              pieceCount);
+    for (std::size_t i = 0; i < pieceCount; ++i) {
+        ExpectPiece(outDir / ("Song_" + std::to_string(i) + ".wav"), c.boundaries[i],
+                    c.boundaries[i + 1]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Splits, PiecesTest,
+    ::testing::Values(
+        // Three pieces of 588,000 data bytes.
+        PiecesCase{{"parts", "3"}, true, {44, 588'044, 1'176'044, kTenSecondSize}},
+        PiecesCase{{"parts", "1"}, false, {44, kTenSecondSize}},
+        // Four pieces; the last holds 176,404 data bytes as its start moved back a frame.
+        PiecesCase{{"every", "3"}, false, {44, 529'244, 1'058'444, 1'587'640, kTenSecondSize}},
+        PiecesCase{{"every", "5"}, true, {44, 882'044, kTenSecondSize}},
+        PiecesCase{{"every", "100000"}, true, {44, kTenSecondSize}}));
+
+struct RefusalCase {
+    std::string name;
+    std::vector<std::string> args;  // "SRC" stands for the ten-second source, "OUT" for the output
+    std::string err;
+};
+
+class RefusalTest : public SplitterTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, ReportsOnStderrAndWritesNothing) {
+    const RefusalCase& c = GetParam();
+    const fs::path outDir = folder_ / "out";
+    fs::create_directory(outDir);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) {
+        args.push_back(arg == "SRC" ? SourcePath() : arg == "OUT" ? outDir.string() : arg);
+    }
+    const RunResult run = RunSplitter(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(fs::is_empty(outDir));
+    EXPECT_EQ(ReadFile(SourcePath()), source_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, RefusalTest,
+    ::testing::Values(
+        RefusalCase{
+            "StartAfterEnd", {"range", "SRC", "7", "3", "OUT/c.wav"}, Line(msg::kStartBeyondEnd)},
+        RefusalCase{"StartEqualsEnd",
+                    {"range", "SRC", "4", "0:0:4", "OUT/c.wav"},
+                    Line(msg::kStartBeyondEnd)},
+        RefusalCase{"StartAtTotal",
+                    {"range", "SRC", "10", "10", "OUT/c.wav"},
+                    Line(msg::kStartBeyondTotal)},
+        RefusalCase{"EndBeyondTotal",
+                    {"range", "SRC", "0", "0:0:11", "OUT/c.wav"},
+                    Line(msg::kEndBeyondTotal)},
+        RefusalCase{
+            "NegativeStart", {"range", "SRC", "-1", "5", "OUT/c.wav"}, Line(msg::kNegativeTime)},
+        RefusalCase{
+            "OutputIsSource", {"range", "SRC", "1", "5", "SRC"}, Line(msg::kOutputIsSource)},
+        RefusalCase{"OutputFolderMissing",
+                    {"range", "SRC", "1", "5", "OUT/no/c.wav"},
+                    Line(msg::kCanNotOpenOutput)},
+        RefusalCase{
+            "ZeroPieceLength", {"every", "SRC", "0", "OUT"}, Line(msg::kPieceLengthNotPositive)},
+        RefusalCase{"NegativePieceLength",
+                    {"every", "SRC", "-3", "OUT"},
+                    Line(msg::kPieceLengthNotPositive)},
+        RefusalCase{
+            "PiecesShorterThanAFrame", {"parts", "SRC", "1000000", "OUT"}, Line(msg::kCanNotSplit)},
+        RefusalCase{"MissingSource", {"info", "OUT/none.wav"}, Line(msg::kCanNotOpenWav)}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SplitterTest, RefusesSourcesThatCannotBeOpenedAsTheWindowWould) {
+    Bytes tooShort(source_.begin(), source_.begin() + 46);
+    WriteFile(folder_ / "short.wav", tooShort);
+    Bytes noByteRate = source_;
+    WriteLe32(noByteRate, 28, 0);
+    WriteFile(folder_ / "norate.wav", noByteRate);
+
+    const RunResult shortRun = RunSplitter({"info", (folder_ / "short.wav").string()});
+    EXPECT_EQ(shortRun.exitCode, 1);
+    EXPECT_EQ(shortRun.err, Line(msg::kWavSizeNotRight));
+
+    const RunResult noRateRun =
+        RunSplitter({"parts", (folder_ / "norate.wav").string(), "2", folder_.path().string()});
+    EXPECT_EQ(noRateRun.exitCode, 1);
+    EXPECT_EQ(noRateRun.err, Line(msg::kCanNotOpenTotalTime));
+    EXPECT_FALSE(fs::exists(folder_ / "norate_0.wav"));
+}
+
+TEST_F(SplitterTest, ExistingOutputIsReplacedOnlyWithOverwriteWhenNoTerminalCanAnswer) {
+    const fs::path output = folder_ / "clip.wav";
+    const Bytes old{'o', 'l', 'd'};
+    WriteFile(output, old);
+    const std::vector<std::string> args{"range", SourcePath(), "3", "7", output.string()};
+
+    // stdin is a file, not a terminal: "yes" on it is no answer.
+    const RunResult refused = RunSplitter(args, "y\n");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind(output.string() + " exists. Do you want to replace it?\n", 0), 0u)
+        << refused.err;
+    EXPECT_NE(refused.err.find("--overwrite"), std::string::npos);
+    EXPECT_EQ(ReadFile(output), old);
+
+    std::vector<std::string> overwriting = args;
+    overwriting.insert(overwriting.begin() + 1, "--overwrite");
+    const RunResult replaced = RunSplitter(overwriting);
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_EQ(replaced.out, Line(msg::kSplittingDone));
+    ExpectPiece(output, 529'244, 1'234'844);
+}
+
+TEST_F(SplitterTest, InfoPrintsTheLayoutAndLength) {
+    const RunResult run = RunSplitter({"info", SourcePath()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "fmt size: 16\n"
+              "header size: 44\n"
+              "block alignment: 4\n"
+              "file size: 1764044\n"
+              "sample data end: 1764044\n"
+              "byte rate: 176400\n"
+              "length in seconds: 10\n");
+}
+
+TEST_F(SplitterTest, InfoShowsWhereTheSamplesLieAmongOtherChunks) {
+    // A LIST chunk before the samples and a trailing chunk after them.
+    Bytes wav(source_.begin(), source_.begin() + 36);
+    const Bytes list{'L', 'I', 'S', 'T', 6, 0, 0, 0, 'I', 'N', 'F', 'O', 'a', 'b'};
+    wav.insert(wav.end(), list.begin(), list.end());
+    wav.insert(wav.end(), source_.begin() + 36, source_.begin() + 44 + 176'400 * 2);
+    WriteLe32(wav, 36 + list.size() + 4, 176'400 * 2);
+    const Bytes trailer{'j', 'u', 'n', 'k', 2, 0, 0, 0, 1, 2};
+    wav.insert(wav.end(), trailer.begin(), trailer.end());
+    WriteLe32(wav, 4, static_cast<std::uint32_t>(wav.size() - 8));
+    WriteFile(folder_ / "tagged.wav", wav);
+
+    const RunResult run = RunSplitter({"info", (folder_ / "tagged.wav").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "fmt size: 16\n"
+              "header size: 58\n"
+              "block alignment: 4\n"
+              "file size: " +
+                  std::to_string(wav.size()) +
+                  "\n"
+                  "sample data end: " +
+                  std::to_string(58 + 352'800) +
+                  "\n"
+                  "byte rate: 176400\n"
+                  "length in seconds: 2\n");
+}
+
+struct UsageCase {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+class UsageErrorTest : public SplitterTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageErrorTest, ExitsWithTwoAndTheUsage) {
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args) {
+        args.push_back(arg == "SRC" ? SourcePath() : arg);
+    }
+    const RunResult run = RunSplitter(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("korvane-split: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("Usage:"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, UsageErrorTest,
+    ::testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"cut", "SRC"}},
+                      UsageCase{"MissingOperand", {"range", "SRC", "1", "2"}},
+                      UsageCase{"ExtraOperand", {"info", "SRC", "SRC"}},
+                      UsageCase{"TextTime", {"range", "SRC", "one", "2", "c.wav"}},
+                      UsageCase{"TwoFieldTime", {"range", "SRC", "1", "0:5", "c.wav"}},
+                      UsageCase{"TextCount", {"parts", "SRC", "three", "."}},
+                      UsageCase{"ZeroCount", {"parts", "SRC", "0", "."}},
+                      UsageCase{"FractionalSeconds", {"every", "SRC", "1.5", "."}},
+                      UsageCase{"UnknownOption", {"info", "SRC", "--force"}},
+                      UsageCase{"OverwriteOutsideRange",
+                                {"parts", "SRC", "2", ".", "--overwrite"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SplitterHelpTest, HelpPrintsTheUsageOnStdout) {
+    const RunResult run = RunSplitter({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("Usage:", 0), 0u);
+    EXPECT_NE(run.out.find("korvane-split every SOURCE SECONDS OUTDIR"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvane::cli::test
