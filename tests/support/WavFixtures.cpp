@@ -1,0 +1,136 @@
+#include "tests/support/WavFixtures.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace korvane::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void AppendLe16(Bytes& bytes, std::uint16_t value) {
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void AppendLe32(Bytes& bytes, std::uint32_t value) {
+    AppendLe16(bytes, static_cast<std::uint16_t>(value));
+    AppendLe16(bytes, static_cast<std::uint16_t>(value >> 16));
+}
+
+void AppendId(Bytes& bytes, const std::string& id) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(i < id.size() ? id[i] : ' '));
+    }
+}
+
+}  // namespace
+
+WavBuilder& WavBuilder::Fmt(const PcmFormat& format, std::uint32_t fmtSize) {
+    format_ = format;
+    Bytes body;
+    AppendLe16(body, fmtSize == 40 ? 0xFFFE : 1);  // PCM, or the extensible form for 40 bytes
+    AppendLe16(body, format.channels);
+    AppendLe32(body, format.sampleRate);
+    AppendLe32(body, format.ByteRate());
+    AppendLe16(body, format.BlockAlign());
+    AppendLe16(body, format.bitsPerSample);
+    body.resize(fmtSize, 0);
+    return Chunk("fmt ", body);
+}
+
+WavBuilder& WavBuilder::Chunk(const std::string& id, const Bytes& body) {
+    AppendId(chunks_, id);
+    AppendLe32(chunks_, static_cast<std::uint32_t>(body.size()));
+    chunks_.insert(chunks_.end(), body.begin(), body.end());
+    if (body.size() % 2 != 0) {
+        chunks_.push_back(0);
+    }
+    return *this;
+}
+
+WavBuilder& WavBuilder::Data(std::uint32_t frames) {
+    dataSize_ = std::size_t{frames} * format_.BlockAlign();
+    Bytes body(dataSize_);
+    // A counter mixed with its own high bits: no short repeats, every byte value used.
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        body[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 8) ^ (i >> 16));
+    }
+    dataSizeFieldAt_ = 12 + chunks_.size() + 4;
+    dataOffset_ = 12 + chunks_.size() + 8;
+    return Chunk("data", body);
+}
+
+WavBuilder& WavBuilder::DataSizeField(std::uint32_t value) {
+    WriteLe32(chunks_, dataSizeFieldAt_ - 12, value);
+    return *this;
+}
+
+WavBuilder& WavBuilder::Trailer(const Bytes& bytes) {
+    trailer_.insert(trailer_.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+Bytes WavBuilder::Build() const {
+    Bytes wav;
+    wav.reserve(12 + chunks_.size() + trailer_.size());
+    AppendId(wav, "RIFF");
+    AppendLe32(wav, static_cast<std::uint32_t>(4 + chunks_.size()));
+    AppendId(wav, "WAVE");
+    wav.insert(wav.end(), chunks_.begin(), chunks_.end());
+    wav.insert(wav.end(), trailer_.begin(), trailer_.end());
+    return wav;
+}
+
+Bytes MakeCanonicalWav(const PcmFormat& format, std::uint32_t frames) {
+    return WavBuilder().Fmt(format).Data(frames).Build();
+}
+
+Bytes MakeTenSecondWav() {
+    return MakeCanonicalWav(PcmFormat{}, 441'000);
+}
+
+std::uint32_t ReadLe32(const Bytes& bytes, std::size_t offset) {
+    return static_cast<std::uint32_t>(bytes.at(offset)) |
+           static_cast<std::uint32_t>(bytes.at(offset + 1)) << 8 |
+           static_cast<std::uint32_t>(bytes.at(offset + 2)) << 16 |
+           static_cast<std::uint32_t>(bytes.at(offset + 3)) << 24;
+}
+
+void WriteLe32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+    stream.write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+    if (!stream) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+Bytes ReadFile(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "korvane-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+}  // namespace korvane::test

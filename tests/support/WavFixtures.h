@@ -1,0 +1,78 @@
+#pragma once
+
+// WAV files made in code for the tests: any format, any chunks around the sample data, and sample
+// bytes that never repeat within a short stretch, so a piece taken from the wrong offset shows.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korvane::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct PcmFormat {
+    std::uint16_t channels = 2;
+    std::uint32_t sampleRate = 44100;
+    std::uint16_t bitsPerSample = 16;
+
+    std::uint16_t BlockAlign() const { return channels * ((bitsPerSample + 7) / 8); }
+    std::uint32_t ByteRate() const { return sampleRate * BlockAlign(); }
+};
+
+// Builds a RIFF/WAVE file chunk by chunk, in the order the calls are made.
+class WavBuilder {
+  public:
+    // A "fmt " chunk of fmtSize bytes (16, 18 or 40; extra bytes are zero).
+    WavBuilder& Fmt(const PcmFormat& format, std::uint32_t fmtSize = 16);
+    // Any chunk; an odd-sized body is followed by its pad byte.
+    WavBuilder& Chunk(const std::string& id, const Bytes& body);
+    // The "data" chunk holding frames frames of the format given to Fmt.
+    WavBuilder& Data(std::uint32_t frames);
+    // The data chunk's size field, as written, replaced (0 or 0xFFFFFFFF: an unknown size).
+    WavBuilder& DataSizeField(std::uint32_t value);
+    // Bytes appended after everything, outside any chunk's size (an id3 tag, say).
+    WavBuilder& Trailer(const Bytes& bytes);
+
+    Bytes Build() const;
+    // Offsets into what Build gives.
+    std::size_t DataOffset() const { return dataOffset_; }
+    std::size_t DataEnd() const { return dataOffset_ + dataSize_; }
+
+  private:
+    Bytes chunks_;
+    Bytes trailer_;
+    PcmFormat format_;
+    std::size_t dataOffset_ = 0;
+    std::size_t dataSize_ = 0;
+    std::size_t dataSizeFieldAt_ = 0;
+};
+
+// A canonical 44-byte-header WAV of frames frames.
+Bytes MakeCanonicalWav(const PcmFormat& format, std::uint32_t frames);
+// Ten seconds of 16-bit stereo at 44100 Hz: 1,764,044 bytes.
+Bytes MakeTenSecondWav();
+
+std::uint32_t ReadLe32(const Bytes& bytes, std::size_t offset);
+void WriteLe32(Bytes& bytes, std::size_t offset, std::uint32_t value);
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
+Bytes ReadFile(const std::filesystem::path& path);
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace korvane::test
