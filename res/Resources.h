@@ -18,6 +18,14 @@ inline constexpr int IDR_PREVIEW_MENU = 130;
 // Window-menu command of the About item.
 inline constexpr unsigned IDM_ABOUTBOX = 0x10;
 
+// Commands of the preview window's menu.
+inline constexpr unsigned ID_PREVIEW_PLAY = 32771;
+inline constexpr unsigned ID_PREVIEW_PAUSE = 32772;
+inline constexpr unsigned ID_PREVIEW_STOP = 32773;
+inline constexpr unsigned ID_PREVIEW_CLOSE = 32774;
+inline constexpr unsigned ID_PREVIEW_FULL_SCREEN = 32775;
+inline constexpr unsigned ID_PREVIEW_NORMAL_SIZE = 32776;
+
 // Controls of the main dialog.
 inline constexpr int IDC_OPEN_WAV = 1000;
 inline constexpr int IDC_TITLE = 1001;
@@ -100,6 +108,8 @@ struct ControlTemplate {
     int x, y, cx, cy;  // dialog units
     unsigned style;
     int iconId = 0;
+    // Name announced by assistive technology; empty: the text without its mnemonic marks.
+    std::string_view accessibleName = {};
 };
 
 struct DialogTemplate {
