@@ -1,5 +1,7 @@
 #include "tests/fakes/FakeWindowSystem.h"
 
+#include <algorithm>
+
 namespace korvane::fakes {
 
 WindowHandle FakeWindowSystem::AddWindow(MessageHandler& handler, const Rect& rect) {
@@ -80,6 +82,15 @@ void FakeWindowSystem::Advance(std::uint32_t ms) {
     const std::uint64_t end = now_ + ms;
     DeliverPosted();
     for (;;) {
+        // A scheduled callback that falls due first (ties: the one scheduled first) runs before
+        // a timer due at the same moment.
+        auto call = scheduled_.end();
+        for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
+            if (it->second.due <= end &&
+                (call == scheduled_.end() || it->second.due < call->second.due)) {
+                call = it;
+            }
+        }
         // The timer that falls due first (ties: lowest window, then lowest id).
         auto next = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it) {
@@ -87,6 +98,15 @@ void FakeWindowSystem::Advance(std::uint32_t ms) {
                 (next == timers_.end() || it->second.due < next->second.due)) {
                 next = it;
             }
+        }
+        if (call != scheduled_.end() &&
+            (next == timers_.end() || call->second.due <= next->second.due)) {
+            now_ = std::max(now_, call->second.due);
+            ClockCallback callback = std::move(call->second.callback);
+            scheduled_.erase(call);
+            callback();
+            DeliverPosted();
+            continue;
         }
         if (next == timers_.end()) {
             break;
@@ -98,6 +118,16 @@ void FakeWindowSystem::Advance(std::uint32_t ms) {
         DeliverPosted();
     }
     now_ = end;
+}
+
+unsigned FakeWindowSystem::ScheduleAt(std::uint64_t atMs, ClockCallback callback) {
+    const unsigned id = nextScheduled_++;
+    scheduled_[id] = Scheduled{atMs, std::move(callback)};
+    return id;
+}
+
+void FakeWindowSystem::CancelScheduled(unsigned id) {
+    scheduled_.erase(id);
 }
 
 void FakeWindowSystem::SetTimer(WindowHandle window, unsigned id, unsigned periodMs) {

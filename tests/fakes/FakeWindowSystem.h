@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -35,6 +36,13 @@ class FakeWindowSystem : public WindowSystem {
     // Moves the clock forward by ms, firing each timer as often as it falls due, in time order,
     // with posted messages delivered after each firing.
     void Advance(std::uint32_t ms);
+    // Runs callback once when the clock reaches atMs (at once on the next Advance when that moment
+    // has passed), in time order with the timers; a callback runs before a timer due at the same
+    // moment. Used by fakes of services that run on their own clock (the media graph).
+    using ClockCallback = std::function<void()>;
+    unsigned ScheduleAt(std::uint64_t atMs, ClockCallback callback);
+    void CancelScheduled(unsigned id);
+    std::uint64_t Now() const { return now_; }
     // Sends a message to a window's handler at once, as a user action would.
     std::intptr_t Send(WindowHandle window, const Message& message);
 
@@ -96,6 +104,12 @@ class FakeWindowSystem : public WindowSystem {
 
     std::map<WindowHandle, WindowState> windows_;
     std::map<std::pair<WindowHandle, unsigned>, Timer> timers_;
+    struct Scheduled {
+        std::uint64_t due = 0;
+        ClockCallback callback;
+    };
+    std::map<unsigned, Scheduled> scheduled_;
+    unsigned nextScheduled_ = 1;
     std::deque<Posted> queue_;
     std::vector<Posted> postedLog_;
     WindowHandle nextHandle_ = 0x100;
