@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 struct TimeCase {
     std::string_view text;
     std::optional<std::int64_t> seconds;
+    friend void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.text; }
 };
 
 class ParseTimeTest : public ::testing::TestWithParam<TimeCase> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct RangeCase {
     std::string end;
     std::size_t sourceStart;
     std::size_t sourceEnd;
+    friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.start << ".." << c.end; }
 };
 
 class RangeCutTest : public SplitterTest, public ::testing::WithParamInterface<RangeCase> {};
@@ -83,6 +85,9 @@ struct PiecesCase {
     std::vector<std::string> command;  // the command and its number; source and folder follow
     bool folderEndsWithSlash;
     std::vector<std::size_t> boundaries;  // source offsets: piece i is [b[i], b[i + 1])
+    friend void PrintTo(const PiecesCase& c, std::ostream* os) {
+        *os << c.command[0] << " " << c.command[1];
+    }
 };
 
 class PiecesTest : public SplitterTest, public ::testing::WithParamInterface<PiecesCase> {};
@@ -122,6 +127,7 @@ struct RefusalCase {
     std::string name;
     std::vector<std::string> args;  // "SRC" stands for the ten-second source, "OUT" for the output
     std::string err;
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RefusalTest : public SplitterTest, public ::testing::WithParamInterface<RefusalCase> {};
@@ -259,6 +265,7 @@ TEST_F(SplitterTest, InfoShowsWhereTheSamplesLieAmongOtherChunks) {
 struct UsageCase {
     std::string name;
     std::vector<std::string> args;
+    friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UsageErrorTest : public SplitterTest, public ::testing::WithParamInterface<UsageCase> {};

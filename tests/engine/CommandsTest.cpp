@@ -1,0 +1,383 @@
+// The three cut commands and the piece writer, run on files made in code in a temporary folder.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Messages.h"
+#include "engine/PieceWriter.h"
+#include "tests/engine/RecordingReporter.h"
+#include "tests/support/WavFixtures.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::ReadLe32;
+using Calls = std::vector<std::string>;
+
+const std::string kDone = std::string("dialog|Message|") + msg::kSplittingDone;
+const std::string kCanNotSplit = std::string("dialog|error|") + msg::kCanNotSplit;
+
+std::string Error(const char* text) {
+    return std::string("dialog|Error|") + text;
+}
+std::string App(const char* text) {
+    return std::string("app|") + text;
+}
+
+class CutCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override { UseSource(test::MakeTenSecondWav()); }
+
+    // Writes the source and probes it as the window would when opening it.
+    void UseSource(const Bytes& wav) {
+        source_ = wav;
+        test::WriteFile(SourcePath(), source_);
+        test::RecordingReporter probeReporter;
+        layout_ = WavLayout{};
+        ASSERT_TRUE(ReadWavLayout(SourcePath(), layout_, probeReporter));
+        layout_.nFileSize = static_cast<std::int64_t>(source_.size());
+        total_ = LengthInWholeSeconds(layout_, layout_.nFileSize).value_or(0);
+    }
+
+    std::string SourcePath() const { return (folder_ / "Song.wav").string(); }
+    std::string Folder() const { return folder_.path().string() + "/"; }
+
+    RangeCutRequest Range(std::int64_t start, std::int64_t end, const std::string& output) const {
+        return {SourcePath(), layout_, total_, start, end, output};
+    }
+    EqualPartsRequest Parts(std::int32_t count) const {
+        const std::string folder = Folder();
+        return {SourcePath(), layout_, count, [folder] { return folder; }};
+    }
+    FixedLengthRequest Every(std::int32_t seconds) const {
+        const std::string folder = Folder();
+        return {SourcePath(), layout_, total_, seconds, [folder] { return folder; }};
+    }
+
+    // The piece at path must be the source's header with size fields describing it, then the
+    // source's bytes [start, end).
+    void ExpectPiece(const fs::path& path, std::size_t start, std::size_t end) const {
+        SCOPED_TRACE(path.string());
+        const auto header = static_cast<std::size_t>(layout_.nHeaderSize);
+        const Bytes piece = test::ReadFile(path);
+        ASSERT_EQ(piece.size(), header + (end - start));
+        EXPECT_EQ(ReadLe32(piece, 4), piece.size() - 8);
+        EXPECT_EQ(ReadLe32(piece, header - 4), end - start);
+        Bytes expected(source_.begin(), source_.begin() + static_cast<std::ptrdiff_t>(header));
+        test::WriteLe32(expected, 4, ReadLe32(piece, 4));
+        test::WriteLe32(expected, header - 4, ReadLe32(piece, header - 4));
+        expected.insert(expected.end(), source_.begin() + static_cast<std::ptrdiff_t>(start),
+                        source_.begin() + static_cast<std::ptrdiff_t>(end));
+        EXPECT_TRUE(piece == expected) << "piece bytes differ from the source's";
+    }
+
+    test::TempFolder folder_;
+    Bytes source_;
+    WavLayout layout_;
+    std::int32_t total_ = 0;
+    test::RecordingReporter reporter_;
+};
+
+TEST_F(CutCommandTest, RangeCutWritesTheThreeToSevenSecondPiece) {
+    const fs::path output = folder_ / "clip.wav";
+    EXPECT_TRUE(RunRangeCut(Range(3, 7, output.string()), reporter_));
+    EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", kDone}));
+    ExpectPiece(output, 529'244, 1'234'844);
+    const Bytes piece = test::ReadFile(output);
+    EXPECT_EQ(piece.size(), 705'644U);
+    EXPECT_EQ(ReadLe32(piece, 4), 705'636U);
+    EXPECT_EQ(ReadLe32(piece, 40), 705'600U);
+}
+
+TEST_F(CutCommandTest, WholeRangeCopiesEverySampleByte) {
+    const fs::path output = folder_ / "all.wav";
+    EXPECT_TRUE(RunRangeCut(Range(0, 10, output.string()), reporter_));
+    EXPECT_TRUE(test::ReadFile(output) == source_);
+}
+
+struct TimeCase {
+    const char* name;
+    std::int64_t start;
+    std::int64_t end;
+    std::int32_t total;
+    const char* box;
+    friend void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RangeTimeCheckTest : public CutCommandTest, public ::testing::WithParamInterface<TimeCase> {};
+
+TEST_P(RangeTimeCheckTest, RefusesWithOneBoxAndTouchesNothing) {
+    const TimeCase& c = GetParam();
+    RangeCutRequest request = Range(c.start, c.end, (folder_ / "clip.wav").string());
+    request.totalSeconds = c.total;
+    EXPECT_FALSE(RunRangeCut(request, reporter_));
+    EXPECT_EQ(reporter_.calls, Calls{Error(c.box)});
+    EXPECT_FALSE(fs::exists(folder_ / "clip.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, RangeTimeCheckTest,
+    ::testing::Values(TimeCase{"StartAtTotal", 10, 10, 10, msg::kStartBeyondTotal},
+                      TimeCase{"EndBeyondTotal", 3, 11, 10, msg::kEndBeyondTotal},
+                      TimeCase{"StartEqualsEnd", 4, 4, 10, msg::kStartBeyondEnd},
+                      TimeCase{"StartAfterEnd", 5, 4, 10, msg::kStartBeyondEnd},
+                      TimeCase{"SourceShorterThanASecond", 0, 0, 0, msg::kStartBeyondTotal},
+                      TimeCase{"NegativeStart", -3, 4, 10, msg::kNegativeTime},
+                      TimeCase{"NegativeEnd", 0, -1, 10, msg::kNegativeTime}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CutCommandTest, AnExistingOutputIsReplacedOnlyOnYes) {
+    const fs::path output = folder_ / "clip.wav";
+    test::WriteFile(output, Bytes{1, 2, 3});
+    const std::string question =
+        "ask|Warning|" + output.string() + " exists. Do you want to replace it?";
+
+    EXPECT_FALSE(RunRangeCut(Range(3, 7, output.string()), reporter_));
+    EXPECT_EQ(reporter_.calls, Calls{question});
+    EXPECT_EQ(test::ReadFile(output), (Bytes{1, 2, 3}));
+
+    reporter_.calls.clear();
+    reporter_.answers = {true};
+    EXPECT_TRUE(RunRangeCut(Range(3, 7, output.string()), reporter_));
+    EXPECT_EQ(reporter_.calls, (Calls{question, "begin", "end", kDone}));
+    ExpectPiece(output, 529'244, 1'234'844);
+}
+
+TEST_F(CutCommandTest, YesDeletesTheOldOutputEvenWhenTheSourceIsGone) {
+    const fs::path output = folder_ / "clip.wav";
+    test::WriteFile(output, Bytes{1, 2, 3});
+    fs::remove(SourcePath());
+    reporter_.answers = {true};
+    EXPECT_FALSE(RunRangeCut(Range(3, 7, output.string()), reporter_));
+    ASSERT_EQ(reporter_.calls.size(), 2U);
+    EXPECT_EQ(reporter_.calls[1], App(msg::kCanNotOpenWav));
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(CutCommandTest, AnOutputThatNamesTheSourceIsRefusedBeforeAnythingIsDeleted) {
+    fs::create_symlink(SourcePath(), folder_ / "link.wav");
+    fs::create_hard_link(SourcePath(), folder_ / "hard.wav");
+    for (const fs::path& output : {fs::path(SourcePath()), folder_ / "." / "Song.wav",
+                                   folder_ / "link.wav", folder_ / "hard.wav"}) {
+        reporter_.calls.clear();
+        reporter_.answers = {true};
+        EXPECT_FALSE(RunRangeCut(Range(3, 7, output.string()), reporter_)) << output;
+        EXPECT_EQ(reporter_.calls, Calls{Error(msg::kOutputIsSource)}) << output;
+        EXPECT_TRUE(test::ReadFile(SourcePath()) == source_) << output;
+    }
+}
+
+TEST_F(CutCommandTest, PiecesNamedAfterTheSourceAreRefusedWhenTheyAreTheSource) {
+    // The folder holds a piece name that links back to the source.
+    fs::create_symlink(SourcePath(), folder_ / "Song_0.wav");
+    EXPECT_FALSE(RunEqualPartsSplit(Parts(2), reporter_));
+    EXPECT_EQ(reporter_.calls, Calls{Error(msg::kOutputIsSource)});
+    EXPECT_TRUE(test::ReadFile(SourcePath()) == source_);
+}
+
+TEST_F(CutCommandTest, OutputInAMissingFolderCannotBeOpened) {
+    const fs::path output = folder_ / "missing" / "clip.wav";
+    EXPECT_FALSE(RunRangeCut(Range(3, 7, output.string()), reporter_));
+    EXPECT_EQ(reporter_.calls, Calls{App(msg::kCanNotOpenOutput)});
+}
+
+TEST_F(CutCommandTest, AFailedWriteEndsTheWaitCursorBeforeItsBoxAndKeepsEarlierPieces) {
+    // The second piece goes to a device that is always full.
+    fs::create_symlink("/dev/full", folder_ / "Song_1.wav");
+    EXPECT_FALSE(RunEqualPartsSplit(Parts(3), reporter_));
+    EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", App(msg::kCanNotWriteOutput)}));
+    ExpectPiece(folder_ / "Song_0.wav", 44, 588'044);
+    EXPECT_FALSE(fs::exists(folder_ / "Song_2.wav"));
+}
+
+TEST_F(CutCommandTest, EqualPartsOfTheTenSecondExample) {
+    EXPECT_TRUE(RunEqualPartsSplit(Parts(3), reporter_));
+    EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", kDone}));
+    ExpectPiece(folder_ / "Song_0.wav", 44, 588'044);
+    ExpectPiece(folder_ / "Song_1.wav", 588'044, 1'176'044);
+    ExpectPiece(folder_ / "Song_2.wav", 1'176'044, 1'764'044);
+}
+
+TEST_F(CutCommandTest, EqualPartsEdgeCounts) {
+    EXPECT_FALSE(RunEqualPartsSplit(Parts(0), reporter_));
+    EXPECT_FALSE(RunEqualPartsSplit(Parts(-4), reporter_));
+    EXPECT_TRUE(reporter_.calls.empty());
+
+    EXPECT_TRUE(RunEqualPartsSplit(Parts(1), reporter_));
+    ExpectPiece(folder_ / "Song_0.wav", 44, 1'764'044);
+}
+
+TEST_F(CutCommandTest, PartsShorterThanAFrameAreRefused) {
+    // 441,000 frames in 500,000 parts: the first piece already holds no whole frame.
+    EXPECT_FALSE(RunEqualPartsSplit(Parts(500'000), reporter_));
+    EXPECT_EQ(reporter_.calls, Calls{kCanNotSplit});
+    EXPECT_FALSE(fs::exists(folder_ / "Song_0.wav"));
+}
+
+TEST_F(CutCommandTest, TheFolderIsReadForEveryPieceAndJoinedAsItStands) {
+    const fs::path sub = folder_ / "sub";
+    fs::create_directory(sub);
+    int piece = 0;
+    EqualPartsRequest request = Parts(2);
+    // A folder text without a trailing separator prefixes the name.
+    request.outputFolder = [&] { return (piece++ == 0 ? sub : sub / "x").string(); };
+    EXPECT_TRUE(RunEqualPartsSplit(request, reporter_));
+    EXPECT_TRUE(fs::exists(folder_ / "subSong_0.wav"));
+    EXPECT_TRUE(fs::exists(sub / "xSong_1.wav"));
+}
+
+TEST_F(CutCommandTest, FixedLengthOfThreeSeconds) {
+    EXPECT_TRUE(RunFixedLengthSplit(Every(3), reporter_));
+    EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", kDone}));
+    ExpectPiece(folder_ / "Song_0.wav", 44, 529'244);
+    ExpectPiece(folder_ / "Song_1.wav", 529'244, 1'058'444);
+    ExpectPiece(folder_ / "Song_2.wav", 1'058'444, 1'587'640);
+    ExpectPiece(folder_ / "Song_3.wav", 1'587'640, 1'764'044);  // 176,404 bytes
+    EXPECT_FALSE(fs::exists(folder_ / "Song_4.wav"));
+}
+
+TEST_F(CutCommandTest, FixedLengthPieceCounts) {
+    struct Case {
+        std::int32_t seconds;
+        int pieces;
+    };
+    for (const Case c : {Case{5, 2}, Case{10, 1}, Case{100'000, 1}}) {
+        test::TempFolder out;
+        FixedLengthRequest request = Every(c.seconds);
+        const std::string folder = out.path().string() + "/";
+        request.outputFolder = [folder] { return folder; };
+        EXPECT_TRUE(RunFixedLengthSplit(request, reporter_)) << c.seconds;
+        EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()),
+                  c.pieces)
+            << c.seconds;
+    }
+}
+
+TEST_F(CutCommandTest, FixedLengthRefusals) {
+    FixedLengthRequest noLength = Every(3);
+    noLength.totalSeconds = 0;
+    FixedLengthRequest noSource = Every(3);
+    noSource.sourcePath.clear();
+    EXPECT_FALSE(RunFixedLengthSplit(noLength, reporter_));
+    EXPECT_FALSE(RunFixedLengthSplit(noSource, reporter_));
+    EXPECT_TRUE(reporter_.calls.empty());
+
+    for (const std::int32_t seconds : {0, -5}) {
+        reporter_.calls.clear();
+        EXPECT_FALSE(RunFixedLengthSplit(Every(seconds), reporter_));
+        EXPECT_EQ(reporter_.calls, Calls{Error(msg::kPieceLengthNotPositive)});
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "Song_0.wav"));
+}
+
+TEST_F(CutCommandTest, TrailingChunksAreNeverCopiedAsAudio) {
+    const Bytes tag(300, 'T');
+    test::WavBuilder builder;
+    builder.Chunk("LIST", Bytes(7, 'L')).Fmt(test::PcmFormat{}, 18).Data(44'100).Chunk("id3 ", tag);
+    UseSource(builder.Build());
+    EXPECT_EQ(total_, 1);
+    EXPECT_TRUE(RunEqualPartsSplit(Parts(2), reporter_));
+    const auto start = builder.DataOffset();
+    const auto middle = start + 88'200;
+    ExpectPiece(folder_ / "Song_0.wav", start, middle);
+    ExpectPiece(folder_ / "Song_1.wav", middle, builder.DataEnd());
+}
+
+TEST_F(CutCommandTest, WideFramesAreCutOnFrameBoundaries) {
+    // Eight channels of 32 bits: 32-byte frames.
+    test::WavBuilder builder;
+    builder.Fmt(test::PcmFormat{8, 8000, 32}, 40).Data(8000 * 3 + 7);
+    UseSource(builder.Build());
+    EXPECT_TRUE(RunEqualPartsSplit(Parts(7), reporter_));
+    std::size_t dataBytes = 0;
+    for (int i = 0; i < 7; ++i) {
+        const Bytes piece = test::ReadFile(folder_ / ("Song_" + std::to_string(i) + ".wav"));
+        const std::size_t data = piece.size() - builder.DataOffset();
+        EXPECT_EQ(data % 32, 0U) << i;
+        dataBytes += data;
+    }
+    EXPECT_EQ(dataBytes, builder.DataEnd() - builder.DataOffset());
+}
+
+TEST(WritePieceTest, APieceFromTheBeginningGetsSizeFieldsThatDescribeIt) {
+    test::TempFolder folder;
+    const Bytes source = test::MakeTenSecondWav();
+    test::WriteFile(folder / "s.wav", source);
+    WavLayout layout;
+    layout.nFmtSize = 16;
+    layout.nHeaderSize = 44;
+    StreamPtr stream = OpenForReading((folder / "s.wav").string());
+    const int output = OpenOutputFile((folder / "piece.wav").string());
+    ASSERT_GE(output, 0);
+    test::RecordingReporter reporter;
+    CutSession session(reporter, 1000);
+    ASSERT_TRUE(WritePiece(stream.get(), output, CutRange{0, 1044}, layout, session));
+    const Bytes piece = test::ReadFile(folder / "piece.wav");
+    ASSERT_EQ(piece.size(), 1044U);
+    EXPECT_EQ(ReadLe32(piece, 4), 1036U);
+    EXPECT_EQ(ReadLe32(piece, 40), 1000U);
+    EXPECT_TRUE(std::equal(source.begin() + 44, source.begin() + 1044, piece.begin() + 44));
+}
+
+TEST(WritePieceTest, AnEighteenByteFmtMovesTheDataSizeField) {
+    test::TempFolder folder;
+    test::WavBuilder builder;
+    const Bytes source = builder.Fmt(test::PcmFormat{}, 18).Data(1000).Build();
+    test::WriteFile(folder / "s.wav", source);
+    test::RecordingReporter reporter;
+    WavLayout layout;
+    ASSERT_TRUE(ReadWavLayout((folder / "s.wav").string(), layout, reporter));
+    ASSERT_EQ(layout.nHeaderSize, 46);
+    StreamPtr stream = OpenForReading((folder / "s.wav").string());
+    const int output = OpenOutputFile((folder / "piece.wav").string());
+    CutSession session(reporter, 400);
+    ASSERT_TRUE(WritePiece(stream.get(), output, CutRange{446, 846}, layout, session));
+    const Bytes piece = test::ReadFile(folder / "piece.wav");
+    EXPECT_EQ(ReadLe32(piece, 42), 400U);
+    EXPECT_EQ(ReadLe32(piece, 4), 400U + 38);
+}
+
+// A sparse source of six hours: offsets past 2^31 and 32-bit size fields near their limit.
+TEST(LargeSourceTest, CutsTheLastSecondsOfASourceBeyondTwoGibibytes) {
+    test::TempFolder folder;
+    const fs::path path = folder / "long.wav";
+    const std::uint32_t dataSize = 6U * 3600U * 176'400U;
+    Bytes header = test::MakeCanonicalWav(test::PcmFormat{}, 0);
+    test::WriteLe32(header, 4, dataSize + 36);
+    test::WriteLe32(header, 40, dataSize);
+    test::WriteFile(path, header);
+    fs::resize_file(path, 44 + std::uintmax_t{dataSize});
+    {  // marks at the first bytes of the last two seconds
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        const char mark[4] = {'m', 'a', 'r', 'k'};
+        ASSERT_EQ(::pwrite(fd, mark, 4, 44 + std::int64_t{dataSize} - 2 * 176'400), 4);
+        ::close(fd);
+    }
+    test::RecordingReporter reporter;
+    WavLayout layout;
+    ASSERT_TRUE(ReadWavLayout(path.string(), layout, reporter));
+    const auto total = LengthInWholeSeconds(layout, static_cast<std::int64_t>(44) + dataSize);
+    ASSERT_EQ(total, 21'600);
+
+    const fs::path output = folder / "end.wav";
+    ASSERT_TRUE(
+        RunRangeCut({path.string(), layout, *total, 21'598, 21'600, output.string()}, reporter));
+    const Bytes piece = test::ReadFile(output);
+    ASSERT_EQ(piece.size(), 44U + 2 * 176'400);
+    EXPECT_EQ(ReadLe32(piece, 40), 2U * 176'400);
+    EXPECT_EQ(std::string(piece.begin() + 44, piece.begin() + 48), "mark");
+}
+
+}  // namespace
+}  // namespace korvane

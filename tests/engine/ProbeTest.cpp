@@ -1,0 +1,172 @@
+// Reading a source's layout from files made in code: the canonical form, the chunk layouts other
+// tools write, and the files that are refused.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+#include "engine/Engine.h"
+#include "engine/Messages.h"
+#include "tests/engine/RecordingReporter.h"
+#include "tests/support/WavFixtures.h"
+
+namespace korvane {
+namespace {
+
+using test::Bytes;
+using test::PcmFormat;
+using test::WavBuilder;
+
+constexpr PcmFormat kStereo16{2, 44100, 16};
+constexpr PcmFormat kMono24{1, 48000, 24};
+constexpr PcmFormat kEightChannel32{8, 48000, 32};
+
+struct ProbeCase {
+    const char* name;
+    std::function<WavBuilder()> build;
+    std::int32_t fmtSize;
+    std::int32_t blockAlign;
+    std::uint32_t byteRate;
+    friend void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ProbeLayoutTest : public ::testing::TestWithParam<ProbeCase> {};
+
+TEST_P(ProbeLayoutTest, FindsTheSampleDataAmongTheChunks) {
+    const ProbeCase& c = GetParam();
+    const WavBuilder builder = c.build();
+    const Bytes wav = builder.Build();
+    test::TempFolder folder;
+    test::WriteFile(folder / "source.wav", wav);
+
+    test::RecordingReporter reporter;
+    WavLayout layout;
+    ASSERT_TRUE(ReadWavLayout((folder / "source.wav").string(), layout, reporter));
+    EXPECT_TRUE(reporter.calls.empty());
+    EXPECT_EQ(layout.nFmtSize, c.fmtSize);
+    EXPECT_EQ(layout.nHeaderSize, static_cast<std::int64_t>(builder.DataOffset()));
+    EXPECT_EQ(layout.nBlockAlign, c.blockAlign);
+    EXPECT_EQ(layout.nByteRate, c.byteRate);
+    const auto size = static_cast<std::int64_t>(wav.size());
+    EXPECT_EQ(SampleDataEnd(layout, size), static_cast<std::int64_t>(builder.DataEnd()));
+}
+
+const Bytes kListBody{'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 4, 0, 0, 0, 'S', 'o', 'n', 'g'};
+const Bytes kId3Tag{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 4, 'a', 'b', 'c', 'd'};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ProbeLayoutTest,
+    ::testing::Values(
+        ProbeCase{"Canonical", [] { return WavBuilder().Fmt(kStereo16).Data(1000); }, 16, 4,
+                  176'400},
+        ProbeCase{"Fmt18", [] { return WavBuilder().Fmt(kStereo16, 18).Data(1000); }, 18, 4,
+                  176'400},
+        ProbeCase{"Fmt40", [] { return WavBuilder().Fmt(kStereo16, 40).Data(1000); }, 40, 4,
+                  176'400},
+        ProbeCase{"ListAndJunkBeforeData",
+                  [] {
+                      return WavBuilder()
+                          .Chunk("JUNK", Bytes(28, 0))
+                          .Fmt(kStereo16)
+                          .Chunk("LIST", kListBody)
+                          .Data(1000);
+                  },
+                  16, 4, 176'400},
+        ProbeCase{"Id3AfterData",
+                  [] {
+                      return WavBuilder()
+                          .Fmt(kStereo16)
+                          .Data(1000)
+                          .Chunk("id3 ", kId3Tag)
+                          .Trailer(kId3Tag);
+                  },
+                  16, 4, 176'400},
+        ProbeCase{
+            "OddSizedChunkIsPadded",
+            [] { return WavBuilder().Fmt(kStereo16).Chunk("note", Bytes(5, 'x')).Data(1000); }, 16,
+            4, 176'400},
+        ProbeCase{"Mono24", [] { return WavBuilder().Fmt(kMono24).Data(1001); }, 16, 3, 144'000},
+        ProbeCase{"EightChannel32", [] { return WavBuilder().Fmt(kEightChannel32, 40).Data(100); },
+                  40, 32, 1'536'000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProbeTest, AnUnknownDataSizeMeansTheSamplesRunToTheEnd) {
+    for (const std::uint32_t field : {0U, 0xFFFFFFFFU, 1'000'000'000U}) {
+        const Bytes wav = WavBuilder().Fmt(kStereo16).Data(100).DataSizeField(field).Build();
+        test::TempFolder folder;
+        test::WriteFile(folder / "s.wav", wav);
+        test::RecordingReporter reporter;
+        WavLayout layout;
+        ASSERT_TRUE(ReadWavLayout((folder / "s.wav").string(), layout, reporter));
+        EXPECT_EQ(SampleDataEnd(layout, static_cast<std::int64_t>(wav.size())),
+                  static_cast<std::int64_t>(wav.size()))
+            << field;
+    }
+}
+
+TEST(ProbeTest, AFileThatIsNotRiffKeepsTheFixedOffsets) {
+    Bytes file(100, 0);
+    file[16] = 18;  // fmt size
+    file[32] = 6;   // block alignment, low byte
+    test::TempFolder folder;
+    test::WriteFile(folder / "raw.wav", file);
+    test::RecordingReporter reporter;
+    WavLayout layout;
+    ASSERT_TRUE(ReadWavLayout((folder / "raw.wav").string(), layout, reporter));
+    EXPECT_EQ(layout.nFmtSize, 18);
+    EXPECT_EQ(layout.nHeaderSize, 46);
+    EXPECT_EQ(layout.nBlockAlign, 6);
+    EXPECT_EQ(LengthInWholeSeconds(layout, 100), std::nullopt);  // no byte rate to go by
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<Bytes()> contents;  // nullptr: no file at all
+    const char* box;
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ProbeRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ProbeRefusalTest, ShowsOneErrorBoxAndKeepsTheLayout) {
+    const RefusalCase& c = GetParam();
+    test::TempFolder folder;
+    if (c.contents) {
+        test::WriteFile(folder / "s.wav", c.contents());
+    }
+    test::RecordingReporter reporter;
+    WavLayout layout;
+    layout.nHeaderSize = 1234;
+    EXPECT_FALSE(ReadWavLayout((folder / "s.wav").string(), layout, reporter));
+    EXPECT_EQ(reporter.calls, std::vector<std::string>{std::string("dialog|Error|") + c.box});
+    EXPECT_EQ(layout.nHeaderSize, 1234);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProbeRefusalTest,
+    ::testing::Values(
+        RefusalCase{"Missing", nullptr, msg::kCanNotOpenWav},
+        RefusalCase{"FortySixBytes", [] { return Bytes(46, 0); }, msg::kWavSizeNotRight},
+        RefusalCase{
+            "BlockAlignZero",
+            [] {
+                return WavBuilder().Fmt(PcmFormat{0, 44100, 16}).Chunk("data", Bytes(8, 0)).Build();
+            },
+            msg::kBlockAlignZero},
+        RefusalCase{"NotRiffBlockAlignZero", [] { return Bytes(64, 0); }, msg::kBlockAlignZero}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LengthTest, WholeSecondsOfTheSampleDataTruncated) {
+    WavLayout layout;
+    layout.nHeaderSize = 44;
+    layout.nByteRate = 176'400;
+    EXPECT_EQ(LengthInWholeSeconds(layout, 1'764'044), 10);
+    EXPECT_EQ(LengthInWholeSeconds(layout, 1'764'043), 9);
+    EXPECT_EQ(LengthInWholeSeconds(layout, 100), 0);
+    layout.nDataEnd = 176'444;  // trailing chunks do not count
+    EXPECT_EQ(LengthInWholeSeconds(layout, 1'764'044), 1);
+}
+
+}  // namespace
+}  // namespace korvane
