@@ -1,0 +1,91 @@
+#include "tests/player/PlayerTestSupport.h"
+
+#include <algorithm>
+
+namespace korvane::testing {
+
+std::optional<ChosenFile> UnusedChoosers::ChooseFileToOpen(const FileChooserRequest&) {
+    ADD_FAILURE() << "the player never asks for a file";
+    return std::nullopt;
+}
+std::optional<ChosenFile> UnusedChoosers::ChooseFileToSave(const FileChooserRequest&) {
+    ADD_FAILURE() << "the player never asks for a file";
+    return std::nullopt;
+}
+std::optional<std::string> UnusedChoosers::ChooseFolder(WindowHandle, std::string_view) {
+    ADD_FAILURE() << "the player never asks for a folder";
+    return std::nullopt;
+}
+bool UnusedShell::OpenUrl(std::string_view) {
+    ADD_FAILURE() << "the player never opens an address";
+    return false;
+}
+bool UnusedShell::OpenFile(std::string_view) {
+    ADD_FAILURE() << "the player never opens a file with the desktop";
+    return false;
+}
+std::string UnusedShell::HelpPagePath(std::string_view) const {
+    ADD_FAILURE() << "the player has no help";
+    return {};
+}
+void UnusedSettings::SetRegistryKey(std::string_view) {
+    ADD_FAILURE() << "the player keeps no settings";
+}
+std::string UnusedSettings::GetProfileString(std::string_view, std::string_view,
+                                             std::string_view defaultValue) {
+    ADD_FAILURE() << "the player keeps no settings";
+    return std::string(defaultValue);
+}
+bool UnusedSettings::WriteProfileString(std::string_view, std::string_view, std::string_view) {
+    ADD_FAILURE() << "the player keeps no settings";
+    return false;
+}
+std::unique_ptr<DialogWindow> UnusedDialogs::CreateDialog(int, WindowHandle, MessageHandler&) {
+    ADD_FAILURE() << "the player makes no dialogs";
+    return nullptr;
+}
+int UnusedDialogs::RunModal(DialogWindow&) {
+    ADD_FAILURE() << "the player makes no dialogs";
+    return 0;
+}
+
+int OwnerWindow::Count(unsigned id) const {
+    return static_cast<int>(std::count_if(received.begin(), received.end(),
+                                          [id](const Message& m) { return m.id == id; }));
+}
+
+PlayerTest::PlayerTest() {
+    ownerHandle = windows.AddWindow(owner, Rect{300, 400, 900, 800});
+    media.AddFile(kSongPath, fakes::FakeMediaFile{60 * kSecond});
+    media.AddFile(kMoviePath, fakes::FakeMediaFile{10 * kSecond, 320, 240});
+}
+
+PlayerTest::~PlayerTest() {
+    // As the main dialog does: Close first, then delete.
+    if (player && player->m_nState != STATE_CLOSED) {
+        player->Close();
+    }
+    player.reset();
+}
+
+bool PlayerTest::OpenFile(const std::string& path) {
+    player = std::make_unique<TestPlayer>(platform, ownerHandle);
+    player->m_szFileName = path;
+    return player->Open();
+}
+
+fakes::FakeMediaGraph& PlayerTest::Graph() const {
+    fakes::FakeMediaGraph* graph = media.LastGraph();
+    EXPECT_NE(graph, nullptr);
+    return *graph;
+}
+
+std::vector<fakes::MediaStep> StepsSince(const fakes::FakeMediaGraphFactory& media,
+                                         std::size_t first) {
+    std::vector<fakes::MediaStep> steps = media.Steps();
+    steps.erase(steps.begin(),
+                steps.begin() + static_cast<std::ptrdiff_t>(std::min(first, steps.size())));
+    return steps;
+}
+
+}  // namespace korvane::testing

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "player/MediaPlayer.h"
+#include "tests/fakes/FakeBoxes.h"
+#include "tests/fakes/FakeMediaGraph.h"
+#include "tests/fakes/FakeWindowSystem.h"
+
+namespace korvane::fakes {
+inline void PrintTo(MediaStep step, std::ostream* os) {
+    *os << MediaStepName(step);
+}
+}  // namespace korvane::fakes
+
+namespace korvane::testing {
+
+// The services the player does not use; any call is a test failure.
+class UnusedChoosers : public Choosers {
+  public:
+    std::optional<ChosenFile> ChooseFileToOpen(const FileChooserRequest&) override;
+    std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest&) override;
+    std::optional<std::string> ChooseFolder(WindowHandle, std::string_view) override;
+};
+class UnusedShell : public Shell {
+  public:
+    bool OpenUrl(std::string_view) override;
+    bool OpenFile(std::string_view) override;
+    std::string HelpPagePath(std::string_view) const override;
+};
+class UnusedSettings : public SettingsStore {
+  public:
+    void SetRegistryKey(std::string_view) override;
+    std::string GetProfileString(std::string_view, std::string_view, std::string_view) override;
+    bool WriteProfileString(std::string_view, std::string_view, std::string_view) override;
+};
+class UnusedDialogs : public DialogFactory {
+  public:
+    std::unique_ptr<DialogWindow> CreateDialog(int, WindowHandle, MessageHandler&) override;
+    int RunModal(DialogWindow&) override;
+};
+
+// Stands in for the main dialog: records every message it receives.
+class OwnerWindow : public MessageHandler {
+  public:
+    std::vector<Message> received;
+    std::intptr_t HandleMessage(WindowHandle, const Message& message) override {
+        received.push_back(message);
+        return 0;
+    }
+    int Count(unsigned id) const;
+};
+
+// The player with its inner state in reach of the tests.
+class TestPlayer : public CMediaPlayer {
+  public:
+    using CMediaPlayer::CMediaPlayer;
+    using CMediaPlayer::m_bAudioOnly;
+    using CMediaPlayer::m_bVideoShown;
+    using CMediaPlayer::m_bWindowCreated;
+    using CMediaPlayer::m_lVolume;
+    using CMediaPlayer::pBA;
+    using CMediaPlayer::pBV;
+    using CMediaPlayer::pGB;
+    using CMediaPlayer::pMC;
+    using CMediaPlayer::pME;
+    using CMediaPlayer::pMS;
+    using CMediaPlayer::pVW;
+
+    bool HoldsAnyInterface() const { return pGB || pMC || pME || pMS || pVW || pBV || pBA; }
+};
+
+inline constexpr std::int64_t kSecond = kUnitsPerSecond;
+inline const std::string kSongPath = "/music/song.wav";
+inline const std::string kMoviePath = "/videos/clip.avi";
+
+// A main dialog at (300, 400)-(900, 800) on a 1920 x 1040 work area, a 60-second WAV file and a
+// 10-second file with 320 x 240 video.
+class PlayerTest : public ::testing::Test {
+  protected:
+    PlayerTest();
+    ~PlayerTest() override;
+
+    // A new player for path, opened; the result of Open.
+    bool OpenFile(const std::string& path = kSongPath);
+    WindowHandle Preview() const { return player->PreviewWindow(); }
+    fakes::FakeMediaGraph& Graph() const;
+    std::string Caption() const { return windows.GetWindowText(Preview()); }
+
+    fakes::FakeWindowSystem windows;
+    fakes::FakeBoxes boxes;
+    fakes::FakeMediaGraphFactory media{windows};
+    UnusedChoosers choosers;
+    UnusedShell shell;
+    UnusedSettings settings;
+    UnusedDialogs dialogs;
+    Platform platform{boxes, choosers, shell, settings, windows, dialogs, media};
+    OwnerWindow owner;
+    WindowHandle ownerHandle = kNoWindow;
+    std::unique_ptr<TestPlayer> player;
+};
+
+std::vector<fakes::MediaStep> StepsSince(const fakes::FakeMediaGraphFactory& media,
+                                         std::size_t first);
+
+}  // namespace korvane::testing
