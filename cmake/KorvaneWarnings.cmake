@@ -2,6 +2,11 @@
 # Applied to our own targets only, never to third-party code.
 function(korvane_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  # GCC 12 reports std::string concatenation in optimised builds as overlapping copies (a known
+  # false positive of -Wrestrict); keep it a warning there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+  endif()
 endfunction()
 
 if(KORVANE_SANITIZE)

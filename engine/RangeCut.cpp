@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -32,9 +33,9 @@ bool CheckTimes(const RangeCutRequest& request, Reporter& reporter) {
 }
 
 std::string ReplaceQuestion(const std::string& outputPath) {
-    std::string question = msg::kReplaceQuestion;
-    question.replace(question.find("%s"), 2, outputPath);
-    return question;
+    const std::string_view form = msg::kReplaceQuestion;
+    const auto at = form.find("%s");
+    return std::string(form.substr(0, at)) + outputPath + std::string(form.substr(at + 2));
 }
 
 // An existing output is replaced only on Yes, and deleted right away; false leaves it untouched.

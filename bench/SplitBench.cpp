@@ -1,0 +1,185 @@
+// How close the cut commands come to the disk's speed: each command is timed beside a plain copy of
+// the same bytes (1 MiB read/write into fresh files), and the ratio printed. A benchmark, not a
+// test: run it by hand on a quiet machine.
+//
+//   korvane-bench [FOLDER] [SIZE_MIB]     (defaults: the temporary folder, 1024)
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kByteRate = 176'400;  // 16-bit stereo at 44,100 Hz
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+constexpr int kRounds = 3;
+
+class SilentReporter : public korvane::Reporter {
+  public:
+    void DialogBox(std::string_view text, std::string_view) override { last = text; }
+    void ApplicationBox(std::string_view text) override { last = text; }
+    bool AskYesNo(std::string_view, std::string_view) override { return true; }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    std::string last;
+};
+
+void PutLe(std::vector<char>& bytes, std::size_t at, std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+// A canonical WAV of dataSize bytes of noise-like samples.
+void MakeSource(const fs::path& path, std::uint32_t dataSize) {
+    std::vector<char> header(44, 0);
+    std::copy_n("RIFF", 4, header.begin());
+    PutLe(header, 4, dataSize + 36, 4);
+    std::copy_n("WAVEfmt ", 8, header.begin() + 8);
+    PutLe(header, 16, 16, 4);
+    PutLe(header, 20, 1, 2);
+    PutLe(header, 22, 2, 2);
+    PutLe(header, 24, 44'100, 4);
+    PutLe(header, 28, kByteRate, 4);
+    PutLe(header, 32, 4, 2);
+    PutLe(header, 34, 16, 2);
+    std::copy_n("data", 4, header.begin() + 36);
+    PutLe(header, 40, dataSize, 4);
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        throw std::runtime_error("cannot create " + path.string());
+    }
+    std::fwrite(header.data(), 1, header.size(), file);
+    std::vector<char> block(kBufferSize);
+    std::uint32_t seed = 12345;
+    for (char& byte : block) {
+        seed = seed * 1'103'515'245U + 12'345U;
+        byte = static_cast<char>(seed >> 16);
+    }
+    for (std::uint32_t written = 0; written < dataSize;) {
+        const auto n = std::min<std::uint32_t>(kBufferSize, dataSize - written);
+        std::fwrite(block.data(), 1, n, file);
+        written += n;
+    }
+    std::fclose(file);
+}
+
+// The baseline: copies [from, to) of source into a fresh file with 1 MiB reads and writes.
+void PlainCopy(const fs::path& source, std::int64_t from, std::int64_t to, const fs::path& output) {
+    const int in = ::open(source.c_str(), O_RDONLY);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> buffer(kBufferSize);
+    for (std::int64_t at = from; at < to;) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kBufferSize, to - at));
+        const ssize_t got = ::pread(in, buffer.data(), want, at);
+        if (got <= 0 || ::write(out, buffer.data(), static_cast<std::size_t>(got)) != got) {
+            throw std::runtime_error("plain copy failed");
+        }
+        at += got;
+    }
+    ::close(out);
+    ::close(in);
+}
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void ClearFolder(const fs::path& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+}
+
+// Runs both sides kRounds times, alternating, and reports the best time of each.
+void Compare(const char* name, const std::function<void()>& command,
+             const std::function<void()>& baseline) {
+    double best = 1e9;
+    double bestBaseline = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        best = std::min(best, Seconds(command));
+        bestBaseline = std::min(bestBaseline, Seconds(baseline));
+    }
+    std::printf("%-28s korvane %7.3f s   plain copy %7.3f s   ratio %.3f\n", name, best,
+                bestBaseline, best / bestBaseline);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+    const std::uint64_t sizeMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024;
+    const fs::path work = base / "korvane-bench";
+    fs::create_directories(work);
+    const fs::path source = work / "source.wav";
+    const auto dataSize = static_cast<std::uint32_t>((sizeMiB << 20) / 4 * 4);
+    std::printf("source: %llu MiB of 16-bit stereo in %s\n",
+                static_cast<unsigned long long>(sizeMiB), work.c_str());
+    MakeSource(source, dataSize);
+
+    SilentReporter reporter;
+    korvane::WavLayout layout;
+    if (!korvane::ReadWavLayout(source.string(), layout, reporter)) {
+        std::fprintf(stderr, "%s\n", reporter.last.c_str());
+        return 1;
+    }
+    layout.nFileSize = 44 + std::int64_t{dataSize};
+    const std::int32_t total = *korvane::LengthInWholeSeconds(layout, layout.nFileSize);
+
+    const fs::path pieces = work / "pieces" / "";
+    const fs::path copies = work / "copies";
+    const std::int64_t sampleBytes = dataSize;
+    Compare(
+        "10 equal parts",
+        [&] {
+            ClearFolder(pieces);
+            korvane::RunEqualPartsSplit(
+                {source.string(), layout, 10, [&] { return pieces.string(); }}, reporter);
+        },
+        [&] {
+            ClearFolder(copies);
+            for (int i = 0; i < 10; ++i) {
+                PlainCopy(source, 0, 44, copies / ("h" + std::to_string(i)));
+                PlainCopy(source, 44 + sampleBytes * i / 10, 44 + sampleBytes * (i + 1) / 10,
+                          copies / std::to_string(i));
+            }
+        });
+
+    const std::int32_t start = std::min(600, total / 4);
+    const std::int32_t end = std::min(start + 1800, total);
+    Compare(
+        "one 30-minute range",
+        [&] {
+            ClearFolder(pieces);
+            korvane::RunRangeCut(
+                {source.string(), layout, total, start, end, (pieces / "clip.wav").string()},
+                reporter);
+        },
+        [&] {
+            ClearFolder(copies);
+            const std::int64_t from = 44 + std::int64_t{start} * kByteRate;
+            PlainCopy(source, from, from + std::int64_t{end - start} * kByteRate, copies / "clip");
+        });
+    if (reporter.last != "Splitting is done!") {
+        std::fprintf(stderr, "the cut failed: %s\n", reporter.last.c_str());
+        return 1;
+    }
+    fs::remove_all(work);
+    return 0;
+}
