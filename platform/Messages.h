@@ -35,7 +35,9 @@ inline constexpr unsigned WM_VSCROLL = 0x0115;
 inline constexpr unsigned WM_MOUSEMOVE = 0x0200;
 inline constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 inline constexpr unsigned WM_LBUTTONUP = 0x0202;
+inline constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 inline constexpr unsigned WM_RBUTTONUP = 0x0205;
+inline constexpr unsigned WM_MBUTTONDOWN = 0x0207;
 inline constexpr unsigned WM_MBUTTONUP = 0x0208;
 inline constexpr unsigned WM_USER = 0x0400;
 
@@ -62,7 +64,19 @@ inline constexpr unsigned CommandCode(std::uintptr_t wParam) {
     return static_cast<unsigned>((wParam >> 16) & 0xFFFF);
 }
 
-// Keys (WM_KEYUP wParam).
+// Mouse messages: lParam holds the client point, x in the low 16 bits and y in the next 16, both
+// signed; wParam holds the buttons and modifier keys that are down.
+inline constexpr unsigned MK_LBUTTON = 0x0001;
+inline constexpr unsigned MK_RBUTTON = 0x0002;
+inline constexpr unsigned MK_SHIFT = 0x0004;
+inline constexpr unsigned MK_CONTROL = 0x0008;
+inline constexpr unsigned MK_MBUTTON = 0x0010;
+
+// WM_SIZE: wParam says how, lParam holds the new client width (low 16 bits) and height.
+inline constexpr unsigned SIZE_RESTORED = 0;
+inline constexpr unsigned SIZE_MINIMIZED = 1;
+
+// Keys (WM_KEYDOWN, WM_KEYUP wParam).
 inline constexpr unsigned VK_ESCAPE = 0x1B;
 
 // WM_NOTIFY: lParam points at a NotifyHeader (or a structure that begins with one) that lives for

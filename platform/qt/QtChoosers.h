@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/Choosers.h"
+
+namespace korvane::qt {
+
+class QtWindowSystem;
+
+// The desktop's file and folder choosers through QFileDialog.
+class QtChoosers : public Choosers {
+  public:
+    explicit QtChoosers(const QtWindowSystem& windows) : windows_(windows) {}
+
+    std::optional<ChosenFile> ChooseFileToOpen(const FileChooserRequest& request) override;
+    std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest& request) override;
+    std::optional<std::string> ChooseFolder(WindowHandle owner, std::string_view title) override;
+
+    // "name (pattern)" for QFileDialog; a pattern already in the name's parentheses is replaced.
+    static QString FilterOf(const FileChooserRequest& request);
+    // Where the chooser starts: the initial name (when it is not a pattern) in the initial folder.
+    static QString StartPathOf(const FileChooserRequest& request);
+
+  private:
+    const QtWindowSystem& windows_;
+};
+
+// Opening addresses and files with the desktop's default handler.
+class QtShell : public Shell {
+  public:
+    bool OpenUrl(std::string_view url) override;
+    bool OpenFile(std::string_view path) override;
+    // <program folder>/help/<page> when it exists, else <program
+    // folder>/../share/korvane/help/<page>.
+    std::string HelpPagePath(std::string_view page) const override;
+};
+
+}  // namespace korvane::qt

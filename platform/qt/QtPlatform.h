@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/qt/QtBoxes.h"
+#include "platform/qt/QtChoosers.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtSettings.h"
+#include "platform/qt/QtWindowSystem.h"
+
+namespace korvane::qt {
+
+// The program's platform on Qt Widgets: boxes, choosers, shell, settings, windows and dialogs,
+// with the media graph given by the caller. Needs a QApplication that outlives it.
+class QtPlatform {
+  public:
+    explicit QtPlatform(MediaGraphFactory& media);
+    QtPlatform(const QtPlatform&) = delete;
+    QtPlatform& operator=(const QtPlatform&) = delete;
+
+    Platform& platform() { return platform_; }
+    QtWindowSystem& windows() { return windows_; }
+
+  private:
+    QtWindowSystem windows_;
+    QtBoxes boxes_;
+    QtChoosers choosers_;
+    QtShell shell_;
+    QtSettingsStore settings_;
+    QtDialogFactory dialogs_;
+    Platform platform_;
+};
+
+}  // namespace korvane::qt
