@@ -14,12 +14,10 @@ std::intptr_t CMediaPlayer::OnMenuCommand(WindowHandle /*window*/, std::uintptr_
 }
 
 std::intptr_t CMediaPlayer::OnKeyUp(std::uintptr_t wParam, std::intptr_t /*lParam*/) {
-    if (wParam == VK_ESCAPE) {
-        // Escape is consumed also when the window is not full screen.
-        if (m_bFullScreen) {
-            LeaveFullScreen();
-        }
-        return 0;
+    // Escape is the only key handled: it leaves full screen, and is consumed also when the window
+    // is not full screen. Other keys get the default answer.
+    if (wParam == VK_ESCAPE && m_bFullScreen) {
+        LeaveFullScreen();
     }
     return 0;
 }
