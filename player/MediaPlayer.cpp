@@ -161,7 +161,7 @@ void CMediaPlayer::ReportMessage(const char* format, ...) {
     std::string text;
     if (length > 0) {
         std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
+        (void)std::vsnprintf(buffer.data(), buffer.size(), format, args);
         text.assign(buffer.data(), static_cast<std::size_t>(length));
     }
     va_end(args);
