@@ -1,0 +1,564 @@
+#include "platform/gst/GstMediaGraph.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/gst/GstRuntime.h"
+
+namespace korvane {
+
+namespace {
+
+// How long RenderFile waits for the first frames to reach the sinks (typefinding, parsing and
+// prerolling a local file take milliseconds; this only bounds a stuck pipeline).
+constexpr GstClockTime kPrerollTimeout = 5 * GST_SECOND;
+// How long a seek waits for the pipeline to settle at the new position before returning.
+constexpr GstClockTime kSeekTimeout = 2 * GST_SECOND;
+// GStreamer counts in nanoseconds, the graph's callers in 100-ns units.
+constexpr std::int64_t kNsPerUnit = 100;
+// playbin's GST_PLAY_FLAG_SOFT_VOLUME (its flags type is not in a public header).
+constexpr guint kPlayFlagSoftVolume = 1u << 4;
+constexpr const char* kVolumeName = "korvane-volume";
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::shared_ptr<GstMediaGraph> GstMediaGraph::Create(WindowSystem& windows,
+                                                     std::string audioSinkDescription) {
+    return std::shared_ptr<GstMediaGraph>(
+        new GstMediaGraph(windows, std::move(audioSinkDescription)));
+}
+
+GstMediaGraph::GstMediaGraph(WindowSystem& windows, std::string audioSinkDescription)
+    : m_windows(windows), m_audioSinkDescription(std::move(audioSinkDescription)) {}
+
+GstMediaGraph::~GstMediaGraph() {
+    ReleasePipeline();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building and releasing the pipeline
+
+HResult GstMediaGraph::RenderFile(const std::string& path) {
+    if (m_pipeline != nullptr) {
+        return E_UNEXPECTED;  // one file per graph
+    }
+    if (!IsRegularFile(path)) {
+        return VFW_E_NOT_FOUND;
+    }
+    const std::vector<std::string> uris = gst::FileUris(path);
+    if (uris.empty()) {
+        return VFW_E_NOT_FOUND;
+    }
+    HResult hr = VFW_E_CANNOT_RENDER;
+    for (const std::string& uri : uris) {
+        hr = TryRender(uri);
+        if (Succeeded(hr)) {
+            break;
+        }
+    }
+    return hr;
+}
+
+HResult GstMediaGraph::TryRender(const std::string& uri) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_events.clear();
+        m_errorSeen = false;
+    }
+    HResult hr = BuildPipeline();
+    if (Failed(hr)) {
+        ReleasePipeline();
+        return hr;
+    }
+    g_object_set(m_pipeline, "uri", uri.c_str(), nullptr);
+    ApplyVolume();
+
+    // Cue the file: PAUSED makes every sink hold its first buffer. An error on the bus, a preroll
+    // that does not finish, or a length that is unknown or zero means the file cannot be played.
+    bool playable = gst_element_set_state(m_pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+    playable = playable && gst_element_get_state(m_pipeline, nullptr, nullptr, kPrerollTimeout) ==
+                               GST_STATE_CHANGE_SUCCESS;
+    playable = playable && !ErrorSeen();
+    gint64 duration = 0;
+    playable = playable && gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) &&
+               duration > 0;
+    if (!playable) {
+        ReleasePipeline();
+        return VFW_E_CANNOT_RENDER;
+    }
+    m_durationNs = duration;
+    m_lastPositionNs = 0;
+    m_rate = 1.0;
+
+    gint videoStreams = 0;
+    g_object_get(m_pipeline, "n-video", &videoStreams, nullptr);
+    m_hasVideo = videoStreams > 0;
+    if (m_hasVideo) {
+        ReadVideoSize();
+    }
+    return S_OK;
+}
+
+HResult GstMediaGraph::BuildPipeline() {
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    if (playbin == nullptr) {
+        return E_FAIL;
+    }
+    m_pipeline = GST_ELEMENT(gst_object_ref_sink(playbin));
+    m_bus = gst_element_get_bus(m_pipeline);
+    gst_bus_set_sync_handler(m_bus, &GstMediaGraph::OnBusMessage, this, nullptr);
+
+    // The volume is an element of our own in front of the audio sink: playbin's soft volume
+    // keeps its volume element alive after the pipeline is gone (1.22 as built here), one per
+    // graph.
+    guint flags = 0;
+    g_object_get(m_pipeline, "flags", &flags, nullptr);
+    g_object_set(m_pipeline, "flags", flags & ~kPlayFlagSoftVolume, nullptr);
+
+    const std::string audioDescription =
+        std::string("volume name=") + kVolumeName + " ! " + m_audioSinkDescription;
+    GError* error = nullptr;
+    GstElement* audioSink = gst_parse_bin_from_description(audioDescription.c_str(), TRUE, &error);
+    if (audioSink != nullptr) {
+        gst_object_ref_sink(audioSink);
+    }
+    const bool audioOk = audioSink != nullptr && error == nullptr;
+    g_clear_error(&error);
+    if (!audioOk) {
+        if (audioSink != nullptr) {
+            gst_object_unref(audioSink);
+        }
+        return E_FAIL;
+    }
+    m_volumeElement = gst_bin_get_by_name(GST_BIN(audioSink), kVolumeName);
+    g_object_set(m_pipeline, "audio-sink", audioSink, nullptr);
+    gst_object_unref(audioSink);
+    if (m_volumeElement == nullptr) {
+        return E_FAIL;
+    }
+
+    // Video frames wait in an appsink for the preview window to fetch them. Only the newest frame
+    // is kept, and the end of the stream does not wait for anyone to take the frames, so playback
+    // runs on whether or not they are painted.
+    GstElement* videoSink = gst_element_factory_make("appsink", "korvane-video");
+    if (videoSink == nullptr) {
+        return E_FAIL;
+    }
+    m_videoSink = GST_ELEMENT(gst_object_ref_sink(videoSink));
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    g_object_set(m_videoSink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE,
+                 "wait-on-eos", FALSE, "emit-signals", FALSE, nullptr);
+    gst_caps_unref(caps);
+    g_object_set(m_pipeline, "video-sink", m_videoSink, nullptr);
+    return S_OK;
+}
+
+void GstMediaGraph::ReleasePipeline() {
+    if (m_pipeline != nullptr) {
+        // NULL joins every streaming thread, so no sync handler call is running or can start.
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    }
+    if (m_bus != nullptr) {
+        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
+        gst_object_unref(m_bus);
+        m_bus = nullptr;
+    }
+    if (m_videoSink != nullptr) {
+        gst_object_unref(m_videoSink);
+        m_videoSink = nullptr;
+    }
+    if (m_volumeElement != nullptr) {
+        gst_object_unref(m_volumeElement);
+        m_volumeElement = nullptr;
+    }
+    if (m_pipeline != nullptr) {
+        gst_object_unref(m_pipeline);
+        m_pipeline = nullptr;
+    }
+    m_hasVideo = false;
+    m_durationNs = 0;
+    m_lastPositionNs = 0;
+    m_videoWidth = 0;
+    m_videoHeight = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries: the graph is each of its interfaces.
+
+HResult GstMediaGraph::QueryMediaControl(std::shared_ptr<MediaControl>& out) {
+    out = shared_from_this();
+    return S_OK;
+}
+
+HResult GstMediaGraph::QueryMediaEvents(std::shared_ptr<MediaEvents>& out) {
+    out = shared_from_this();
+    return S_OK;
+}
+
+HResult GstMediaGraph::QueryMediaSeeking(std::shared_ptr<MediaSeeking>& out) {
+    out = shared_from_this();
+    return S_OK;
+}
+
+HResult GstMediaGraph::QueryVideoWindow(std::shared_ptr<VideoWindow>& out) {
+    out = shared_from_this();
+    return S_OK;
+}
+
+HResult GstMediaGraph::QueryBasicVideo(std::shared_ptr<BasicVideo>& out) {
+    out = shared_from_this();
+    return S_OK;
+}
+
+HResult GstMediaGraph::QueryBasicAudio(std::shared_ptr<BasicAudio>& out) {
+    out = shared_from_this();
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// MediaControl
+
+HResult GstMediaGraph::Run() {
+    if (m_pipeline == nullptr) {
+        return E_UNEXPECTED;
+    }
+    return gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE ? E_FAIL
+                                                                                            : S_OK;
+}
+
+HResult GstMediaGraph::Pause() {
+    if (m_pipeline == nullptr) {
+        return E_UNEXPECTED;
+    }
+    return gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ? E_FAIL
+                                                                                           : S_OK;
+}
+
+// Stopped means at rest but still seekable: callers stop, then seek to the start and cue. READY
+// would close the file and refuse seeks, so the pipeline stays in PAUSED at its position.
+HResult GstMediaGraph::Stop() {
+    return Pause();
+}
+
+// ---------------------------------------------------------------------------------------------
+// MediaSeeking (100-ns units only)
+
+HResult GstMediaGraph::IsFormatSupported(TimeFormat format) {
+    return format == TimeFormat::MediaTime ? S_OK : S_FALSE;
+}
+
+HResult GstMediaGraph::GetTimeFormat(TimeFormat& format) {
+    format = TimeFormat::MediaTime;
+    return S_OK;
+}
+
+HResult GstMediaGraph::SetTimeFormat(TimeFormat format) {
+    return format == TimeFormat::MediaTime ? S_OK : E_NOTIMPL;
+}
+
+HResult GstMediaGraph::GetStopPosition(std::int64_t& position) {
+    if (m_pipeline == nullptr) {
+        return E_UNEXPECTED;
+    }
+    gint64 duration = 0;
+    if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
+        m_durationNs = duration;
+    }
+    position = m_durationNs / kNsPerUnit;
+    return S_OK;
+}
+
+HResult GstMediaGraph::GetCurrentPosition(std::int64_t& position) {
+    if (m_pipeline == nullptr) {
+        return E_UNEXPECTED;
+    }
+    // While a seek settles the sinks cannot answer; the last known position (or the seek's
+    // target) stands in for it.
+    gint64 current = 0;
+    if (gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &current) && current >= 0) {
+        m_lastPositionNs = current;
+    }
+    if (m_durationNs > 0 && m_lastPositionNs > m_durationNs) {
+        m_lastPositionNs = m_durationNs;
+    }
+    position = m_lastPositionNs / kNsPerUnit;
+    return S_OK;
+}
+
+HResult GstMediaGraph::SetPositions(std::int64_t current) {
+    if (m_pipeline == nullptr) {
+        return E_UNEXPECTED;
+    }
+    std::int64_t target = current < 0 ? 0 : current;
+    if (target > m_durationNs / kNsPerUnit) {
+        target = m_durationNs / kNsPerUnit;
+    }
+    return Seek(target * kNsPerUnit, m_rate);
+}
+
+HResult GstMediaGraph::SetRate(double rate) {
+    if (m_pipeline == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (!(rate > 0.0) || !std::isfinite(rate)) {
+        return E_FAIL;  // forward playback only
+    }
+    if (rate == m_rate) {
+        return S_OK;  // nothing to change; a seek would only interrupt the sound
+    }
+    gint64 current = 0;
+    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &current) || current < 0) {
+        current = m_lastPositionNs;
+    }
+    HResult hr = Seek(current, rate);
+    if (Succeeded(hr)) {
+        m_rate = rate;
+    }
+    return hr;
+}
+
+HResult GstMediaGraph::Seek(std::int64_t positionNs, double rate) {
+    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    if (!gst_element_seek(m_pipeline, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
+                          GST_SEEK_TYPE_NONE, static_cast<gint64>(GST_CLOCK_TIME_NONE))) {
+        return E_FAIL;  // refused: the file cannot seek there
+    }
+    m_lastPositionNs = positionNs;
+    // A flushing seek makes the sinks preroll again; waiting for that keeps the next position
+    // query exact. A pipeline that does not settle in time has still accepted the seek.
+    return WaitForStateChange(kSeekTimeout);
+}
+
+HResult GstMediaGraph::WaitForStateChange(GstClockTime timeout) {
+    switch (gst_element_get_state(m_pipeline, nullptr, nullptr, timeout)) {
+        case GST_STATE_CHANGE_FAILURE:
+            return E_FAIL;
+        case GST_STATE_CHANGE_ASYNC:
+            return S_FALSE;  // still settling
+        default:
+            return S_OK;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// MediaEvents
+
+GstBusSyncReply GstMediaGraph::OnBusMessage(GstBus* /*bus*/, GstMessage* message, gpointer self) {
+    auto* graph = static_cast<GstMediaGraph*>(self);
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_EOS:
+            graph->QueueEvent({EC_COMPLETE, S_OK, 0});
+            break;
+        case GST_MESSAGE_ERROR: {
+            {
+                std::lock_guard lock(graph->m_mutex);
+                graph->m_errorSeen = true;
+            }
+            graph->QueueEvent({EC_ERRORABORT, E_FAIL, 0});
+            break;
+        }
+        default:
+            break;
+    }
+    // Nobody pops the bus: every message ends here (a dropped message is the handler's to unref).
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+void GstMediaGraph::QueueEvent(const MediaEvent& event) {
+    WindowHandle window = kNoWindow;
+    Message message;
+    {
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(event);
+        window = m_notifyWindow;
+        message = Message{m_notifyMessage, 0, m_notifyData};
+    }
+    m_eventQueued.notify_all();
+    if (window != kNoWindow) {
+        m_windows.PostMessage(window, message);
+    }
+}
+
+bool GstMediaGraph::ErrorSeen() {
+    std::lock_guard lock(m_mutex);
+    return m_errorSeen;
+}
+
+HResult GstMediaGraph::SetNotifyWindow(WindowHandle window, unsigned message,
+                                       std::intptr_t instanceData) {
+    bool pending = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_notifyWindow = window;
+        m_notifyMessage = window == kNoWindow ? 0 : message;
+        m_notifyData = window == kNoWindow ? 0 : instanceData;
+        pending = !m_events.empty();
+    }
+    // Events queued before a window was named are announced now.
+    if (pending && window != kNoWindow) {
+        m_windows.PostMessage(window, Message{message, 0, instanceData});
+    }
+    return S_OK;
+}
+
+HResult GstMediaGraph::GetEvent(MediaEvent& event, long timeoutMs) {
+    std::unique_lock lock(m_mutex);
+    if (m_events.empty() && timeoutMs != 0) {
+        if (timeoutMs < 0) {
+            m_eventQueued.wait(lock, [this] { return !m_events.empty(); });
+        } else {
+            m_eventQueued.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                   [this] { return !m_events.empty(); });
+        }
+    }
+    if (m_events.empty()) {
+        return E_ABORT;
+    }
+    event = m_events.front();
+    m_events.pop_front();
+    return S_OK;
+}
+
+HResult GstMediaGraph::FreeEventParams(const MediaEvent& /*event*/) {
+    return S_OK;  // the parameters are plain numbers
+}
+
+// ---------------------------------------------------------------------------------------------
+// VideoWindow: the preview window paints the frames itself, so these only keep what they are told.
+
+HResult GstMediaGraph::GetVisible(bool& visible) {
+    if (!m_hasVideo) {
+        return E_NOINTERFACE;
+    }
+    visible = m_visible;
+    return S_OK;
+}
+
+HResult GstMediaGraph::SetVisible(bool visible) {
+    if (!m_hasVideo) {
+        return E_NOINTERFACE;
+    }
+    m_visible = visible;
+    return S_OK;
+}
+
+HResult GstMediaGraph::SetOwner(WindowHandle owner) {
+    if (!m_hasVideo) {
+        return E_NOINTERFACE;
+    }
+    m_owner = owner;
+    return S_OK;
+}
+
+HResult GstMediaGraph::SetMessageDrain(WindowHandle drain) {
+    if (!m_hasVideo) {
+        return E_NOINTERFACE;
+    }
+    m_drain = drain;
+    return S_OK;
+}
+
+HResult GstMediaGraph::SetWindowPosition(int left, int top, int width, int height) {
+    if (!m_hasVideo) {
+        return E_NOINTERFACE;
+    }
+    m_windowRect = Rect{left, top, left + width, top + height};
+    return S_OK;
+}
+
+HResult GstMediaGraph::GetWindowPosition(Rect& rect) {
+    if (!m_hasVideo) {
+        return E_NOINTERFACE;
+    }
+    rect = m_windowRect;
+    return S_OK;
+}
+
+HResult GstMediaGraph::NotifyOwnerMessage(WindowHandle /*window*/, const Message& /*message*/) {
+    return m_hasVideo ? S_OK : E_NOINTERFACE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// BasicVideo
+
+HResult GstMediaGraph::GetVideoSize(int& width, int& height) {
+    if (!m_hasVideo) {
+        return E_NOINTERFACE;
+    }
+    if (m_videoWidth <= 0 || m_videoHeight <= 0) {
+        ReadVideoSize();
+        if (m_videoWidth <= 0 || m_videoHeight <= 0) {
+            return E_FAIL;
+        }
+    }
+    width = m_videoWidth;
+    height = m_videoHeight;
+    return S_OK;
+}
+
+// The native size is the decoded stream's size with its pixel aspect applied: wide pixels widen
+// the picture, tall pixels make it taller.
+void GstMediaGraph::ReadVideoSize() {
+    GstPad* pad = nullptr;
+    g_signal_emit_by_name(m_pipeline, "get-video-pad", 0, &pad);
+    if (pad == nullptr) {
+        return;
+    }
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    gst_object_unref(pad);
+    if (caps == nullptr) {
+        return;
+    }
+    const GstStructure* s = gst_caps_get_structure(caps, 0);
+    gint width = 0;
+    gint height = 0;
+    gint parN = 1;
+    gint parD = 1;
+    if (s != nullptr && gst_structure_get_int(s, "width", &width) &&
+        gst_structure_get_int(s, "height", &height) && width > 0 && height > 0) {
+        if (!gst_structure_get_fraction(s, "pixel-aspect-ratio", &parN, &parD) || parN <= 0 ||
+            parD <= 0) {
+            parN = parD = 1;
+        }
+        if (parN > parD) {
+            width = static_cast<gint>(gst_util_uint64_scale_int(width, parN, parD));
+        } else if (parN < parD) {
+            height = static_cast<gint>(gst_util_uint64_scale_int(height, parD, parN));
+        }
+        m_videoWidth = width;
+        m_videoHeight = height;
+    }
+    gst_caps_unref(caps);
+}
+
+// ---------------------------------------------------------------------------------------------
+// BasicAudio
+
+HResult GstMediaGraph::SetVolume(long hundredthsOfDecibel) {
+    if (hundredthsOfDecibel > 0 || hundredthsOfDecibel < -10000) {
+        return E_FAIL;
+    }
+    m_volume = hundredthsOfDecibel <= -10000
+                   ? 0.0
+                   : std::pow(10.0, static_cast<double>(hundredthsOfDecibel) / 2000.0);
+    ApplyVolume();
+    return S_OK;
+}
+
+void GstMediaGraph::ApplyVolume() {
+    if (m_volumeElement != nullptr) {
+        g_object_set(m_volumeElement, "volume", m_volume, nullptr);
+    }
+}
+
+}  // namespace korvane

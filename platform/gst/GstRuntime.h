@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvane::gst {
+
+// Initialises GStreamer once per process; later calls do nothing.
+void EnsureInitialized();
+
+// The URIs to try, in order, for a local file: file:// first, then pushfile://, which reads the
+// same file in push mode. In pull mode, wavparse (1.22 as built here) also reads the chunks after
+// the sample data, and an incomplete one there (the pad byte after an odd-sized data chunk is
+// enough) ends the stream before any sample: no length, nothing played. In push mode it stops at
+// the end of the data chunk.
+// Empty when the path cannot be made into a URI.
+std::vector<std::string> FileUris(const std::string& path);
+
+}  // namespace korvane::gst

@@ -1,0 +1,146 @@
+#include "tests/platform_gst/GstTestSupport.h"
+
+#include <gst/gst.h>
+
+#include <thread>
+
+namespace korvane::test {
+
+std::vector<PostRecorder::Post> PostRecorder::Posts() const {
+    std::lock_guard lock(mutex_);
+    return posts_;
+}
+
+bool PostRecorder::WaitForPosts(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return posted_.wait_for(lock, timeout, [&] { return posts_.size() >= count; });
+}
+
+bool PostRecorder::PostMessage(WindowHandle window, const Message& message) {
+    {
+        std::lock_guard lock(mutex_);
+        posts_.push_back({window, message});
+    }
+    posted_.notify_all();
+    return true;
+}
+
+bool MakeRawVideoAvi(const std::filesystem::path& path, int width, int height, int parN, int parD) {
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    GstElement* source = gst_element_factory_make("videotestsrc", nullptr);
+    GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+    GstElement* mux = gst_element_factory_make("avimux", nullptr);
+    GstElement* sink = gst_element_factory_make("filesink", nullptr);
+    if (pipeline == nullptr || source == nullptr || filter == nullptr || mux == nullptr ||
+        sink == nullptr) {
+        for (GstElement* e : {pipeline, source, filter, mux, sink}) {
+            if (e != nullptr) {
+                gst_object_unref(gst_object_ref_sink(e));
+            }
+        }
+        return false;
+    }
+    g_object_set(source, "num-buffers", 5, nullptr);
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
+                                        G_TYPE_INT, width, "height", G_TYPE_INT, height,
+                                        "pixel-aspect-ratio", GST_TYPE_FRACTION, parN, parD,
+                                        "framerate", GST_TYPE_FRACTION, 10, 1, nullptr);
+    g_object_set(filter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    g_object_set(sink, "location", path.c_str(), nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), source, filter, mux, sink, nullptr);
+    bool ok = gst_element_link_many(source, filter, mux, sink, nullptr);
+
+    if (ok) {
+        ok = gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    }
+    if (ok) {
+        GstBus* bus = gst_element_get_bus(pipeline);
+        GstMessage* message = gst_bus_timed_pop_filtered(
+            bus, 10 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        ok = message != nullptr && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+        if (message != nullptr) {
+            gst_message_unref(message);
+        }
+        gst_object_unref(bus);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return ok;
+}
+
+namespace {
+
+// The leaks tracer, or nullptr when it is not active. A new reference.
+GstTracer* LeaksTracer() {
+    GList* tracers = gst_tracing_get_active_tracers();
+    GstTracer* found = nullptr;
+    for (GList* t = tracers; t != nullptr; t = t->next) {
+        if (found == nullptr && g_strcmp0(G_OBJECT_TYPE_NAME(t->data), "GstLeaksTracer") == 0) {
+            found = GST_TRACER(gst_object_ref(t->data));
+        }
+    }
+    g_list_free_full(tracers, gst_object_unref);
+    return found;
+}
+
+}  // namespace
+
+bool StartGstObjectTracking() {
+    GstTracer* tracer = LeaksTracer();
+    if (tracer == nullptr) {
+        return false;
+    }
+    g_signal_emit_by_name(tracer, "activity-start-tracking");
+    gst_object_unref(tracer);
+    return true;
+}
+
+std::map<std::string, int> GstObjectsAliveSinceTracking() {
+    std::map<std::string, int> alive;
+    GstTracer* tracer = LeaksTracer();
+    if (tracer == nullptr) {
+        return alive;
+    }
+    GstStructure* checkpoint = nullptr;
+    g_signal_emit_by_name(tracer, "activity-get-checkpoint", &checkpoint);
+    g_signal_emit_by_name(tracer, "activity-stop-tracking");
+    gst_object_unref(tracer);
+    if (checkpoint == nullptr) {
+        return alive;
+    }
+    // Each list names objects by address and type: alive are those created and not removed.
+    auto entries = [&](const char* field) {
+        std::map<std::string, std::string> byAddress;
+        const GValue* list = gst_structure_get_value(checkpoint, field);
+        for (guint i = 0; list != nullptr && i < gst_value_list_get_size(list); ++i) {
+            const GstStructure* entry = gst_value_get_structure(gst_value_list_get_value(list, i));
+            const gchar* address = gst_structure_get_string(entry, "address");
+            const gchar* type = gst_structure_get_string(entry, "type-name");
+            byAddress[address != nullptr ? address : ""] = type != nullptr ? type : "?";
+        }
+        return byAddress;
+    };
+    const auto created = entries("objects-created-list");
+    const auto removed = entries("objects-removed-list");
+    for (const auto& [address, type] : created) {
+        if (removed.count(address) == 0) {
+            ++alive[type];
+        }
+    }
+    gst_structure_free(checkpoint);
+    return alive;
+}
+
+bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace korvane::test
