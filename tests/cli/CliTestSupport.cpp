@@ -19,20 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void AppendLe16(Bytes& bytes, std::uint16_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void AppendLe32(Bytes& bytes, std::uint32_t value) {
-    AppendLe16(bytes, static_cast<std::uint16_t>(value));
-    AppendLe16(bytes, static_cast<std::uint16_t>(value >> 16));
-}
-
-void AppendTag(Bytes& bytes, const char (&tag)[5]) {
-    bytes.insert(bytes.end(), tag, tag + 4);
-}
-
 std::string ReadText(const fs::path& path) {
     std::ifstream stream(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
@@ -68,92 +54,6 @@ int Spawn(const std::vector<std::string>& args, const fs::path& input, const fs:
 }
 
 }  // namespace
-
-Bytes MakeWav(const WavFormat& format, std::uint32_t frames) {
-    const std::uint16_t blockAlign = format.channels * (format.bitsPerSample / 8);
-    const std::uint32_t dataSize = frames * blockAlign;
-    Bytes wav;
-    wav.reserve(44 + dataSize);
-    AppendTag(wav, "RIFF");
-    AppendLe32(wav, 36 + dataSize);
-    AppendTag(wav, "WAVE");
-    AppendTag(wav, "fmt ");
-    AppendLe32(wav, 16);
-    AppendLe16(wav, 1);  // PCM
-    AppendLe16(wav, format.channels);
-    AppendLe32(wav, format.sampleRate);
-    AppendLe32(wav, format.sampleRate * blockAlign);
-    AppendLe16(wav, blockAlign);
-    AppendLe16(wav, format.bitsPerSample);
-    AppendTag(wav, "data");
-    AppendLe32(wav, dataSize);
-    std::mt19937 noise(20240601);
-    for (std::uint32_t i = 0; i < dataSize; ++i) {
-        wav.push_back(static_cast<std::uint8_t>(noise()));
-    }
-    return wav;
-}
-
-Bytes MakeTenSecondWav() {
-    return MakeWav(WavFormat{}, 441000);
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-    stream.write(reinterpret_cast<const char*>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size()));
-    if (!stream) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
-
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-std::uint32_t ReadLe32(const Bytes& bytes, std::size_t offset) {
-    return static_cast<std::uint32_t>(bytes.at(offset)) |
-           static_cast<std::uint32_t>(bytes.at(offset + 1)) << 8 |
-           static_cast<std::uint32_t>(bytes.at(offset + 2)) << 16 |
-           static_cast<std::uint32_t>(bytes.at(offset + 3)) << 24;
-}
-
-void WriteLe32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
-DataChunk FindDataChunk(const Bytes& wav) {
-    DataChunk chunk;
-    std::size_t offset = 12;
-    while (offset + 8 <= wav.size()) {
-        const std::uint32_t size = ReadLe32(wav, offset + 4);
-        if (std::equal(wav.begin() + offset, wav.begin() + offset + 4, "data")) {
-            chunk.sizeFieldOffset = offset + 4;
-            chunk.dataOffset = offset + 8;
-            chunk.sizeField = size;
-            chunk.found = true;
-            return chunk;
-        }
-        offset += 8 + size + (size & 1);
-    }
-    return chunk;
-}
-
-TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "korvane-cli-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary folder");
-    }
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
 
 RunResult RunSplitter(const std::vector<std::string>& args, const std::string& stdinText) {
     TempFolder streams;
