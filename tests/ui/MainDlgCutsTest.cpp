@@ -1,0 +1,246 @@
+// The three Start buttons on a real ten-second WAV: the window's own checks, which fields each
+// takes, and the engine's work and boxes reaching the user.
+
+#include <filesystem>
+
+#include "engine/Messages.h"
+#include "tests/ui/UiFixture.h"
+
+namespace korvane::test {
+namespace {
+
+using namespace korvane::res;
+namespace fs = std::filesystem;
+
+constexpr std::uintmax_t kTenSecondBytes = 1'764'044;
+
+class MainDlgCutsTest : public UiFixture {
+  protected:
+    void SetUp() override { OpenWindow(); }
+
+    void TypeRange(const char* start, const char* end) {
+        for (int id : {IDC_START_HOUR, IDC_START_MINUTE, IDC_END_HOUR, IDC_END_MINUTE}) {
+            Type(id, "0");
+        }
+        Type(IDC_START_SECOND, start);
+        Type(IDC_END_SECOND, end);
+    }
+    std::string Folder() const { return (temp / "out").string() + "/"; }
+    void MakeOutputFolder() { fs::create_directories(temp / "out"); }
+};
+
+TEST_F(MainDlgCutsTest, RangeCutWritesTheRangeAndSaysSo) {
+    LoadTenSecondSource();
+    const fs::path out = temp / "cut.wav";
+    TypeRange("3", "7");
+    Type(IDC_OUTPUT_FILE, out.string());
+    Click(IDC_START_BY_SAMPLE);
+
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(fs::file_size(out), 705'644u);  // 4 s of 176,400 bytes and the 44-byte header
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Last().text, "Splitting is done!");
+    EXPECT_EQ(boxes.Last().caption, "Message");
+    EXPECT_EQ(boxes.Last().owner, dlg->Handle());
+    EXPECT_EQ(boxes.Last().icon, BoxIcon::None);
+    EXPECT_EQ(boxes.WaitCursorBegins(), 1);
+    EXPECT_EQ(boxes.WaitCursorEnds(), 1);
+    EXPECT_EQ(dlg->m_strOutputFile, out.string());
+    EXPECT_TRUE(settings.writes.empty());  // a typed output file is not remembered
+}
+
+TEST_F(MainDlgCutsTest, RangeCutWithoutASourceAsksForOneBeforeReadingAnyField) {
+    Type(IDC_START_HOUR, "not a number");
+    Click(IDC_START_BY_SAMPLE);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Last().text, "Please open a WAV file first!");
+    EXPECT_EQ(boxes.Last().caption, "Error");
+    EXPECT_EQ(boxes.Last().buttons, BoxButtons::Ok);
+    EXPECT_EQ(boxes.Last().icon, BoxIcon::None);
+    EXPECT_EQ(boxes.Last().owner, dlg->Handle());
+    EXPECT_EQ(window->FocusedItem(), 0);
+}
+
+TEST_F(MainDlgCutsTest, RangeCutGoesOnAfterAFieldThatIsNoInteger) {
+    LoadTenSecondSource();
+    const fs::path out = temp / "cut.wav";
+    Type(IDC_OUTPUT_FILE, out.string());
+    TypeRange("3", "7");
+    Type(IDC_START_MINUTE, "x");  // start seconds and the end stay 0
+    Click(IDC_START_BY_SAMPLE);
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<std::string>{"Please enter an integer.",
+                                        "The Start Time is bigger than the End Time!"}));
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(MainDlgCutsTest, RangeCutAsksWithoutOwnerBeforeReplacingAFile) {
+    LoadTenSecondSource();
+    const fs::path out = temp / "cut.wav";
+    WriteFile(out, Bytes{1, 2, 3});
+    Type(IDC_OUTPUT_FILE, out.string());
+    TypeRange("0", "10");
+    Click(IDC_START_BY_SAMPLE);  // answered No
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Last().text, out.string() + " exists. Do you want to replace it?");
+    EXPECT_EQ(boxes.Last().caption, "Warning");
+    EXPECT_EQ(boxes.Last().owner, kNoWindow);
+    EXPECT_EQ(boxes.Last().buttons, BoxButtons::YesNo);
+    EXPECT_EQ(boxes.Last().icon, BoxIcon::Warning);
+    EXPECT_EQ(fs::file_size(out), 3u);
+
+    boxes.QueueAnswer(BoxResult::Yes);
+    Click(IDC_START_BY_SAMPLE);
+    EXPECT_EQ(boxes.Last().text, "Splitting is done!");
+    EXPECT_EQ(fs::file_size(out), kTenSecondBytes);
+}
+
+TEST_F(MainDlgCutsTest, RangeCutReportsAnUnreadableSourceInAnApplicationBox) {
+    const fs::path source = LoadTenSecondSource();
+    fs::remove(source);
+    Type(IDC_OUTPUT_FILE, (temp / "cut.wav").string());
+    TypeRange("1", "2");
+    Click(IDC_START_BY_SAMPLE);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Last().text, "Can not open the WAV file!");
+    EXPECT_EQ(boxes.Last().caption, boxes.applicationName);
+    EXPECT_EQ(boxes.Last().icon, BoxIcon::Exclamation);
+    EXPECT_EQ(boxes.Last().owner, dlg->Handle());
+}
+
+TEST_F(MainDlgCutsTest, EqualPartsWriteIntoTheTypedFolderWhichTheCloseBoxThenSaves) {
+    LoadTenSecondSource();
+    MakeOutputFolder();
+    Click(IDC_MODE_BY_SIZE);
+    Type(IDC_SPLIT_COUNT, "3");
+    Type(IDC_OUTPUT_FOLDER, Folder());
+    Click(IDC_START_BY_SIZE);
+
+    for (const char* name : {"Song_0.wav", "Song_1.wav", "Song_2.wav"}) {
+        ASSERT_TRUE(fs::exists(temp / "out" / name)) << name;
+        EXPECT_EQ(fs::file_size(temp / "out" / name), 588'044u) << name;
+    }
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
+    EXPECT_EQ(dlg->m_nSplitCount, 3);
+    EXPECT_EQ(dlg->m_strOutputFolder, Folder());
+
+    window->Send(Message{WM_CLOSE, 0, 0});
+    ASSERT_EQ(settings.writes.size(), 1u);
+    EXPECT_EQ(settings.writes[0].entry, "output_folder");
+    EXPECT_EQ(settings.writes[0].value, Folder());
+}
+
+TEST_F(MainDlgCutsTest, EqualPartsWithoutATitleOrWithACountBelowOneDoNothing) {
+    struct Case {
+        bool source;
+        const char* count;
+    };
+    const Case cases[] = {{false, "3"}, {true, "0"}, {true, "-2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        OpenWindow();
+        boxes.Clear();
+        if (c.source) {
+            LoadTenSecondSource();
+        }
+        MakeOutputFolder();
+        Type(IDC_SPLIT_COUNT, c.count);
+        Type(IDC_OUTPUT_FOLDER, Folder());
+        Type(IDC_START_HOUR, c.source ? "0" : "no exchange without a source");
+        Click(IDC_START_BY_SIZE);
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_TRUE(fs::is_empty(temp / "out"));
+        EXPECT_EQ(dlg->m_strOutputFolder, "/home/tester/");
+    }
+}
+
+TEST_F(MainDlgCutsTest, FixedLengthReadsOnlyTheSecondsEdit) {
+    LoadTenSecondSource();
+    MakeOutputFolder();
+    Click(IDC_MODE_BY_TIME);
+    Type(IDC_OUTPUT_FOLDER, Folder());
+    Type(IDC_SPLIT_COUNT, "not exchanged here");
+    Type(IDC_SPLIT_SECONDS, "3");
+    Click(IDC_START_BY_TIME);
+
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
+    EXPECT_EQ(dlg->m_nSplitSeconds, 3);
+    // Data from source offsets 44, 529,244, 1,058,444 and 1,587,640 to the end, each with a header.
+    const std::uintmax_t sizes[] = {529'244, 529'244, 529'240, 176'448};
+    for (int i = 0; i < 4; ++i) {
+        const fs::path piece = temp / "out" / ("Song_" + std::to_string(i) + ".wav");
+        ASSERT_TRUE(fs::exists(piece)) << i;
+        EXPECT_EQ(fs::file_size(piece), sizes[i]) << i;
+    }
+    EXPECT_FALSE(fs::exists(temp / "out" / "Song_4.wav"));
+    EXPECT_EQ(dlg->m_strOutputFolder, Folder());
+}
+
+TEST_F(MainDlgCutsTest, FixedLengthTakesTheLeadingNumberOfTheSecondsText) {
+    struct Case {
+        std::string text;
+        int seconds;
+        int pieces;  // 0: refused with a box
+    };
+    const Case cases[] = {
+        {"45 x", 45, 1},
+        {"5", 5, 2},
+        {"  +4s", 4, 3},
+        {std::string(30, ' ') + "7", 7, 2},  // 31 characters: all read
+        {std::string(31, ' ') + "7", 0, 0},  // the 7 is the 32nd: not read
+        {"", 0, 0},
+        {"abc", 0, 0},
+        {"-3", -3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE('"' + c.text + '"');
+        OpenWindow();
+        boxes.Clear();
+        fs::remove_all(temp / "out");
+        LoadTenSecondSource();
+        MakeOutputFolder();
+        Type(IDC_OUTPUT_FOLDER, Folder());
+        Type(IDC_SPLIT_SECONDS, c.text);
+        Click(IDC_START_BY_TIME);
+        EXPECT_EQ(dlg->m_nSplitSeconds, c.seconds);
+        EXPECT_EQ(window->GetItemText(IDC_SPLIT_SECONDS), c.text);  // the edit keeps its text
+        int written = 0;
+        for (const auto& entry : fs::directory_iterator(temp / "out")) {
+            (void)entry;
+            ++written;
+        }
+        EXPECT_EQ(written, c.pieces);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Last().text,
+                  c.pieces > 0 ? msg::kSplittingDone : msg::kPieceLengthNotPositive);
+    }
+}
+
+TEST_F(MainDlgCutsTest, FixedLengthWithoutLengthOrPathDoesNothing) {
+    struct Case {
+        const char* what;
+        int totalSeconds;
+        bool path;
+    };
+    const Case cases[] = {{"no length", 0, true}, {"no path", 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenWindow();
+        boxes.Clear();
+        LoadTenSecondSource();
+        MakeOutputFolder();
+        dlg->m_nTotalSeconds = c.totalSeconds;
+        if (!c.path) {
+            dlg->m_szSourcePath.clear();
+        }
+        Type(IDC_OUTPUT_FOLDER, Folder());
+        Type(IDC_SPLIT_SECONDS, "3");
+        Click(IDC_START_BY_TIME);
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(dlg->m_nSplitSeconds, 60);
+        EXPECT_TRUE(fs::is_empty(temp / "out"));
+    }
+}
+
+}  // namespace
+}  // namespace korvane::test

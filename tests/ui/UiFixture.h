@@ -1,0 +1,54 @@
+#pragma once
+
+// The main window on the headless platform: every platform service is a fake, the window is a
+// fake dialog built from the real template, and cut commands run against real files in a
+// temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+#include "res/Resources.h"
+#include "tests/fakes/FakeBoxes.h"
+#include "tests/fakes/FakeChoosers.h"
+#include "tests/fakes/FakeDialogs.h"
+#include "tests/fakes/FakeMediaGraph.h"
+#include "tests/fakes/FakeSettings.h"
+#include "tests/fakes/FakeWindowSystem.h"
+#include "tests/support/WavFixtures.h"
+#include "ui/MainApp.h"
+#include "ui/MainDlg.h"
+
+namespace korvane::test {
+
+inline constexpr const char* kHome = "/home/tester";
+
+class UiFixture : public ::testing::Test {
+  protected:
+    TempFolder temp;
+    fakes::FakeWindowSystem windows;
+    fakes::FakeBoxes boxes;
+    fakes::FakeChoosers choosers;
+    fakes::FakeShell shell;
+    fakes::FakeSettings settings;
+    fakes::FakeDialogFactory dialogs{windows};
+    fakes::FakeMediaGraphFactory media{windows};
+    Platform platform{boxes, choosers, shell, settings, windows, dialogs, media};
+    CMainApp app{platform, [] { return std::string(kHome); }};
+    std::unique_ptr<CMainDlg> dlg;
+    fakes::FakeDialog* window = nullptr;
+
+    // Creates and initialises the main window, as the modal run does before its loop.
+    void OpenWindow();
+    // The ten-second canonical WAV (1,764,044 bytes) written into the temporary folder as name
+    // and set up in the window as the open source, as opening it would.
+    std::filesystem::path LoadTenSecondSource(const std::string& name = "Song.wav");
+    // Sets a field's text and runs a button, as the user would.
+    void Type(int id, const std::string& text) { window->Type(id, text); }
+    void Click(int id) { window->Click(id); }
+};
+
+}  // namespace korvane::test

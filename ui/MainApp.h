@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace korvane {
+
+// The user's home folder: $HOME, else the password database's entry, else "/".
+std::string HomeFolderFromEnvironment();
+
+// The application: names the settings store's company key, runs the main dialog modally and ends
+// when it ends.
+class CMainApp {
+  public:
+    using HomeFolderSource = std::function<std::string()>;
+
+    explicit CMainApp(Platform& platform, HomeFolderSource homeFolder = HomeFolderFromEnvironment);
+
+    // Runs the whole application; returns false, as there is nothing left to run afterwards.
+    bool InitInstance();
+
+    // Defaults of the two remembered outputs: the home folder with a trailing "/", and clip1.wav
+    // in it.
+    std::string DefaultOutputFolder() const;
+    std::string DefaultOutputFile() const;
+
+    Platform& m_platform;
+    HomeFolderSource m_homeFolder;
+    // 1 while the left mouse button is held on the seek slider.
+    int m_bTracking = 0;
+};
+
+}  // namespace korvane

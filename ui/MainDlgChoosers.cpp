@@ -1,0 +1,83 @@
+// Commands that reach outside the window: the output folder and output file choosers, which also
+// remember what was chosen, the help page and the home page.
+
+#include "res/Resources.h"
+#include "ui/MainDlg.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* kDefaultHomepage = "https://korvane.morrowlake.org/";
+
+// The folder the save chooser starts in: the output file's path up to its last "/" (without it);
+// "/" for a file in the root folder; "." when the path names no folder.
+std::string InitialFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    if (slash == 0) {
+        return "/";
+    }
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+bool CMainDlg::BrowseForFolder(std::string& folder) {
+    std::optional<std::string> chosen =
+        m_platform.choosers.ChooseFolder(Handle(), "Choose a folder");
+    if (!chosen) {
+        return false;
+    }
+    folder = *chosen;
+    return true;
+}
+
+void CMainDlg::OnBrowseFolder() {
+    // The multi-piece splits put the piece names right after the folder text, so a chosen folder
+    // always ends with the separator (the root "/" already does).
+    if (BrowseForFolder(m_strOutputFolder) &&
+        (m_strOutputFolder.empty() || m_strOutputFolder.back() != '/')) {
+        m_strOutputFolder.push_back('/');
+    }
+    m_platform.settings.WriteProfileString("Option", "output_folder", m_strOutputFolder);
+    m_pDlg->SetItemText(res::IDC_OUTPUT_FOLDER, m_strOutputFolder);
+}
+
+void CMainDlg::OnBrowseOutputFile() {
+    FileChooserRequest request;
+    request.owner = Handle();
+    request.title = "Select Output";
+    request.filterName = "WAV file(*.wav)";
+    request.filterPattern = "*.wav";
+    request.initialFolder = InitialFolderOf(m_strOutputFile);
+    request.initialName = "*.*";
+    std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToSave(request);
+    if (!chosen) {
+        return;
+    }
+    // Whatever extension was given becomes .wav; the cut is at the path's last ".".
+    std::string path = chosen->path;
+    if (const std::size_t dot = path.rfind('.'); dot != std::string::npos) {
+        path.resize(dot);
+    }
+    m_strOutputFile = path + ".wav";
+    m_platform.settings.WriteProfileString("Option", "output_cut_file", m_strOutputFile);
+    m_pDlg->SetItemText(res::IDC_OUTPUT_FILE, m_strOutputFile);
+}
+
+void CMainDlg::OnOpenHelp() {
+    // Nothing is reported when the page cannot be shown.
+    m_platform.shell.OpenFile(m_platform.shell.HelpPagePath("Introduction.htm"));
+}
+
+void CMainDlg::OnHomepage() {
+    m_platform.shell.OpenUrl(
+        m_platform.settings.GetProfileString("Option", "homepage", kDefaultHomepage));
+}
+
+void CMainDlg::OnHelpCommand() {}
+
+}  // namespace korvane

@@ -1,0 +1,76 @@
+// The three Start buttons. Each makes the window's own checks, takes its fields and hands the cut
+// to the engine, which reports through the window's boxes.
+
+#include "engine/Messages.h"
+#include "res/Resources.h"
+#include "ui/MainDlg.h"
+#include "ui/WindowReporter.h"
+
+namespace korvane {
+
+namespace {
+
+// The text of the piece-length edit is read into a buffer of this size, terminator included.
+constexpr std::size_t kSecondsTextCapacity = 32;
+
+}  // namespace
+
+void CMainDlg::OnSplitBySample() {
+    CWindowReporter reporter(m_platform.boxes, Handle());
+    if (m_strTitle.empty()) {
+        reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+        return;
+    }
+    // A field that does not parse has been prompted for and keeps its value; the cut goes on.
+    UpdateData(true);
+
+    RangeCutRequest request;
+    request.sourcePath = m_szSourcePath;
+    request.layout = m_layout;
+    request.totalSeconds = m_nTotalSeconds;
+    request.startSeconds = HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond);
+    request.endSeconds = HmsToSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond);
+    request.outputPath = m_strOutputFile;
+    RunRangeCut(request, reporter);
+}
+
+void CMainDlg::OnSplitBySize() {
+    if (m_strTitle.empty()) {
+        return;
+    }
+    UpdateData(true);
+
+    CWindowReporter reporter(m_platform.boxes, Handle());
+    EqualPartsRequest request;
+    request.sourcePath = m_szSourcePath;
+    request.layout = m_layout;
+    request.count = m_nSplitCount;
+    request.outputFolder = [this] {
+        m_strOutputFolder = m_pDlg->GetItemText(res::IDC_OUTPUT_FOLDER);
+        return m_strOutputFolder;
+    };
+    RunEqualPartsSplit(request, reporter);
+}
+
+void CMainDlg::OnSplitByTime() {
+    if (m_nTotalSeconds == 0 || m_szSourcePath.empty()) {
+        return;
+    }
+    const std::string text = m_pDlg->GetItemText(res::IDC_SPLIT_SECONDS);
+    m_nSplitSeconds =
+        ParseLeadingInteger(std::string_view(text).substr(0, kSecondsTextCapacity - 1));
+
+    CWindowReporter reporter(m_platform.boxes, Handle());
+    FixedLengthRequest request;
+    request.sourcePath = m_szSourcePath;
+    request.layout = m_layout;
+    request.totalSeconds = m_nTotalSeconds;
+    request.pieceSeconds = m_nSplitSeconds;
+    request.outputFolder = [this] {
+        m_strOutputFolder = m_pDlg->GetItemText(res::IDC_OUTPUT_FOLDER);
+        return m_strOutputFolder;
+    };
+    RunFixedLengthSplit(request, reporter);
+}
+
+}  // namespace korvane
