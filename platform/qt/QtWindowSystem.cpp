@@ -78,6 +78,7 @@ class TopLevelWindow : public QWidget {
     }
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
+        system_.OnShown(window_);
         system_.WatchExposure(window_);
     }
     void resizeEvent(QResizeEvent* event) override {
@@ -509,10 +510,24 @@ bool QtWindowSystem::GetClientRect(WindowHandle window, Rect& rect) const {
     return true;
 }
 
-void QtWindowSystem::MoveWindow(WindowHandle window, const Rect& rect) {
-    QWidget* widget = Widget(window);
-    if (widget == nullptr) {
+void QtWindowSystem::OnShown(WindowHandle window) {
+    Entry* entry = Find(window);
+    if (entry == nullptr || !entry->placedUnshown) {
         return;
+    }
+    const Rect rect = *entry->placedUnshown;
+    entry->placedUnshown.reset();
+    MoveWindow(window, rect);
+}
+
+void QtWindowSystem::MoveWindow(WindowHandle window, const Rect& rect) {
+    Entry* entry = Find(window);
+    if (entry == nullptr) {
+        return;
+    }
+    QWidget* widget = entry->widget;
+    if (entry->ownsWidget && !widget->isVisible()) {
+        entry->placedUnshown = rect;
     }
     // An empty or inverted rectangle gives a window of no size at its left and top.
     const QMargins margins = FrameMargins(widget);

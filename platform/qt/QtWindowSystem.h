@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -45,6 +46,9 @@ class QtWindowSystem : public WindowSystem {
     void FlushPaint(WindowHandle window);
     // Watches the widget's native window so that exposing it requests a WM_PAINT.
     void WatchExposure(WindowHandle window);
+    // A top-level window was shown: a placement asked for while its frame was unknown is done
+    // again with the frame it now has.
+    void OnShown(WindowHandle window);
 
     // The frame around a top-level window's client area: the window system's own once the
     // window has been mapped, else an estimate from the windows already shown or the style.
@@ -84,6 +88,7 @@ class QtWindowSystem : public WindowSystem {
         MessageHandler* handler = nullptr;
         bool ownsWidget = false;  // a top-level window of CreateTopLevelWindow
         bool paintPending = false;
+        std::optional<Rect> placedUnshown;  // outer rectangle asked for before the first show
         std::unique_ptr<QObject> exposureWatch;
         std::map<unsigned, std::unique_ptr<QTimer>> timers;
     };
