@@ -242,6 +242,8 @@ int FakeDialogFactory::RunModal(DialogWindow& window) {
     const int result = dialog.endResult.value_or(defaultResult);
     runs_.push_back(ModalRun{dialog.TemplateId(), dialog.Owner(), result});
     dialog.shown = false;
+    // As on the screen, the window goes when its modal run ends: WM_DESTROY, then it is gone.
+    windows_.DestroyWindow(dialog.handle_);
     return result;
 }
 

@@ -112,8 +112,9 @@ class FakeDialog : public DialogWindow {
 };
 
 // Makes fake dialogs and runs them "modally": RunModal plays the test's script for the dialog's
-// template (the user's part while the dialog is up), then returns the result given to EndDialog,
-// or defaultResult when the script did not end it.
+// template (the user's part while the dialog is up), destroys the window (WM_DESTROY reaches the
+// handler) and returns the result given to EndDialog, or defaultResult when the script did not
+// end it.
 class FakeDialogFactory : public DialogFactory {
   public:
     explicit FakeDialogFactory(FakeWindowSystem& windows) : windows_(windows) {}
