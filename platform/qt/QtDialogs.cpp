@@ -31,6 +31,19 @@ QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// True when the text marks a mnemonic: an "&" that is not part of "&&".
+bool HasMnemonic(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] != '&') {
+                return true;
+            }
+            ++i;
+        }
+    }
+    return false;
+}
+
 // The dialog's window: keys, the close box, the background's menu and exposure go to the
 // QtDialogWindow, which turns them into messages.
 class TemplateDialog : public QDialog {
@@ -450,6 +463,20 @@ void QtDialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
         }
         controls_.push_back(control);
         previous = widget;
+    }
+    // A static text's mnemonic moves the focus to the next tab stop after it.
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const res::ControlTemplate& spec = *controls_[i].spec;
+        if (spec.kind != res::ControlKind::Static || (spec.style & res::kNoPrefix) != 0 ||
+            !HasMnemonic(spec.text)) {
+            continue;
+        }
+        for (std::size_t next = i + 1; next < controls_.size(); ++next) {
+            if ((controls_[next].spec->style & res::kTabStop) != 0) {
+                static_cast<QLabel*>(controls_[i].widget)->setBuddy(controls_[next].widget);
+                break;
+            }
+        }
     }
     // Group boxes only frame: they stay behind the controls they enclose.
     for (const Item& control : controls_) {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 
 #include "QtTestSupport.h"
 #include "platform/qt/QtDialogs.h"
@@ -295,6 +296,31 @@ TEST_F(MainDialogTest, WindowMenuItemSendsItsSystemCommand) {
     const auto commands = handler_.Of(WM_SYSCOMMAND);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands.front().message.wParam, res::IDM_ABOUTBOX);
+}
+
+TEST(StaticTextTest, MnemonicsBindToTheNextTabStopUnlessShownAsIs) {
+    const std::array controls = {
+        res::ControlTemplate{10, res::ControlKind::Static, "&Name", 0, 0, 30, 8, res::kNone},
+        res::ControlTemplate{11, res::ControlKind::Static, "(any)", 0, 10, 30, 8, res::kNone},
+        res::ControlTemplate{12, res::ControlKind::Edit, "", 40, 0, 30, 12, res::kTabStop},
+        res::ControlTemplate{13, res::ControlKind::Static, "R&B", 0, 20, 30, 8, res::kNoPrefix},
+        res::ControlTemplate{14, res::ControlKind::PushButton, "OK", 40, 20, 30, 12, res::kTabStop},
+    };
+    const res::DialogTemplate spec{1, "Test", 80, 40, "", 0, false, false, controls};
+    QtWindowSystem windows;
+    RecordingHandler handler;
+    QtDialogWindow dialog(windows, spec, nullptr, handler);
+    auto* name = qobject_cast<QLabel*>(dialog.Control(10));
+    auto* shownAsIs = qobject_cast<QLabel*>(dialog.Control(13));
+    EXPECT_EQ(name->buddy(), dialog.Control(12));
+    EXPECT_EQ(name->accessibleName(), QStringLiteral("Name"));
+    EXPECT_EQ(shownAsIs->buddy(), nullptr);
+    EXPECT_EQ(shownAsIs->text(), QStringLiteral("R&B"));
+    EXPECT_EQ(shownAsIs->accessibleName(), QStringLiteral("R&B"));
+    // Texts set later are shown as they are, never as markup.
+    dialog.SetItemText(11, "<b>a&b</b>.wav");
+    EXPECT_EQ(qobject_cast<QLabel*>(dialog.Control(11))->textFormat(), Qt::PlainText);
+    EXPECT_EQ(dialog.GetItemText(11), "<b>a&b</b>.wav");
 }
 
 TEST(AboutDialogTest, HasItsIconTextsAndDefaultButton) {
