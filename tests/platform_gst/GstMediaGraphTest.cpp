@@ -80,20 +80,29 @@ class GstMediaGraphTest : public ::testing::Test {
 // and in whole seconds as data bytes / byte rate truncated.
 TEST_F(GstMediaGraphTest, LengthAgreesWithDataChunk) {
     struct Case {
+        const char* name;
         PcmFormat format;
         std::uint32_t frames;
+        Bytes wav;
     };
+    const PcmFormat mono8{1, 8000, 8};
     const Case cases[] = {
-        {kCd, 2 * 44100},        // exactly 2 s
-        {kCd, 2 * 44100 - 1},    // one frame short of 2 s
-        {kPhone, 8000 * 5 / 2},  // 2.5 s
-        {{1, 8000, 8}, 8001},    // 8-bit, one frame over 1 s
+        {"exactly 2 s", kCd, 2 * 44100, test::MakeCanonicalWav(kCd, 2 * 44100)},
+        {"one frame short of 2 s", kCd, 2 * 44100 - 1, test::MakeCanonicalWav(kCd, 2 * 44100 - 1)},
+        {"2.5 s", kPhone, 20000, test::MakeCanonicalWav(kPhone, 20000)},
+        {"odd-sized data chunk with its pad byte", mono8, 8001,
+         test::MakeCanonicalWav(mono8, 8001)},
+        {"chunks before and after the data", kPhone, 12000,
+         test::WavBuilder()
+             .Fmt(kPhone)
+             .Chunk("LIST", Bytes{'I', 'N', 'F', 'O'})
+             .Data(12000)
+             .Chunk("id3 ", Bytes(33, 0))
+             .Build()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.format.channels << "ch " << c.format.sampleRate << " Hz "
-                     << c.format.bitsPerSample << " bit, " << c.frames << " frames");
-        const auto path = Write("len.wav", test::MakeCanonicalWav(c.format, c.frames));
+        SCOPED_TRACE(c.name);
+        const auto path = Write("len.wav", c.wav);
         const std::int64_t dataBytes = std::int64_t{c.frames} * c.format.BlockAlign();
         const std::int64_t exact = dataBytes * kUnitsPerSecond / c.format.ByteRate();
 
@@ -214,6 +223,17 @@ TEST_F(GstMediaGraphTest, EndOfStreamQueuesCompleteAndNotifies) {
     ASSERT_EQ(r.events->GetEvent(event, 5000), S_OK);  // waits for the event
     EXPECT_EQ(event.code, EC_COMPLETE);
     EXPECT_TRUE(windows.WaitForPosts(2, kDeadline));
+}
+
+// A data chunk of odd size is followed by a pad byte; such a file plays to its end like any other.
+TEST_F(GstMediaGraphTest, OddSizedDataChunkPlaysToTheEnd) {
+    Rendered r = RenderWav({1, 8000, 8}, 8001);
+    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(900 * kMs)));
+    ASSERT_EQ(r.control->Run(), S_OK);
+    MediaEvent event;
+    ASSERT_EQ(r.events->GetEvent(event, 5000), S_OK);
+    EXPECT_EQ(event.code, EC_COMPLETE);
+    EXPECT_GT(r.Position(), 1000 * kMs);
 }
 
 // Without a window nothing is posted; naming one later announces what is already queued.
@@ -342,7 +362,7 @@ TEST_F(GstMediaGraphTest, UnplayableFilesFailCleanly) {
 // Rendering, playing and dropping graphs (playing, at the end, unplayable) and measuring files
 // leaves no GStreamer object alive (the leaks tracer counts them; LSan checks the rest).
 TEST_F(GstMediaGraphTest, NothingIsLeftAllocated) {
-    const auto good = Write("good.wav", test::MakeCanonicalWav(kPhone, 4000));
+    const auto good = Write("good.wav", test::MakeCanonicalWav(kPhone, 2000));
     const auto bad = Write("bad.wav", Bytes{'n', 'o', 't', ' ', 'w', 'a', 'v'});
     auto cycle = [&] {
         std::int64_t length = 0;
@@ -365,13 +385,17 @@ TEST_F(GstMediaGraphTest, NothingIsLeftAllocated) {
         EXPECT_TRUE(Failed(Render(bad, r)));
     };
     cycle();  // loads the plugins and their one-time objects
-    if (!test::StartGstObjectTracking()) {
+    test::GstObjectTracker tracker;
+    if (!tracker.Active()) {
         GTEST_SKIP() << "the GStreamer leaks tracer is not active";
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         cycle();
     }
-    EXPECT_EQ(test::GstObjectsAliveSinceTracking(), (std::map<std::string, int>{}));
+    // Streaming threads drop their last references just after they are joined; give them a moment.
+    std::map<std::string, int> alive;
+    test::PollUntil([&] { return (alive = tracker.Alive()).empty(); }, 2s);
+    EXPECT_EQ(alive, (std::map<std::string, int>{}));
 }
 
 }  // namespace

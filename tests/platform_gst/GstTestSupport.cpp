@@ -86,49 +86,50 @@ GstTracer* LeaksTracer() {
 
 }  // namespace
 
-bool StartGstObjectTracking() {
-    GstTracer* tracer = LeaksTracer();
-    if (tracer == nullptr) {
-        return false;
+GstObjectTracker::GstObjectTracker() : tracer_(LeaksTracer()) {
+    if (tracer_ != nullptr) {
+        g_signal_emit_by_name(tracer_, "activity-start-tracking");
     }
-    g_signal_emit_by_name(tracer, "activity-start-tracking");
-    gst_object_unref(tracer);
-    return true;
 }
 
-std::map<std::string, int> GstObjectsAliveSinceTracking() {
+GstObjectTracker::~GstObjectTracker() {
+    if (tracer_ != nullptr) {
+        g_signal_emit_by_name(tracer_, "activity-stop-tracking");
+        gst_object_unref(tracer_);
+    }
+}
+
+std::map<std::string, int> GstObjectTracker::Alive() {
     std::map<std::string, int> alive;
-    GstTracer* tracer = LeaksTracer();
-    if (tracer == nullptr) {
+    if (tracer_ == nullptr) {
         return alive;
     }
+    // A checkpoint lists, by address and type, the objects created and removed since the previous
+    // one. Alive are those created and not removed since the start.
     GstStructure* checkpoint = nullptr;
-    g_signal_emit_by_name(tracer, "activity-get-checkpoint", &checkpoint);
-    g_signal_emit_by_name(tracer, "activity-stop-tracking");
-    gst_object_unref(tracer);
+    g_signal_emit_by_name(tracer_, "activity-get-checkpoint", &checkpoint);
     if (checkpoint == nullptr) {
         return alive;
     }
-    // Each list names objects by address and type: alive are those created and not removed.
-    auto entries = [&](const char* field) {
-        std::map<std::string, std::string> byAddress;
+    auto collect = [&](const char* field, std::map<std::string, std::string>& into) {
         const GValue* list = gst_structure_get_value(checkpoint, field);
         for (guint i = 0; list != nullptr && i < gst_value_list_get_size(list); ++i) {
             const GstStructure* entry = gst_value_get_structure(gst_value_list_get_value(list, i));
             const gchar* address = gst_structure_get_string(entry, "address");
             const gchar* type = gst_structure_get_string(entry, "type-name");
-            byAddress[address != nullptr ? address : ""] = type != nullptr ? type : "?";
+            into[address != nullptr ? address : ""] = type != nullptr ? type : "?";
         }
-        return byAddress;
     };
-    const auto created = entries("objects-created-list");
-    const auto removed = entries("objects-removed-list");
-    for (const auto& [address, type] : created) {
-        if (removed.count(address) == 0) {
-            ++alive[type];
-        }
-    }
+    std::map<std::string, std::string> removed;
+    collect("objects-created-list", created_);
+    collect("objects-removed-list", removed);
     gst_structure_free(checkpoint);
+    for (const auto& entry : removed) {
+        created_.erase(entry.first);
+    }
+    for (const auto& [address, type] : created_) {
+        ++alive[type];
+    }
     return alive;
 }
 

@@ -4,6 +4,8 @@
 // arrive from GStreamer's threads), a video file made in code, the leaks tracer's count of live
 // GStreamer objects, and polling with a deadline.
 
+#include <gst/gst.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -67,11 +69,23 @@ class PostRecorder final : public WindowSystem {
 // aspect is parN:parD. GStreamer must be initialised. False when it could not be made.
 bool MakeRawVideoAvi(const std::filesystem::path& path, int width, int height, int parN, int parD);
 
-// Counting GStreamer objects and mini objects with the leaks tracer. Start fails when that tracer
-// is not active. The count gives, by type name, how many of those created since the start are
-// still alive, and ends the counting.
-bool StartGstObjectTracking();
-std::map<std::string, int> GstObjectsAliveSinceTracking();
+// Counts GStreamer objects and mini objects created from its construction on, with the leaks
+// tracer. Active() is false when that tracer is not running.
+class GstObjectTracker {
+  public:
+    GstObjectTracker();
+    ~GstObjectTracker();
+    GstObjectTracker(const GstObjectTracker&) = delete;
+    GstObjectTracker& operator=(const GstObjectTracker&) = delete;
+
+    bool Active() const { return tracer_ != nullptr; }
+    // By type name, how many of the objects created since the construction are still alive.
+    std::map<std::string, int> Alive();
+
+  private:
+    GstTracer* tracer_;
+    std::map<std::string, std::string> created_;  // address -> type name, alive at last look
+};
 
 // Polls condition every few milliseconds until it holds or the timeout passes.
 bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
