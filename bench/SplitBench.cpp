@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kByteRate = 176'400;  // 16-bit stereo at 44,100 Hz
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 class SilentReporter : public korvane::Reporter {
   public:
