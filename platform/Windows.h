@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Geometry.h"
 #include "platform/Messages.h"
@@ -24,6 +25,14 @@ struct TopLevelWindowSpec {
     Rect rect;       // outer rectangle in screen pixels; may be empty or inverted
     int iconId = 0;  // resource id of the window icon, 0 for none
     bool blackBackground = false;
+};
+
+// One item of a popup menu.
+struct MenuItemState {
+    unsigned commandId = 0;  // 0: a separator
+    std::string text;
+    bool grayed = false;
+    bool checked = false;
 };
 
 // Top-level windows, posted messages, window timers, screen metrics, the mouse cursor and the
@@ -74,6 +83,16 @@ class WindowSystem {
 
     // Milliseconds since some fixed moment; wraps around.
     virtual std::uint32_t TickCount() const = 0;
+
+    // Shows a popup menu with its top-left corner at a client point of the window and waits
+    // until an item is chosen or the menu is dismissed. A chosen item is then posted to the window
+    // as WM_COMMAND with its command id (notification code 0). Returns the chosen command id, 0
+    // when dismissed. A window system without menus shows nothing and returns 0.
+    virtual unsigned TrackPopupMenu(WindowHandle /*window*/,
+                                    const std::vector<MenuItemState>& /*items*/, int /*x*/,
+                                    int /*y*/) {
+        return 0;
+    }
 };
 
 }  // namespace korvane

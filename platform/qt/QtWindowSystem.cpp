@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
@@ -620,6 +621,35 @@ int QtWindowSystem::ShowCursor(bool show) {
 
 std::uint32_t QtWindowSystem::TickCount() const {
     return static_cast<std::uint32_t>(clock_.elapsed());
+}
+
+unsigned QtWindowSystem::TrackPopupMenu(WindowHandle window,
+                                        const std::vector<MenuItemState>& items, int x, int y) {
+    QWidget* widget = Widget(window);
+    if (widget == nullptr || items.empty()) {
+        return 0;
+    }
+    QMenu menu(widget);
+    std::vector<std::pair<QAction*, unsigned>> actions;
+    for (const MenuItemState& item : items) {
+        if (item.commandId == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromStdString(item.text));
+        action->setEnabled(!item.grayed);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+        actions.emplace_back(action, item.commandId);
+    }
+    const QAction* chosen = menu.exec(widget->mapToGlobal(QPoint(x, y)));
+    for (const auto& [action, commandId] : actions) {
+        if (action == chosen) {
+            PostMessage(window, Message{WM_COMMAND, MakeCommand(static_cast<int>(commandId)), 0});
+            return commandId;
+        }
+    }
+    return 0;
 }
 
 }  // namespace korvane::qt

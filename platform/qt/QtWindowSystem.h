@@ -81,6 +81,8 @@ class QtWindowSystem : public WindowSystem {
     int CaptionHeight() const override;
     int ShowCursor(bool show) override;
     std::uint32_t TickCount() const override;
+    unsigned TrackPopupMenu(WindowHandle window, const std::vector<MenuItemState>& items, int x,
+                            int y) override;
 
   private:
     struct Entry {

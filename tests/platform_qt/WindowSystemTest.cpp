@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <thread>
@@ -135,6 +138,36 @@ TEST_F(WindowSystemTest, TopLevelWindowPlacementCaptionAndInput) {
     const auto keys = handler_.Of(WM_KEYUP);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys.front().message.wParam, VK_ESCAPE);
+}
+
+TEST_F(WindowSystemTest, PopupMenuPostsTheChosenCommand) {
+    const WindowHandle window = Create();
+    windows_.ShowWindow(window, ShowCommand::Show);
+    const std::vector<MenuItemState> items = {
+        {res::ID_PREVIEW_FULL_SCREEN, "Full screen", false, true},
+        {0, "", false, false},
+        {res::ID_PREVIEW_PLAY, "Play", true, false},
+        {res::ID_PREVIEW_STOP, "Stop", false, false},
+    };
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            shown << (action->isSeparator() ? QStringLiteral("-") : action->text()) +
+                         (action->isEnabled() ? QString() : QStringLiteral(" (grayed)")) +
+                         (action->isChecked() ? QStringLiteral(" (checked)") : QString());
+            if (action->text() == QStringLiteral("Stop")) {
+                menu->setActiveAction(action);
+            }
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    EXPECT_EQ(windows_.TrackPopupMenu(window, items, 3, 4), res::ID_PREVIEW_STOP);
+    EXPECT_EQ(shown, (QStringList{"Full screen (checked)", "-", "Play (grayed)", "Stop"}));
+    EXPECT_TRUE(handler_.Of(WM_COMMAND).empty());  // posted, not sent
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !handler_.Of(WM_COMMAND).empty(); }));
+    EXPECT_EQ(handler_.Of(WM_COMMAND).front().message.wParam, MakeCommand(res::ID_PREVIEW_STOP));
 }
 
 TEST_F(WindowSystemTest, CursorCountHidesBelowZero) {
