@@ -115,7 +115,10 @@ HResult GstMediaGraph::BuildPipeline() {
     }
     m_pipeline = GST_ELEMENT(gst_object_ref_sink(playbin));
     m_bus = gst_element_get_bus(m_pipeline);
-    gst_bus_set_sync_handler(m_bus, &GstMediaGraph::OnBusMessage, this, nullptr);
+    m_busLink = new BusLink;
+    m_busLink->graph = this;
+    gst_bus_set_sync_handler(m_bus, &GstMediaGraph::OnBusMessage, m_busLink,
+                             [](gpointer link) { delete static_cast<BusLink*>(link); });
 
     // The volume is an element of our own in front of the audio sink: playbin's soft volume
     // keeps its volume element alive after the pipeline is gone (1.22 as built here), one per
@@ -163,12 +166,18 @@ HResult GstMediaGraph::BuildPipeline() {
 }
 
 void GstMediaGraph::ReleasePipeline() {
+    // From here on no bus message reaches this graph, whichever thread posts it.
+    if (m_busLink != nullptr) {
+        std::lock_guard lock(m_busLink->mutex);
+        m_busLink->graph = nullptr;
+    }
     if (m_pipeline != nullptr) {
         // NULL joins every streaming thread, so no sync handler call is running or can start.
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
     }
     if (m_bus != nullptr) {
-        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
+        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);  // frees m_busLink
+        m_busLink = nullptr;
         gst_object_unref(m_bus);
         m_bus = nullptr;
     }
@@ -352,26 +361,33 @@ HResult GstMediaGraph::WaitForStateChange(GstClockTime timeout) {
 // ---------------------------------------------------------------------------------------------
 // MediaEvents
 
-GstBusSyncReply GstMediaGraph::OnBusMessage(GstBus* /*bus*/, GstMessage* message, gpointer self) {
-    auto* graph = static_cast<GstMediaGraph*>(self);
-    switch (GST_MESSAGE_TYPE(message)) {
-        case GST_MESSAGE_EOS:
-            graph->QueueEvent({EC_COMPLETE, S_OK, 0});
-            break;
-        case GST_MESSAGE_ERROR: {
-            {
-                std::lock_guard lock(graph->m_mutex);
-                graph->m_errorSeen = true;
-            }
-            graph->QueueEvent({EC_ERRORABORT, E_FAIL, 0});
-            break;
+GstBusSyncReply GstMediaGraph::OnBusMessage(GstBus* /*bus*/, GstMessage* message, gpointer link) {
+    auto* busLink = static_cast<BusLink*>(link);
+    {
+        std::lock_guard lock(busLink->mutex);
+        if (busLink->graph != nullptr) {
+            busLink->graph->HandleBusMessage(message);
         }
-        default:
-            break;
     }
     // Nobody pops the bus: every message ends here (a dropped message is the handler's to unref).
     gst_message_unref(message);
     return GST_BUS_DROP;
+}
+
+void GstMediaGraph::HandleBusMessage(GstMessage* message) {
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_EOS:
+            QueueEvent({EC_COMPLETE, S_OK, 0});
+            break;
+        case GST_MESSAGE_ERROR: {
+            std::lock_guard lock(m_mutex);
+            m_errorSeen = true;
+        }
+            QueueEvent({EC_ERRORABORT, E_FAIL, 0});
+            break;
+        default:
+            break;
+    }
 }
 
 void GstMediaGraph::QueueEvent(const MediaEvent& event) {

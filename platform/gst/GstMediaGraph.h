@@ -90,7 +90,14 @@ class GstMediaGraph final : public MediaGraph,
   private:
     GstMediaGraph(WindowSystem& windows, std::string audioSinkDescription);
 
-    static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+    // What the bus's sync handler holds: the graph, until the graph lets go of its pipeline. The
+    // bus frees it once the handler is removed and no call is under way.
+    struct BusLink {
+        std::mutex mutex;
+        GstMediaGraph* graph = nullptr;
+    };
+    static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer link);
+    void HandleBusMessage(GstMessage* message);  // any thread
     // Appends an event and posts the notification (any thread).
     void QueueEvent(const MediaEvent& event);
     bool ErrorSeen();
@@ -113,6 +120,7 @@ class GstMediaGraph final : public MediaGraph,
     GstElement* m_videoSink = nullptr;      // an extra reference to the playbin's video sink
     GstElement* m_volumeElement = nullptr;  // the volume in front of the audio sink
     GstBus* m_bus = nullptr;
+    BusLink* m_busLink = nullptr;  // owned by the bus's sync handler
     bool m_hasVideo = false;
     std::int64_t m_durationNs = 0;
     std::int64_t m_lastPositionNs = 0;
