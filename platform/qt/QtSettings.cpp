@@ -27,7 +27,7 @@ void QtSettingsStore::SetRegistryKey(std::string_view company) {
 
 std::string QtSettingsStore::GetProfileString(std::string_view section, std::string_view entry,
                                               std::string_view defaultValue) {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, organization_, application_);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, organization_, application_);
     const QVariant value = settings.value(Key(section, entry));
     if (settings.status() != QSettings::NoError || !value.isValid() ||
         !value.canConvert<QString>()) {
@@ -38,7 +38,7 @@ std::string QtSettingsStore::GetProfileString(std::string_view section, std::str
 
 bool QtSettingsStore::WriteProfileString(std::string_view section, std::string_view entry,
                                          std::string_view value) {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, organization_, application_);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, organization_, application_);
     settings.setValue(Key(section, entry), ToQString(value));
     settings.sync();
     return settings.status() == QSettings::NoError && settings.isWritable();

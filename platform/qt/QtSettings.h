@@ -6,8 +6,8 @@
 
 namespace korvane::qt {
 
-// The settings store as an INI file of QSettings in the user's configuration folder:
-// <organization>/<program name>.conf, values as "section/entry".
+// The settings store: QSettings in its native form (an INI file on Linux) in the user's
+// configuration folder: <organization>/<program name>.conf, values as "section/entry".
 class QtSettingsStore : public SettingsStore {
   public:
     QtSettingsStore();

@@ -17,7 +17,7 @@ class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path());
     }
     QTemporaryDir folder_;
 };
@@ -35,9 +35,9 @@ TEST_F(SettingsTest, ValuesRoundTripUnderCompanyAndProgramName) {
     EXPECT_EQ(again.GetProfileString("Option", "output_cut_file", ""), "/tmp/clip1.wav");
     EXPECT_EQ(again.GetProfileString("Other", "output_folder", "none"), "none");
 
-    const QString file =
-        QDir(folder_.path())
-            .filePath(QStringLiteral("Morrowlake/") + again.Application() + QStringLiteral(".ini"));
+    const QString file = QDir(folder_.path())
+                             .filePath(QStringLiteral("Morrowlake/") + again.Application() +
+                                       QStringLiteral(".conf"));
     QFile ini(file);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << file.toStdString();
     EXPECT_TRUE(ini.readAll().contains("[Option]"));
