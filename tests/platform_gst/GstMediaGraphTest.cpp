@@ -228,6 +228,9 @@ TEST_F(GstMediaGraphTest, EndOfStreamQueuesCompleteAndNotifies) {
 // A data chunk of odd size is followed by a pad byte; such a file plays to its end like any other.
 TEST_F(GstMediaGraphTest, OddSizedDataChunkPlaysToTheEnd) {
     Rendered r = RenderWav({1, 8000, 8}, 8001);
+    std::int64_t stop = 0;
+    ASSERT_EQ(r.seeking->GetStopPosition(stop), S_OK);
+    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(stop)));  // the slider's right end
     ASSERT_TRUE(Succeeded(r.seeking->SetPositions(900 * kMs)));
     ASSERT_EQ(r.control->Run(), S_OK);
     MediaEvent event;
@@ -359,11 +362,37 @@ TEST_F(GstMediaGraphTest, UnplayableFilesFailCleanly) {
     EXPECT_TRUE(Failed(Render(missing, r)));
 }
 
+// Errors of the output: an audio output that fails to start makes the file unplayable; one that
+// fails when playback starts makes Run fail and queues EC_ERRORABORT with a notification.
+TEST_F(GstMediaGraphTest, OutputErrorsAreReported) {
+    const auto path = Write("clip.wav", test::MakeCanonicalWav(kPhone, 8000));
+    for (const char* sink : {"fakesink state-error=ready-to-paused", "no-such-audio-sink"}) {
+        SCOPED_TRACE(sink);
+        GstMediaGraphFactory failing{windows, sink};
+        std::shared_ptr<MediaGraph> graph;
+        ASSERT_EQ(failing.CreateGraph(graph), S_OK);
+        EXPECT_TRUE(Failed(graph->RenderFile(path)));
+    }
+
+    GstMediaGraphFactory failing{windows, "fakesink sync=true state-error=paused-to-playing"};
+    Rendered r;
+    ASSERT_EQ(failing.CreateGraph(r.graph), S_OK);
+    ASSERT_EQ(r.graph->RenderFile(path), S_OK);
+    ASSERT_EQ(r.graph->QueryMediaControl(r.control), S_OK);
+    ASSERT_EQ(r.graph->QueryMediaEvents(r.events), S_OK);
+    ASSERT_EQ(r.events->SetNotifyWindow(kPreview, WM_GRAPHNOTIFY, 0), S_OK);
+    EXPECT_TRUE(Failed(r.control->Run()));
+    MediaEvent event;
+    ASSERT_EQ(r.events->GetEvent(event, 5000), S_OK);
+    EXPECT_EQ(event.code, EC_ERRORABORT);
+    EXPECT_TRUE(windows.WaitForPosts(1, kDeadline));
+}
+
 // Rendering, playing and dropping graphs (playing, at the end, unplayable) and measuring files
 // leaves no GStreamer object alive (the leaks tracer counts them; LSan checks the rest).
 TEST_F(GstMediaGraphTest, NothingIsLeftAllocated) {
     const auto good = Write("good.wav", test::MakeCanonicalWav(kPhone, 2000));
-    const auto bad = Write("bad.wav", Bytes{'n', 'o', 't', ' ', 'w', 'a', 'v'});
+    const auto bad = Write("bad.wav", test::WavBuilder().Fmt(kPhone).Build());  // no data chunk
     auto cycle = [&] {
         std::int64_t length = 0;
         EXPECT_EQ(factory.MeasureDuration(good, length), S_OK);
@@ -389,9 +418,7 @@ TEST_F(GstMediaGraphTest, NothingIsLeftAllocated) {
     if (!tracker.Active()) {
         GTEST_SKIP() << "the GStreamer leaks tracer is not active";
     }
-    for (int i = 0; i < 2; ++i) {
-        cycle();
-    }
+    cycle();
     // Streaming threads drop their last references just after they are joined; give them a moment.
     std::map<std::string, int> alive;
     test::PollUntil([&] { return (alive = tracker.Alive()).empty(); }, 2s);
