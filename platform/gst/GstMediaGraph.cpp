@@ -58,17 +58,19 @@ HResult GstMediaGraph::RenderFile(const std::string& path) {
     if (uris.empty()) {
         return VFW_E_NOT_FOUND;
     }
+    // The next URI is tried only when a file was read without an error but showed no length.
     HResult hr = VFW_E_CANNOT_RENDER;
     for (const std::string& uri : uris) {
-        hr = TryRender(uri);
-        if (Succeeded(hr)) {
+        bool lengthMissing = false;
+        hr = TryRender(uri, lengthMissing);
+        if (Succeeded(hr) || !lengthMissing) {
             break;
         }
     }
     return hr;
 }
 
-HResult GstMediaGraph::TryRender(const std::string& uri) {
+HResult GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing) {
     {
         std::lock_guard lock(m_mutex);
         m_events.clear();
@@ -89,8 +91,11 @@ HResult GstMediaGraph::TryRender(const std::string& uri) {
                                GST_STATE_CHANGE_SUCCESS;
     playable = playable && !ErrorSeen();
     gint64 duration = 0;
-    playable = playable && gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) &&
-               duration > 0;
+    if (playable &&
+        !(gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) && duration > 0)) {
+        playable = false;
+        lengthMissing = true;
+    }
     if (!playable) {
         ReleasePipeline();
         return VFW_E_CANNOT_RENDER;

@@ -103,7 +103,8 @@ class GstMediaGraph final : public MediaGraph,
     bool ErrorSeen();
 
     // Builds the pipeline for uri and cues it; releases it again when the file cannot be played.
-    HResult TryRender(const std::string& uri);
+    // lengthMissing: it was read without an error, but its length is unknown or zero.
+    HResult TryRender(const std::string& uri, bool& lengthMissing);
     HResult BuildPipeline();
     void ReleasePipeline();
     // A flushing seek to positionNs at rate; waits a little for the pipeline to settle.

@@ -50,19 +50,23 @@ HResult GstMediaGraphFactory::MeasureDuration(const std::string& path, std::int6
         GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri.c_str(), &error);
         g_clear_error(&error);
         if (info == nullptr) {
-            continue;
+            break;
         }
+        // An unknown or zero length means the file cannot be played; only then is the next URI
+        // tried.
+        bool lengthMissing = false;
         if (gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
-            // An unknown or zero length means the file cannot be played.
             const GstClockTime duration = gst_discoverer_info_get_duration(info);
             const auto units = static_cast<std::int64_t>(duration / 100);
             if (GST_CLOCK_TIME_IS_VALID(duration) && units > 0) {
                 length = units;
                 hr = S_OK;
+            } else {
+                lengthMissing = true;
             }
         }
         gst_discoverer_info_unref(info);
-        if (Succeeded(hr)) {
+        if (!lengthMissing) {
             break;
         }
     }
