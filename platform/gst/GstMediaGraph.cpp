@@ -177,7 +177,7 @@ void GstMediaGraph::ReleasePipeline() {
         m_busLink->graph = nullptr;
     }
     if (m_pipeline != nullptr) {
-        // NULL joins every streaming thread, so no sync handler call is running or can start.
+        // NULL stops and joins every streaming thread.
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
     }
     if (m_bus != nullptr) {
