@@ -1,0 +1,111 @@
+// Opens, plays and closes a WAV file many times with the real platform (Qt offscreen, GStreamer
+// with a fake audio sink), so that a leak checker can show that nothing grows with the cycles:
+//
+//   heaptrack build-bench/bench/korvane-player-cycles 100
+//   valgrind --leak-check=full build-bench/bench/korvane-player-cycles 100
+//
+// Run it once with 10 and once with 100 cycles: what GStreamer and Qt keep for the whole process
+// is the same in both; anything that grows with the count is a leak.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DeferredMediaGraphFactory.h"
+#include "platform/gst/GstMediaGraphFactory.h"
+#include "platform/qt/QtPlatform.h"
+#include "player/MediaPlayer.h"
+
+namespace {
+
+// The main dialog's stand-in: it receives the position ticks and close requests.
+class Owner final : public korvane::MessageHandler {
+  public:
+    std::intptr_t HandleMessage(korvane::WindowHandle, const korvane::Message& message) override {
+        if (message.id == korvane::WM_POSITIONTICK) {
+            ++ticks;
+        }
+        return 0;
+    }
+    int ticks = 0;
+};
+
+// One second of 16-bit stereo silence at 44,100 Hz.
+void WriteSource(const std::string& path) {
+    const std::uint32_t dataSize = 176'400;
+    std::vector<unsigned char> wav(44 + dataSize, 0);
+    const auto put = [&wav](std::size_t at, std::uint32_t value, int width) {
+        for (int i = 0; i < width; ++i) {
+            wav[at + i] = static_cast<unsigned char>(value >> (8 * i));
+        }
+    };
+    std::copy_n("RIFF", 4, wav.begin());
+    put(4, dataSize + 36, 4);
+    std::copy_n("WAVEfmt ", 8, wav.begin() + 8);
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, 2, 2);
+    put(24, 44'100, 4);
+    put(28, 176'400, 4);
+    put(32, 4, 2);
+    put(34, 16, 2);
+    std::copy_n("data", 4, wav.begin() + 36);
+    put(40, dataSize, 4);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(wav.data(), 1, wav.size(), file);
+    std::fclose(file);
+}
+
+void Spin(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Windows are deleted later; a modal loop would do this on its own.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int cycles = argc > 1 ? std::atoi(argv[1]) : 100;
+
+    QTemporaryDir folder;
+    const std::string source = folder.filePath("cycle.wav").toStdString();
+    WriteSource(source);
+
+    korvane::DeferredMediaGraphFactory media;
+    auto platform = std::make_unique<korvane::qt::QtPlatform>(media);
+    media.Attach(
+        std::make_unique<korvane::GstMediaGraphFactory>(platform->windows(), "fakesink sync=true"));
+    Owner owner;
+    const korvane::WindowHandle ownerWindow =
+        platform->windows().CreateTopLevelWindow({"owner", {}, 0, false}, owner);
+
+    int opened = 0;
+    for (int i = 0; i < cycles; ++i) {
+        auto player = std::make_unique<korvane::CMediaPlayer>(platform->platform(), ownerWindow);
+        player->m_szFileName = source;
+        if (player->Open()) {
+            ++opened;
+            player->Play();
+            Spin(20);
+            player->Close();
+        }
+        player.reset();
+        Spin(1);
+    }
+    platform->windows().DestroyWindow(ownerWindow);
+    platform.reset();
+    std::printf("%d of %d cycles opened and played the file\n", opened, cycles);
+    return opened == cycles ? 0 : 1;
+}
