@@ -106,6 +106,7 @@ bool CMainDlg::Create() {
     if (!m_pDlg) {
         return false;
     }
+    m_sliderSeek.Attach(m_pDlg.get(), res::IDC_SEEK);
     OnInitDialog();
     return true;
 }
@@ -122,6 +123,7 @@ int CMainDlg::DoModal() {
 void CMainDlg::DestroyWindow() {
     // Moved out first, so that WM_DESTROY, delivered while the window goes, finds no window left.
     std::unique_ptr<DialogWindow> window = std::move(m_pDlg);
+    m_sliderSeek.Attach(nullptr, 0);
     window.reset();
 }
 

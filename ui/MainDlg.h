@@ -17,10 +17,12 @@
 
 #include "engine/Engine.h"
 #include "platform/Platform.h"
+#include "ui/SeekSlider.h"
 
 namespace korvane {
 
 class CMainApp;
+class CMediaPlayer;
 
 // Text that a dialog's integer field accepts: optional blanks or tabs, a decimal number with an
 // optional sign, optional blanks or tabs to the end. A value of 0 counts only when the text (after
@@ -88,12 +90,27 @@ class CMainDlg : public MessageHandler {
     void OnHelpCommand();
 
     // --- Source file (MainDlgFile.cpp) ---
+    // Opens another source. Every step works on the new file alone: when one fails, the file that
+    // was open (if any) stays open as it was, its player included.
     void OnOpenWav();
+    // The length of the file at path: 100-ns units and whole seconds. False, with both left alone,
+    // when the media-graph service cannot measure it or measures nothing.
+    bool QueryTotalTime(const std::string& path, std::int64_t& llDuration, int& nTotalSeconds);
+    // A new player for path, opened; nullptr when it could not open it (it has shown why). The
+    // current player, if any, is left alone.
+    std::unique_ptr<CMediaPlayer> CreatePlayer(const std::string& path);
     void OnCloseFile();
+    // Closes and deletes the current player, if any, puts the slider at 0 and invalidates the
+    // window so that the next paint refreshes the readout. Always true.
     bool DestroyPlayer();
 
     // --- Transport, readout, seek slider (MainDlgTransport.cpp) ---
+    // Shows the player's cached position in the readout and on the slider; frozen while the left
+    // button is held on the slider. "00:00:00" without a player.
     void UpdatePosition();
+    // Seeks the player to the time that slider position p stands for; false without a player or
+    // while its stop position is 0.
+    bool SeekToSliderPos(int p);
     void OnPlay();
     void OnPause();
     void OnStop();
@@ -107,6 +124,7 @@ class CMainDlg : public MessageHandler {
     Platform& m_platform;
     CMainApp& m_app;
     std::unique_ptr<DialogWindow> m_pDlg;
+    CSeekSlider m_sliderSeek{m_app};
 
     std::string m_strTitle;  // "name  (hh:mm:ss)" of the open source; empty when none
     int m_nStartHour = 0;

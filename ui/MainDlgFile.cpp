@@ -1,14 +1,128 @@
 // Opening and closing the source file, and the player that goes with it.
 
+#include <cstdio>
+#include <memory>
+
+#include "engine/Messages.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
 #include "ui/MainDlg.h"
+#include "ui/WindowReporter.h"
 
 namespace korvane {
 
-void CMainDlg::OnOpenWav() {}
+namespace {
 
-void CMainDlg::OnCloseFile() {}
+constexpr const char* kOpenTitle = "Select WAV file";
+constexpr const char* kWavFilterName = "WAV File(*.wav)";
+constexpr const char* kWavFilterPattern = "*.wav";
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// "name  (hh:mm:ss)": two blanks before the parenthesis; hours of 100 or more take the digits
+// they need.
+std::string FormatTitle(const std::string& fileTitle, int totalSeconds) {
+    const int h = totalSeconds / 3600;
+    const int m = (totalSeconds - 3600 * h) / 60;
+    const int s = totalSeconds - 3600 * h - 60 * m;
+    char length[48];
+    std::snprintf(length, sizeof length, "  (%02d:%02d:%02d)", h, m, s);
+    return fileTitle + length;
+}
+
+}  // namespace
+
+void CMainDlg::OnOpenWav() {
+    FileChooserRequest request;
+    request.owner = Handle();
+    request.title = kOpenTitle;
+    request.filterName = kWavFilterName;
+    request.filterPattern = kWavFilterPattern;
+    request.initialName = m_szSourcePath;  // the dialog starts with the current path
+    const std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToOpen(request);
+    if (!chosen) {
+        return;
+    }
+
+    // The new file is measured into locals: the members still describe the open file, which stays
+    // fully open (path, layout, length, title and player) when any step below fails.
+    CWindowReporter reporter(m_platform.boxes, Handle());
+    const std::string& path = chosen->path;
+    WavLayout layout;
+    if (!ReadWavLayout(path, layout, reporter)) {
+        return;  // it has shown why
+    }
+    std::int64_t llDuration = 0;
+    int nTotalSeconds = 0;
+    if (!QueryTotalTime(path, llDuration, nTotalSeconds)) {
+        reporter.ApplicationBox(msg::kCanNotOpenTotalTime);
+        return;
+    }
+    {
+        const std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
+        if (!stream) {
+            reporter.ApplicationBox(msg::kCanNotOpenWav);
+            return;
+        }
+        layout.nFileSize = GetStreamSize(stream.get());
+    }
+    std::string title = FormatTitle(chosen->fileTitle, nTotalSeconds);
+
+    // The new player opens while the old one still plays; the old one goes only once the new one
+    // is ready.
+    std::unique_ptr<CMediaPlayer> player = CreatePlayer(path);
+    if (!player) {
+        return;  // the player has shown why
+    }
+    DestroyPlayer();
+    g_pPlayer = player.release();
+
+    m_szSourcePath = path;
+    m_layout = layout;
+    m_llDuration = llDuration;
+    m_nTotalSeconds = nTotalSeconds;
+    m_strTitle = std::move(title);
+    // Every bound member is shown: the title, and the fields' own values in place of text typed
+    // into them that no command has taken yet.
+    UpdateData(false);
+}
+
+bool CMainDlg::QueryTotalTime(const std::string& path, std::int64_t& llDuration,
+                              int& nTotalSeconds) {
+    std::int64_t length = 0;
+    // A length of 0 cannot be played, cut or shown on the slider: it counts as not measured.
+    if (!ProbeMediaDuration(m_platform.media, path, length) || length <= 0) {
+        return false;
+    }
+    llDuration = length;
+    nTotalSeconds = static_cast<int>(length / kUnitsPerSecond);
+    return true;
+}
+
+std::unique_ptr<CMediaPlayer> CMainDlg::CreatePlayer(const std::string& path) {
+    auto player = std::make_unique<CMediaPlayer>(m_platform, Handle());
+    player->m_szFileName = path;
+    if (!player->Open()) {
+        return nullptr;  // Open has closed it again
+    }
+    return player;
+}
+
+void CMainDlg::OnCloseFile() {
+    DestroyPlayer();
+    m_strTitle.clear();
+    m_szSourcePath.clear();
+    m_nStartHour = 0;
+    m_nStartMinute = 0;
+    m_nStartSecond = 0;
+    m_nEndHour = 0;
+    m_nEndMinute = 0;
+    m_nEndSecond = 0;
+    m_pDlg->SetItemText(res::IDC_POSITION, "00:00:00");
+    UpdateData(false);
+}
 
 void CMainDlg::ReleasePlayer() {
     if (g_pPlayer == nullptr) {
@@ -24,7 +138,8 @@ void CMainDlg::ReleasePlayer() {
 bool CMainDlg::DestroyPlayer() {
     ReleasePlayer();
     m_nSliderPos = 0;
-    m_pDlg->SetPos(res::IDC_SEEK, 0, true);
+    m_sliderSeek.SetPos(0);
+    // Without erasing: the next paint refreshes the position readout.
     m_pDlg->Invalidate(false);
     return true;
 }

@@ -1,27 +1,126 @@
 // The transport buttons, the position readout and the seek slider.
 
+#include <algorithm>
+#include <cstdio>
+
+#include "player/MediaPlayer.h"
+#include "res/Resources.h"
+#include "ui/MainApp.h"
 #include "ui/MainDlg.h"
 
 namespace korvane {
 
-void CMainDlg::UpdatePosition() {}
+namespace {
 
-void CMainDlg::OnPlay() {}
+struct Clock {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+};
 
-void CMainDlg::OnPause() {}
+// Whole hours, minutes and seconds of a position in 100-ns units, truncated.
+Clock ClockOf(std::int64_t position) {
+    const std::int64_t secs = position / kUnitsPerSecond;
+    Clock clock;
+    clock.hours = static_cast<int>(secs / 3600);
+    clock.minutes = static_cast<int>((secs % 3600) / 60);
+    clock.seconds = static_cast<int>(secs - 3600 * static_cast<std::int64_t>(clock.hours) -
+                                     60 * static_cast<std::int64_t>(clock.minutes));
+    return clock;
+}
 
-void CMainDlg::OnStop() {}
+std::string FormatClock(const Clock& clock) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", clock.hours, clock.minutes, clock.seconds);
+    return text;
+}
 
-void CMainDlg::OnStartTime() {}
+}  // namespace
 
-void CMainDlg::OnEndTime() {}
+void CMainDlg::UpdatePosition() {
+    // While the left button is held on the slider, the thumb stays under the mouse.
+    if (m_app.m_bTracking == 1) {
+        return;
+    }
+    if (g_pPlayer == nullptr) {
+        m_pDlg->SetItemText(res::IDC_POSITION, FormatClock(Clock{}));
+        return;
+    }
+    // The player's cached values: the graph itself is not asked.
+    const std::int64_t pos = g_pPlayer->GetCurrentPos();
+    const std::int64_t stop = g_pPlayer->GetStopPos();
+    m_pDlg->SetItemText(res::IDC_POSITION, FormatClock(ClockOf(pos)));
+    m_nSliderPos = CSeekSlider::PosFromTime(pos, stop);
+    m_sliderSeek.SetPos(m_nSliderPos);
+}
+
+bool CMainDlg::SeekToSliderPos(int p) {
+    if (g_pPlayer == nullptr) {
+        return false;
+    }
+    const std::int64_t stop = g_pPlayer->GetStopPos();
+    if (stop == 0) {
+        return false;  // no length known yet: nothing to seek within
+    }
+    // A seek the graph cannot carry out leaves the playback where it was; the next tick puts the
+    // thumb back.
+    g_pPlayer->SeekTo(CSeekSlider::TimeFromPos(p, stop));
+    return true;
+}
+
+void CMainDlg::OnPlay() {
+    if (g_pPlayer != nullptr) {
+        g_pPlayer->Play();
+    }
+}
+
+void CMainDlg::OnPause() {
+    if (g_pPlayer != nullptr) {
+        g_pPlayer->Pause();
+    }
+}
+
+void CMainDlg::OnStop() {
+    if (g_pPlayer != nullptr) {
+        g_pPlayer->Stop();
+    }
+}
+
+void CMainDlg::OnStartTime() {
+    if (g_pPlayer == nullptr) {
+        return;
+    }
+    const Clock clock = ClockOf(std::max<std::int64_t>(g_pPlayer->GetCurrentPos(), 0));
+    m_nStartHour = clock.hours;
+    m_nStartMinute = clock.minutes;
+    m_nStartSecond = clock.seconds;
+    UpdateData(false);
+}
+
+void CMainDlg::OnEndTime() {
+    if (g_pPlayer == nullptr) {
+        return;
+    }
+    const Clock clock = ClockOf(std::max<std::int64_t>(g_pPlayer->GetCurrentPos(), 0));
+    m_nEndHour = clock.hours;
+    m_nEndMinute = clock.minutes;
+    m_nEndSecond = clock.seconds;
+    UpdateData(false);
+}
 
 void CMainDlg::OnReleasedCaptureSeek(NotifyHeader* /*header*/, std::intptr_t* result) {
+    // Only the release of the mouse capture seeks; keyboard moves of the thumb do not.
+    m_nSliderPos = m_sliderSeek.GetPos();
+    SeekToSliderPos(m_nSliderPos);
     *result = 0;
 }
 
-void CMainDlg::OnSeekButtonDown(NotifyHeader* /*header*/, std::intptr_t* /*result*/) {}
+void CMainDlg::OnSeekButtonDown(NotifyHeader* /*header*/, std::intptr_t* /*result*/) {
+    m_sliderSeek.OnLButtonDown();
+}
 
-void CMainDlg::OnSeekButtonUp(NotifyHeader* /*header*/, std::intptr_t* /*result*/) {}
+void CMainDlg::OnSeekButtonUp(NotifyHeader* /*header*/, std::intptr_t* /*result*/) {
+    m_sliderSeek.OnLButtonUp();
+}
 
 }  // namespace korvane

@@ -1,0 +1,414 @@
+// Opening a source through "Open WAV" and closing it again, on the headless platform with the
+// real player on the fake media graph.
+
+#include <filesystem>
+
+#include "engine/Messages.h"
+#include "tests/ui/SourceFixture.h"
+
+namespace korvane::test {
+namespace {
+
+using namespace korvane::res;
+using fakes::MediaStep;
+namespace fs = std::filesystem;
+
+constexpr const char* kCannotPlay =
+    "Cannot play the file.  The file is either corrupt or\nthe player does not support the "
+    "format you are trying to play.\nIf you want more decoders, please visit our website.";
+
+// A file with a LIST chunk before its data, of 8 frames of 6 bytes.
+WavBuilder ListChunkBuilder() {
+    WavBuilder builder;
+    builder.Fmt(PcmFormat{3, 8000, 16}).Chunk("LIST", Bytes(4, 'x')).Data(8);
+    return builder;
+}
+Bytes ListChunkWav() {
+    return ListChunkBuilder().Build();
+}
+
+// Everything that says which file is open.
+struct OpenFile {
+    std::string path;
+    std::string title;
+    std::string label;
+    std::int64_t fileSize = 0;
+    std::int64_t headerSize = 0;
+    std::int32_t blockAlign = 0;
+    std::int64_t duration = 0;
+    int totalSeconds = 0;
+    const CMediaPlayer* player = nullptr;
+    std::string playerFile;
+    bool operator==(const OpenFile&) const = default;
+    friend void PrintTo(const OpenFile& f, std::ostream* os) {
+        *os << "{" << f.path << ", " << f.title << ", " << f.label << ", size " << f.fileSize
+            << ", header " << f.headerSize << ", block " << f.blockAlign << ", " << f.duration
+            << ", " << f.totalSeconds << " s, player " << f.player << " for " << f.playerFile
+            << "}";
+    }
+};
+
+class OpenCloseTest : public SourceFixture {
+  protected:
+    OpenFile Snapshot() const {
+        return OpenFile{dlg->m_szSourcePath,
+                        dlg->m_strTitle,
+                        window->GetItemText(IDC_TITLE),
+                        dlg->m_layout.nFileSize,
+                        dlg->m_layout.nHeaderSize,
+                        dlg->m_layout.nBlockAlign,
+                        dlg->m_llDuration,
+                        dlg->m_nTotalSeconds,
+                        g_pPlayer,
+                        g_pPlayer != nullptr ? g_pPlayer->m_szFileName : std::string()};
+    }
+};
+
+TEST_F(OpenCloseTest, OpenShowsTheNameAndLengthAndMakesAPlayerForTheFile) {
+    const std::string path = AddSource("song.wav", 3725 * kSecond + 9'000'000);
+    Type(IDC_START_MINUTE, "42");  // typed but never taken by a command
+    ChooseAndOpen(path);
+
+    ASSERT_EQ(choosers.openRequests.size(), 1u);
+    const FileChooserRequest& request = choosers.openRequests[0];
+    EXPECT_EQ(request.owner, dlg->Handle());
+    EXPECT_EQ(request.title, "Select WAV file");
+    EXPECT_EQ(request.filterName, "WAV File(*.wav)");
+    EXPECT_EQ(request.filterPattern, "*.wav");
+    EXPECT_EQ(request.initialName, "");
+    EXPECT_EQ(request.initialFolder, "");
+
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(Snapshot(), (OpenFile{path, "song.wav  (01:02:05)", "song.wav  (01:02:05)", 1'764'044,
+                                    44, 4, 3725 * kSecond + 9'000'000, 3725, g_pPlayer, path}));
+    ASSERT_NE(g_pPlayer, nullptr);
+    EXPECT_EQ(g_pPlayer->m_nState, STATE_STOPPED);
+    EXPECT_EQ(media.LastGraph()->Path(), path);
+    EXPECT_EQ(window->GetItemText(IDC_START_MINUTE), "0");
+
+    // The dialog starts from the open file next time.
+    Click(IDC_OPEN_WAV);
+    EXPECT_EQ(choosers.openRequests.back().initialName, path);
+}
+
+struct TitleCase {
+    std::int64_t length;
+    const char* title;
+};
+
+class OpenTitleTest : public OpenCloseTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(OpenTitleTest, TheTitleShowsWholeHoursMinutesAndSeconds) {
+    OpenSource("song.wav", GetParam().length);
+    EXPECT_EQ(window->GetItemText(IDC_TITLE), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, OpenTitleTest,
+                         ::testing::Values(TitleCase{3725 * kSecond, "song.wav  (01:02:05)"},
+                                           TitleCase{360'000 * kSecond, "song.wav  (100:00:00)"},
+                                           TitleCase{kSecond / 2, "song.wav  (00:00:00)"},
+                                           TitleCase{60 * kSecond - 1, "song.wav  (00:00:59)"},
+                                           TitleCase{1, "song.wav  (00:00:00)"}));
+
+TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
+    const std::string first = OpenSource("first.wav", 180 * kSecond);
+    Click(IDC_PLAY);
+    windows.Advance(90'000);
+    EXPECT_EQ(Readout(), "00:01:30");
+    EXPECT_EQ(Thumb(), 300);
+    const int oldGraph = media.LastGraph()->Serial();
+    const int invalidations = window->invalidations;
+    media.ClearCalls();
+
+    const WavBuilder layout = ListChunkBuilder();
+    const std::string second = OpenSource("second.wav", 5 * kSecond, layout.Build());
+    EXPECT_EQ(Snapshot(), (OpenFile{second, "second.wav  (00:00:05)", "second.wav  (00:00:05)",
+                                    static_cast<std::int64_t>(layout.Build().size()),
+                                    static_cast<std::int64_t>(layout.DataOffset()), 6, 5 * kSecond,
+                                    5, g_pPlayer, second}));
+    EXPECT_EQ(dlg->m_layout.nDataEnd, static_cast<std::int64_t>(layout.DataEnd()));
+    // The new graph was built before the old one was stopped and let go.
+    std::size_t rendered = 0;
+    std::size_t oldStopped = 0;
+    for (std::size_t i = 0; i < media.Calls().size(); ++i) {
+        const fakes::MediaCall& call = media.Calls()[i];
+        if (call.step == MediaStep::RenderFile && rendered == 0) {
+            rendered = i + 1;
+        }
+        if (call.step == MediaStep::Stop && call.graph == oldGraph && oldStopped == 0) {
+            oldStopped = i + 1;
+        }
+    }
+    EXPECT_NE(rendered, 0u);
+    EXPECT_GT(oldStopped, rendered);
+    EXPECT_EQ(media.References(oldGraph), 0);
+    EXPECT_EQ(media.LiveGraphs(), 1);
+
+    // The slider is back at 0 at once, the readout at the next paint.
+    EXPECT_EQ(Thumb(), 0);
+    EXPECT_EQ(dlg->m_nSliderPos, 0);
+    EXPECT_GT(window->invalidations, invalidations);
+    Paint();
+    EXPECT_EQ(Readout(), "00:00:00");
+}
+
+TEST_F(OpenCloseTest, OpeningTheSameFileAgainGivesANewPlayerAndKeepsTheTimes) {
+    const std::string path = OpenSource("song.wav", 60 * kSecond);
+    const CMediaPlayer* first = g_pPlayer;
+    dlg->m_nStartSecond = 7;
+    dlg->m_nEndSecond = 9;
+    ChooseAndOpen(path);
+    EXPECT_NE(g_pPlayer, first);
+    EXPECT_EQ(g_pPlayer->m_szFileName, path);
+    EXPECT_EQ(media.LiveGraphs(), 1);
+    EXPECT_EQ(window->GetItemText(IDC_START_SECOND), "7");
+    EXPECT_EQ(window->GetItemText(IDC_END_SECOND), "9");
+}
+
+TEST_F(OpenCloseTest, CancellingTheDialogChangesNothingAndPlaybackGoesOn) {
+    const std::string path = OpenSource("song.wav", 60 * kSecond);
+    Click(IDC_PLAY);
+    windows.Advance(2000);
+    const OpenFile before = Snapshot();
+    const int measured = media.Count(MediaStep::MeasureDuration);
+
+    Click(IDC_OPEN_WAV);  // no answer queued: the user cancels
+    EXPECT_EQ(choosers.openRequests.back().initialName, path);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(media.Count(MediaStep::MeasureDuration), measured);
+    EXPECT_EQ(media.LastGraph()->RunState(), fakes::GraphRunState::Running);
+    windows.Advance(1000);
+    EXPECT_EQ(Readout(), "00:00:03");
+}
+
+// Each way an open can fail, in the order the steps run.
+enum class Failure { LayoutRefused, LengthUnknown, LengthZero, PlayerCannotOpen };
+
+struct FailureCase {
+    const char* name;
+    Failure failure;
+    const char* text;
+    const char* caption;  // empty: the application's name
+    bool ownedByWindow;
+    BoxIcon icon;
+    int graphsBuilt;  // graphs the failed open created
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OpenFailureTest : public OpenCloseTest, public ::testing::WithParamInterface<FailureCase> {
+  protected:
+    // Prepares the next open to fail as the case says; returns the file to choose.
+    std::string FailingSource(const std::string& name) {
+        switch (GetParam().failure) {
+            case Failure::LayoutRefused:  // the service could play it, the layout is refused
+                return AddSource(name, 10 * kSecond, Bytes(46, 'R'));
+            case Failure::LengthUnknown:
+                return AddSource(name, std::nullopt);
+            case Failure::LengthZero:
+                return AddSource(name, 0);
+            case Failure::PlayerCannotOpen:
+                media.Fail(MediaStep::RenderFile, E_FAIL, 1);
+                return AddSource(name, 10 * kSecond);
+        }
+        return {};
+    }
+    void ExpectTheBoxOnly() {
+        const FailureCase& c = GetParam();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Last().text, c.text);
+        EXPECT_EQ(boxes.Last().caption, *c.caption != '\0' ? c.caption : "korvane");
+        EXPECT_EQ(boxes.Last().owner, c.ownedByWindow ? dlg->Handle() : kNoWindow);
+        EXPECT_EQ(boxes.Last().icon, c.icon);
+        EXPECT_EQ(boxes.Last().buttons, BoxButtons::Ok);
+        boxes.Clear();
+    }
+};
+
+TEST_P(OpenFailureTest, WithNoFileOpenNothingIsOpenAfterwards) {
+    ChooseAndOpen(FailingSource("bad.wav"));
+    ExpectTheBoxOnly();
+    EXPECT_EQ(Snapshot().path, "");
+    EXPECT_EQ(Snapshot().title, "");
+    EXPECT_EQ(Snapshot().label, "");
+    EXPECT_EQ(g_pPlayer, nullptr);
+    EXPECT_EQ(media.GraphsCreated(), GetParam().graphsBuilt);
+    EXPECT_EQ(media.LiveGraphs(), 0);
+    EXPECT_EQ(Thumb(), 0);
+    // The cut commands see no source.
+    Click(IDC_START_BY_SAMPLE);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Please open a WAV file first!"});
+}
+
+TEST_P(OpenFailureTest, TheFileThatWasOpenStaysFullyOpenAndPlaying) {
+    OpenSource("good.wav", 60 * kSecond, ListChunkWav());
+    Click(IDC_PLAY);
+    windows.Advance(3000);
+    const OpenFile before = Snapshot();
+    const int graphs = media.GraphsCreated();
+    Type(IDC_START_SECOND, "12");  // typed, not yet taken
+
+    ChooseAndOpen(FailingSource("bad.wav"));
+    ExpectTheBoxOnly();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(media.GraphsCreated(), graphs + GetParam().graphsBuilt);
+    EXPECT_EQ(media.LiveGraphs(), 1);
+    EXPECT_EQ(window->GetItemText(IDC_START_SECOND), "12");
+
+    // The old player plays on and its ticks still reach the window.
+    ASSERT_NE(media.Graph(graphs), nullptr);
+    EXPECT_EQ(media.Graph(graphs)->RunState(), fakes::GraphRunState::Running);
+    windows.Advance(1000);
+    EXPECT_EQ(Readout(), "00:00:04");
+    EXPECT_EQ(Thumb(), 40);
+    // The next dialog starts from the file that is open.
+    Click(IDC_OPEN_WAV);
+    EXPECT_EQ(choosers.openRequests.back().initialName, before.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, OpenFailureTest,
+    ::testing::Values(FailureCase{"LayoutRefused", Failure::LayoutRefused, msg::kWavSizeNotRight,
+                                  "Error", true, BoxIcon::None, 0},
+                      FailureCase{"LengthUnknown", Failure::LengthUnknown,
+                                  msg::kCanNotOpenTotalTime, "", true, BoxIcon::Exclamation, 0},
+                      FailureCase{"LengthZero", Failure::LengthZero, msg::kCanNotOpenTotalTime, "",
+                                  true, BoxIcon::Exclamation, 0},
+                      FailureCase{"PlayerCannotOpen", Failure::PlayerCannotOpen, kCannotPlay,
+                                  "Error", false, BoxIcon::None, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A media service that lets the file go away while it measures it, so that it cannot be opened
+// again for its size.
+class VanishingMedia : public fakes::FakeMediaGraphFactory {
+  public:
+    using FakeMediaGraphFactory::FakeMediaGraphFactory;
+    std::string vanishing;
+    HResult MeasureDuration(const std::string& path, std::int64_t& length) override {
+        const HResult hr = FakeMediaGraphFactory::MeasureDuration(path, length);
+        if (path == vanishing) {
+            fs::remove(path);
+        }
+        return hr;
+    }
+};
+
+TEST(OpenVanishingFileTest, AFileGoneBeforeItsSizeIsTakenIsNotOpened) {
+    TempFolder temp;
+    fakes::FakeWindowSystem windows;
+    fakes::FakeBoxes boxes;
+    fakes::FakeChoosers choosers;
+    fakes::FakeShell shell;
+    fakes::FakeSettings settings;
+    fakes::FakeDialogFactory dialogs{windows};
+    VanishingMedia media{windows};
+    Platform platform{boxes, choosers, shell, settings, windows, dialogs, media};
+    CMainApp app{platform, [] { return std::string(kHome); }};
+    CMainDlg dlg(platform, app);
+    ASSERT_TRUE(dlg.Create());
+
+    const fs::path good = temp / "good.wav";
+    const fs::path gone = temp / "gone.wav";
+    WriteFile(good, MakeTenSecondWav());
+    WriteFile(gone, MakeTenSecondWav());
+    media.AddFile(good.string(), fakes::FakeMediaFile{10 * kSecond});
+    media.AddFile(gone.string(), fakes::FakeMediaFile{10 * kSecond});
+    media.vanishing = gone.string();
+
+    choosers.openResults.push_back(ChosenFile{good.string(), "good.wav"});
+    dlg.OnOpenWav();
+    const CMediaPlayer* player = g_pPlayer;
+    ASSERT_NE(player, nullptr);
+
+    choosers.openResults.push_back(ChosenFile{gone.string(), "gone.wav"});
+    dlg.OnOpenWav();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Last().text, "Can not open the WAV file!");
+    EXPECT_EQ(boxes.Last().caption, "korvane");
+    EXPECT_EQ(boxes.Last().icon, BoxIcon::Exclamation);
+    EXPECT_EQ(boxes.Last().owner, dlg.Handle());
+    EXPECT_EQ(dlg.m_szSourcePath, good.string());
+    EXPECT_EQ(dlg.m_strTitle, "good.wav  (00:00:10)");
+    EXPECT_EQ(g_pPlayer, player);
+    EXPECT_EQ(media.GraphsCreated(), 1);
+}
+
+enum class CloseBy { Button, PreviewWindow };
+
+class CloseFileTest : public OpenCloseTest, public ::testing::WithParamInterface<CloseBy> {
+  protected:
+    void CloseFile() {
+        if (GetParam() == CloseBy::Button) {
+            Click(IDC_CLOSE_FILE);
+            return;
+        }
+        // The preview window's close asks the main window, by a posted command, to close the file.
+        const WindowHandle preview = g_pPlayer != nullptr ? g_pPlayer->PreviewWindow() : kNoWindow;
+        if (preview != kNoWindow) {
+            windows.Send(preview, Message{WM_CLOSE, 0, 0});
+            EXPECT_EQ(windows.PostedLog().back().window, dlg->Handle());
+            EXPECT_EQ(windows.PostedLog().back().message.id, WM_COMMAND);
+            EXPECT_EQ(windows.PostedLog().back().message.wParam, MakeCommand(IDC_CLOSE_FILE));
+            EXPECT_NE(g_pPlayer, nullptr);  // nothing happens before the dialog takes it
+            windows.DeliverPosted();
+            EXPECT_FALSE(windows.IsWindow(preview));
+        } else {
+            window->Send(Message{WM_COMMAND, MakeCommand(IDC_CLOSE_FILE), 0});
+        }
+    }
+};
+
+TEST_P(CloseFileTest, ClosingForgetsTheFileAndClearsTheTimesButNotTheOutputs) {
+    OpenSource("song.wav", 180 * kSecond);
+    Click(IDC_PLAY);
+    windows.Advance(90'000);
+    Click(IDC_START_TIME);
+    windows.Advance(30'000);
+    Click(IDC_END_TIME);
+    Type(IDC_OUTPUT_FILE, "/out/piece.wav");
+    Type(IDC_OUTPUT_FOLDER, "/out/pieces/");
+    Type(IDC_SPLIT_SECONDS, "17");
+    dlg->UpdateData(true);
+    dlg->m_nSplitCount = 5;
+    ASSERT_EQ(Thumb(), 400);
+
+    CloseFile();
+    EXPECT_EQ(g_pPlayer, nullptr);
+    EXPECT_EQ(media.LiveGraphs(), 0);
+    EXPECT_EQ(dlg->m_szSourcePath, "");
+    EXPECT_EQ(dlg->m_strTitle, "");
+    EXPECT_EQ(window->GetItemText(IDC_TITLE), "");
+    for (int id : {IDC_START_HOUR, IDC_START_MINUTE, IDC_START_SECOND, IDC_END_HOUR, IDC_END_MINUTE,
+                   IDC_END_SECOND}) {
+        EXPECT_EQ(window->GetItemText(id), "0") << id;
+    }
+    EXPECT_EQ(dlg->m_nStartMinute, 0);
+    EXPECT_EQ(dlg->m_nEndMinute, 0);
+    EXPECT_EQ(Readout(), "00:00:00");
+    EXPECT_EQ(Thumb(), 0);
+    EXPECT_EQ(dlg->m_nSliderPos, 0);
+    EXPECT_EQ(window->GetItemText(IDC_OUTPUT_FILE), "/out/piece.wav");
+    EXPECT_EQ(window->GetItemText(IDC_SPLIT_COUNT), "5");
+    EXPECT_EQ(window->GetItemText(IDC_SPLIT_SECONDS), "17");
+    EXPECT_EQ(window->GetItemText(IDC_OUTPUT_FOLDER), "/out/pieces/");
+
+    // No player is left to tick; a repaint keeps the readout at zero.
+    windows.Advance(3000);
+    Paint();
+    EXPECT_EQ(Readout(), "00:00:00");
+
+    // With no file open a close only clears the fields again.
+    Type(IDC_END_HOUR, "3");
+    CloseFile();
+    EXPECT_EQ(window->GetItemText(IDC_END_HOUR), "0");
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseFileTest,
+                         ::testing::Values(CloseBy::Button, CloseBy::PreviewWindow),
+                         [](const auto& info) {
+                             return info.param == CloseBy::Button ? "Button" : "PreviewWindow";
+                         });
+
+}  // namespace
+}  // namespace korvane::test

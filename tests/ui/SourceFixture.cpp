@@ -1,0 +1,63 @@
+#include "tests/ui/SourceFixture.h"
+
+namespace korvane::test {
+
+std::string SourceFixture::AddSource(const std::string& name, std::optional<std::int64_t> length,
+                                     const Bytes& bytes) {
+    const std::filesystem::path path = temp / name;
+    WriteFile(path, bytes);
+    if (length) {
+        media.AddFile(path.string(), fakes::FakeMediaFile{*length});
+    }
+    return path.string();
+}
+
+void SourceFixture::ChooseAndOpen(const std::string& path) {
+    choosers.openResults.push_back(
+        ChosenFile{path, std::filesystem::path(path).filename().string()});
+    Click(res::IDC_OPEN_WAV);
+}
+
+std::string SourceFixture::OpenSource(const std::string& name, std::int64_t length,
+                                      const Bytes& bytes) {
+    const std::string path = AddSource(name, length, bytes);
+    ChooseAndOpen(path);
+    EXPECT_EQ(dlg->m_szSourcePath, path);
+    EXPECT_NE(g_pPlayer, nullptr);
+    return path;
+}
+
+void SourceFixture::TickAt(std::int64_t pos) {
+    ASSERT_NE(media.LastGraph(), nullptr);
+    media.LastGraph()->SetPositions(pos);
+    windows.Advance(kPositionTickMs);
+    media.ClearCalls();
+}
+
+void SourceFixture::SliderNotify(int code) {
+    NotifyHeader header;
+    header.idFrom = res::IDC_SEEK;
+    header.code = code;
+    window->Send(Message{WM_NOTIFY, static_cast<std::uintptr_t>(res::IDC_SEEK),
+                         reinterpret_cast<std::intptr_t>(&header)});
+}
+
+void SourceFixture::PressSlider(int thumb) {
+    SliderNotify(NM_SLIDER_LBUTTONDOWN);
+    window->SetPos(res::IDC_SEEK, thumb, true);
+}
+
+void SourceFixture::ReleaseSlider() {
+    SliderNotify(NM_SLIDER_LBUTTONUP);
+    SliderNotify(NM_RELEASEDCAPTURE);
+}
+
+std::vector<std::int64_t> SourceFixture::Seeks() const {
+    std::vector<std::int64_t> seeks;
+    for (const fakes::MediaCall* call : media.CallsOf(fakes::MediaStep::SetPositions)) {
+        seeks.push_back(call->value);
+    }
+    return seeks;
+}
+
+}  // namespace korvane::test
