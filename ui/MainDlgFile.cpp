@@ -18,7 +18,7 @@ constexpr const char* kWavFilterName = "WAV File(*.wav)";
 constexpr const char* kWavFilterPattern = "*.wav";
 
 struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    void operator()(std::FILE* file) const { (void)std::fclose(file); }
 };
 
 // "name  (hh:mm:ss)": two blanks before the parenthesis; hours of 100 or more take the digits
@@ -28,7 +28,7 @@ std::string FormatTitle(const std::string& fileTitle, int totalSeconds) {
     const int m = (totalSeconds - 3600 * h) / 60;
     const int s = totalSeconds - 3600 * h - 60 * m;
     char length[48];
-    std::snprintf(length, sizeof length, "  (%02d:%02d:%02d)", h, m, s);
+    (void)std::snprintf(length, sizeof length, "  (%02d:%02d:%02d)", h, m, s);
     return fileTitle + length;
 }
 

@@ -31,7 +31,8 @@ Clock ClockOf(std::int64_t position) {
 
 std::string FormatClock(const Clock& clock) {
     char text[48];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", clock.hours, clock.minutes, clock.seconds);
+    (void)std::snprintf(text, sizeof text, "%02d:%02d:%02d", clock.hours, clock.minutes,
+                        clock.seconds);
     return text;
 }
 
