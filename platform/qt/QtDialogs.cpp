@@ -140,6 +140,31 @@ class NotifyingSlider : public QSlider {
     std::function<void(int)> notify_;
 };
 
+// A radio button of a template. On taking the focus Qt hands the Tab stop of a radio group to the
+// focused button; here the template's tab-stop style alone decides whether Tab reaches a button.
+class TemplateRadioButton : public QRadioButton {
+  public:
+    TemplateRadioButton(const QString& text, QWidget* parent, bool tabStop)
+        : QRadioButton(text, parent), policy_(tabStop ? Qt::StrongFocus : Qt::ClickFocus) {
+        setFocusPolicy(policy_);
+    }
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QRadioButton::focusInEvent(event);
+        const QList<QAbstractButton*> buttons =
+            group() != nullptr ? group()->buttons() : QList<QAbstractButton*>{this};
+        for (QAbstractButton* button : buttons) {
+            if (auto* radio = dynamic_cast<TemplateRadioButton*>(button)) {
+                radio->setFocusPolicy(radio->policy_);
+            }
+        }
+    }
+
+  private:
+    Qt::FocusPolicy policy_;
+};
+
 }  // namespace
 
 // The up-down control: two arrow buttons beside its buddy edit. A step first asks the dialog
@@ -353,7 +378,7 @@ void QtDialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
                 break;
             }
             case res::ControlKind::AutoRadioButton: {
-                auto* radio = new QRadioButton(text, &dialog);
+                auto* radio = new TemplateRadioButton(text, &dialog, tabStop);
                 if (radioGroup == nullptr || (spec.style & res::kGroup) != 0) {
                     radioGroup = new QButtonGroup(&dialog);
                 }

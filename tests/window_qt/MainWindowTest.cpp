@@ -1,0 +1,504 @@
+// The real main window on Qt: built from its template, shown, and worked with mouse clicks.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "WindowQtSupport.h"
+#include "engine/Engine.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtSettings.h"
+#include "res/Resources.h"
+#include "tests/support/WavFixtures.h"
+#include "ui/MainApp.h"
+#include "ui/MainDlg.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using windowtest::BoxAnswerer;
+
+enum class Mode { BySample, BySize, ByTime };
+
+// Which controls each mode shows; every other control with an id is hidden.
+const std::set<int> kAlwaysShown = {
+    res::IDC_OPEN_WAV,     res::IDC_TITLE,    res::IDC_MODE_BY_SAMPLE, res::IDC_MODE_BY_SIZE,
+    res::IDC_MODE_BY_TIME, res::IDC_HOMEPAGE, res::IDC_HELP,
+};
+const std::set<int> kBySampleShown = {
+    res::IDC_SEEK,
+    res::IDC_POSITION,
+    res::IDC_PLAY,
+    res::IDC_PAUSE,
+    res::IDC_STOP,
+    res::IDC_START_TIME,
+    res::IDC_END_TIME,
+    res::IDC_START_HOUR,
+    res::IDC_START_SEP1,
+    res::IDC_START_MINUTE,
+    res::IDC_START_SEP2,
+    res::IDC_START_SECOND,
+    res::IDC_END_HOUR,
+    res::IDC_END_SEP1,
+    res::IDC_END_MINUTE,
+    res::IDC_END_SEP2,
+    res::IDC_END_SECOND,
+    res::IDC_OUTPUT_FILE_LABEL,
+    res::IDC_OUTPUT_FILE,
+    res::IDC_START_BY_SAMPLE,
+    res::IDC_BROWSE_OUTPUT_FILE,
+};
+const std::set<int> kBySizeShown = {
+    res::IDC_SPLIT_COUNT_LABEL,   res::IDC_SPLIT_COUNT,   res::IDC_SPLIT_COUNT_SPIN,
+    res::IDC_EACH_SIZE_LABEL,     res::IDC_EACH_SIZE,     res::IDC_START_BY_SIZE,
+    res::IDC_OUTPUT_FOLDER_LABEL, res::IDC_OUTPUT_FOLDER, res::IDC_BROWSE_FOLDER,
+};
+const std::set<int> kByTimeShown = {
+    res::IDC_SPLIT_SECONDS_LABEL, res::IDC_SPLIT_SECONDS, res::IDC_SPLIT_SECONDS_SPIN,
+    res::IDC_SECONDS_LABEL,       res::IDC_START_BY_TIME, res::IDC_OUTPUT_FOLDER_LABEL,
+    res::IDC_OUTPUT_FOLDER,       res::IDC_BROWSE_FOLDER,
+};
+
+const std::set<int>& ShownIn(Mode mode) {
+    switch (mode) {
+        case Mode::BySize:
+            return kBySizeShown;
+        case Mode::ByTime:
+            return kByTimeShown;
+        case Mode::BySample:
+            break;
+    }
+    return kBySampleShown;
+}
+
+const char* NameOf(Mode mode) {
+    switch (mode) {
+        case Mode::BySize:
+            return "by-size";
+        case Mode::ByTime:
+            return "by-time";
+        case Mode::BySample:
+            break;
+    }
+    return "by-sample";
+}
+
+int RadioOf(Mode mode) {
+    switch (mode) {
+        case Mode::BySize:
+            return res::IDC_MODE_BY_SIZE;
+        case Mode::ByTime:
+            return res::IDC_MODE_BY_TIME;
+        case Mode::BySample:
+            break;
+    }
+    return res::IDC_MODE_BY_SAMPLE;
+}
+
+const res::DialogTemplate& MainTemplate() {
+    return *res::FindDialogTemplate(res::IDD_MAIN);
+}
+
+std::string TextOf(const QWidget* widget) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        return button->text().toStdString();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        return label->text().toStdString();
+    }
+    if (const auto* box = qobject_cast<const QGroupBox*>(widget)) {
+        return box->title().toStdString();
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        return edit->text().toStdString();
+    }
+    return {};
+}
+
+std::string Describe(const res::ControlTemplate& control) {
+    return "control " + std::to_string(control.id) + " \"" + std::string(control.text) + "\"";
+}
+
+// Runs the event loop until done() holds or a generous limit passes; returns done().
+bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000) {
+    QDeadlineTimer deadline(limitMs);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+    return done();
+}
+
+// The main window of a CMainApp over the Qt platform, created and initialised as the modal run
+// does it, then shown without a modal loop of its own.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    MainWindowTest()
+        : platform_(media_), app_(platform_.platform()), dlg_(platform_.platform(), app_) {}
+
+    void SetUp() override {
+        platform_.platform().settings.SetRegistryKey("Morrowlake");
+        ASSERT_TRUE(dlg_.Create());
+        window_ = dynamic_cast<qt::QtDialogWindow*>(dlg_.m_pDlg.get());
+        ASSERT_NE(window_, nullptr);
+        ASSERT_EQ(qt::WidgetFromHandle(dlg_.Handle()), window_->Dialog());
+        window_->Dialog()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Dialog()));
+        controls_ = window_->Controls();
+        ASSERT_EQ(controls_.size(), MainTemplate().controls.size());
+    }
+
+    void TearDown() override { dlg_.DestroyWindow(); }
+
+    QWidget* Control(int id) const { return window_->Control(id); }
+    QDialog* Dialog() const { return window_->Dialog(); }
+
+    void ClickRadio(Mode mode) {
+        auto* radio = qobject_cast<QRadioButton*>(Control(RadioOf(mode)));
+        ASSERT_NE(radio, nullptr);
+        // On the indicator: a click anywhere on the button's own area counts.
+        QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(4, radio->height() / 2));
+        QCoreApplication::processEvents();
+    }
+
+    void Click(int id) {
+        auto* button = qobject_cast<QAbstractButton*>(Control(id));
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isVisible()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    // The template's tab stops that are on the screen, in template order.
+    std::vector<QWidget*> ExpectedTabOrder() const {
+        std::vector<QWidget*> order;
+        const auto controls = MainTemplate().controls;
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            if ((controls[i].style & res::kTabStop) != 0 && controls_[i]->isVisible()) {
+                order.push_back(controls_[i]);
+            }
+        }
+        return order;
+    }
+
+    // The dialog's focus chain, once round, over the controls Tab can reach.
+    std::vector<QWidget*> FocusChain() const {
+        const std::set<QWidget*> controls(controls_.begin(), controls_.end());
+        std::vector<QWidget*> chain;
+        for (QWidget* widget = Dialog()->nextInFocusChain(); widget != Dialog();
+             widget = widget->nextInFocusChain()) {
+            if (controls.count(widget) != 0 && widget->isVisible() && widget->isEnabled() &&
+                (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+                chain.push_back(widget);
+            }
+            if (chain.size() > controls_.size()) {
+                break;  // a chain that does not come round
+            }
+        }
+        return chain;
+    }
+
+    const res::ControlTemplate& SpecOf(const QWidget* widget) const {
+        const auto at = std::find(controls_.begin(), controls_.end(), widget);
+        return MainTemplate().controls[static_cast<std::size_t>(at - controls_.begin())];
+    }
+
+    bool TemplateRectsOverlap(const QWidget* a, const QWidget* b) const {
+        const res::ControlTemplate& p = SpecOf(a);
+        const res::ControlTemplate& q = SpecOf(b);
+        return p.x < q.x + q.cx && q.x < p.x + p.cx && p.y < q.y + q.cy && q.y < p.y + p.cy;
+    }
+
+    std::string Names(const std::vector<QWidget*>& widgets) const {
+        std::string names;
+        for (QWidget* widget : widgets) {
+            names += " [" + widget->accessibleName().toStdString() + "]";
+        }
+        return names;
+    }
+
+    windowtest::FailingMediaFactory media_;
+    qt::QtPlatform platform_;
+    CMainApp app_;
+    CMainDlg dlg_;
+    qt::QtDialogWindow* window_ = nullptr;
+    std::vector<QWidget*> controls_;  // in template order
+};
+
+TEST_F(MainWindowTest, ShowsEveryControlOfTheTemplateWithItsText) {
+    EXPECT_EQ(Dialog()->windowTitle().toStdString(), "Korvane");
+    const std::string home = windowtest::ScratchHome().string();
+    // What OnInitDialog puts into the fields.
+    const std::map<int, std::string> fieldTexts = {
+        {res::IDC_START_HOUR, "0"},
+        {res::IDC_START_MINUTE, "0"},
+        {res::IDC_START_SECOND, "0"},
+        {res::IDC_END_HOUR, "0"},
+        {res::IDC_END_MINUTE, "0"},
+        {res::IDC_END_SECOND, "0"},
+        {res::IDC_OUTPUT_FILE, home + "/clip1.wav"},
+        {res::IDC_SPLIT_COUNT, "2"},
+        {res::IDC_OUTPUT_FOLDER, home + "/"},
+        {res::IDC_SPLIT_SECONDS, "60"},
+        {res::IDC_TITLE, ""},
+        {res::IDC_EACH_SIZE, ""},
+    };
+    const QRect client = Dialog()->rect();
+    const auto controls = MainTemplate().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const res::ControlTemplate& spec = controls[i];
+        QWidget* widget = controls_[i];
+        ASSERT_NE(widget, nullptr) << Describe(spec);
+        EXPECT_EQ(widget->parentWidget(), Dialog()) << Describe(spec);
+        if (auto field = fieldTexts.find(spec.id); field != fieldTexts.end()) {
+            EXPECT_EQ(TextOf(widget), field->second) << Describe(spec);
+        } else if (!spec.text.empty()) {
+            EXPECT_EQ(TextOf(widget), spec.text) << Describe(spec);
+        }
+        EXPECT_TRUE(client.contains(widget->geometry())) << Describe(spec);
+        EXPECT_FALSE(widget->geometry().isEmpty()) << Describe(spec);
+    }
+    EXPECT_TRUE(Dialog()->findChild<QSlider*>() == Control(res::IDC_SEEK));
+    EXPECT_TRUE(Control(res::IDC_CLOSE_FILE)->isHidden());
+}
+
+TEST_F(MainWindowTest, ModeRadiosShowTheirControlsInTabOrder) {
+    auto* startHour = qobject_cast<QLineEdit*>(Control(res::IDC_START_HOUR));
+    ASSERT_NE(startHour, nullptr);
+    startHour->setText(QStringLiteral("7"));
+
+    // A radio's command runs on every click, the selected one's included.
+    for (Mode mode :
+         {Mode::BySample, Mode::BySize, Mode::ByTime, Mode::ByTime, Mode::BySize, Mode::BySample}) {
+        SCOPED_TRACE(NameOf(mode));
+        ClickRadio(mode);
+        for (Mode radio : {Mode::BySample, Mode::BySize, Mode::ByTime}) {
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(Control(RadioOf(radio)))->isChecked(),
+                      radio == mode)
+                << NameOf(radio);
+        }
+        const std::set<int>& shown = ShownIn(mode);
+        std::vector<QWidget*> visible;
+        for (const res::ControlTemplate& spec : MainTemplate().controls) {
+            QWidget* widget = spec.id == res::IDC_STATIC ? nullptr : Control(spec.id);
+            if (widget == nullptr) {
+                continue;
+            }
+            const bool expected = kAlwaysShown.count(spec.id) != 0 || shown.count(spec.id) != 0;
+            EXPECT_EQ(widget->isVisible(), expected) << Describe(spec);
+            if (widget->isVisible()) {
+                visible.push_back(widget);
+            }
+        }
+        // Controls on the screen cover one another only where their template rectangles do.
+        for (std::size_t a = 0; a < visible.size(); ++a) {
+            for (std::size_t b = a + 1; b < visible.size(); ++b) {
+                if (visible[a]->geometry().intersects(visible[b]->geometry())) {
+                    EXPECT_TRUE(TemplateRectsOverlap(visible[a], visible[b]))
+                        << visible[a]->accessibleName().toStdString() << " and "
+                        << visible[b]->accessibleName().toStdString();
+                }
+            }
+        }
+        const std::vector<QWidget*> expectedOrder = ExpectedTabOrder();
+        EXPECT_EQ(FocusChain(), expectedOrder)
+            << "chain:" << Names(FocusChain()) << "\nexpected:" << Names(expectedOrder);
+    }
+    // Fields keep their text while hidden.
+    EXPECT_EQ(startHour->text().toStdString(), "7");
+}
+
+TEST_F(MainWindowTest, TabKeyVisitsTheVisibleTabStopsInTemplateOrder) {
+    Dialog()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog()));
+    for (Mode mode : {Mode::BySample, Mode::BySize, Mode::ByTime}) {
+        SCOPED_TRACE(NameOf(mode));
+        ClickRadio(mode);
+        const std::vector<QWidget*> expected = ExpectedTabOrder();
+        ASSERT_FALSE(expected.empty());
+        expected.front()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == expected.front(); }));
+        std::vector<QWidget*> visited = {QApplication::focusWidget()};
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.push_back(QApplication::focusWidget());
+        }
+        std::vector<QWidget*> round = expected;
+        round.push_back(expected.front());  // and round again
+        EXPECT_EQ(visited, round) << "visited:" << Names(visited) << "\nexpected:" << Names(round);
+    }
+}
+
+TEST_F(MainWindowTest, StartButtonsWithoutASource) {
+    BoxAnswerer answerer;
+    Click(res::IDC_START_BY_SAMPLE);
+    ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Please open a WAV file first!"});
+
+    ClickRadio(Mode::BySize);
+    Click(res::IDC_START_BY_SIZE);
+    ClickRadio(Mode::ByTime);
+    Click(res::IDC_START_BY_TIME);
+    QTest::qWait(100);
+    EXPECT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_FALSE(windowtest::AnyMessageBoxVisible());
+    EXPECT_TRUE(fs::is_empty(windowtest::ScratchHome()));
+}
+
+TEST_F(MainWindowTest, EqualPartsStartWritesThePiecesIntoTheFolderField) {
+    const test::TempFolder source;
+    const test::TempFolder output;
+    const test::Bytes wav = test::MakeTenSecondWav();
+    const fs::path path = source / "Song.wav";
+    test::WriteFile(path, wav);
+
+    // The state an opened source leaves, set directly: this window has no media service.
+    dlg_.m_szSourcePath = path.string();
+    dlg_.m_layout.nFmtSize = 16;
+    dlg_.m_layout.nHeaderSize = 44;
+    dlg_.m_layout.nBlockAlign = 4;
+    dlg_.m_layout.nFileSize = static_cast<std::int64_t>(wav.size());
+    dlg_.m_nTotalSeconds = 10;
+    dlg_.m_strTitle = "Song.wav  (00:00:10)";
+    dlg_.UpdateData(false);
+    EXPECT_EQ(TextOf(Control(res::IDC_TITLE)), "Song.wav  (00:00:10)");
+
+    ClickRadio(Mode::BySize);
+    auto* folder = qobject_cast<QLineEdit*>(Control(res::IDC_OUTPUT_FOLDER));
+    ASSERT_NE(folder, nullptr);
+    folder->selectAll();
+    QTest::keyClicks(folder, QString::fromStdString(output.path().string() + "/"));
+
+    BoxAnswerer answerer;
+    Click(res::IDC_START_BY_SIZE);
+    ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Splitting is done!"});
+
+    // Two halves of the 1,764,000 sample bytes, each behind its own copy of the header.
+    constexpr std::size_t kHalf = 882'000;
+    for (int i = 0; i < 2; ++i) {
+        const fs::path piece = output / ("Song_" + std::to_string(i) + ".wav");
+        ASSERT_TRUE(fs::exists(piece)) << piece;
+        const test::Bytes bytes = test::ReadFile(piece);
+        ASSERT_EQ(bytes.size(), 44 + kHalf) << piece;
+        EXPECT_EQ(test::ReadLe32(bytes, 4), bytes.size() - 8);
+        EXPECT_EQ(test::ReadLe32(bytes, 40), kHalf);
+        EXPECT_TRUE(std::equal(bytes.begin() + 44, bytes.end(), wav.begin() + 44 + i * kHalf))
+            << piece;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(output.path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(dlg_.m_strOutputFolder, output.path().string() + "/");
+}
+
+// Pictures of the window in each mode and of the About box, for a person to look at.
+TEST_F(MainWindowTest, SavesScreenshotsOfEachModeAndTheAboutBox) {
+    const fs::path folder = KORVANE_SCREENSHOT_DIR;
+    fs::create_directories(folder);
+    for (Mode mode : {Mode::BySample, Mode::BySize, Mode::ByTime}) {
+        ClickRadio(mode);
+        QTest::qWait(20);
+        const fs::path file = folder / (std::string("main-") + NameOf(mode) + ".png");
+        const QImage image = Dialog()->grab().toImage();
+        EXPECT_EQ(image.size(), Dialog()->size());
+        EXPECT_TRUE(image.save(QString::fromStdString(file.string()))) << file;
+    }
+
+    // The About box runs modally: photographed and closed from inside its loop.
+    bool saved = false;
+    std::string caption;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (about == nullptr || about == Dialog() || !about->isVisible() || saved) {
+            return;
+        }
+        if (!QTest::qWaitForWindowExposed(about)) {
+            return;
+        }
+        caption = about->windowTitle().toStdString();
+        const fs::path file = folder / "about.png";
+        saved = about->grab().toImage().save(QString::fromStdString(file.string()));
+        about->reject();
+    });
+    poll.start();
+    dlg_.OnSysCommand(res::IDM_ABOUTBOX, 0);
+    poll.stop();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(caption, "About Korvane");
+}
+
+// The whole application: the window runs modally with the focus on "Open WAV", and its close box
+// ends it after the output folder has gone into the settings store.
+TEST(MainApplicationTest, RunsTheWindowModallyUntilItsCloseBox) {
+    windowtest::FailingMediaFactory media;
+    qt::QtPlatform platform(media);
+    CMainApp app(platform.platform());
+
+    std::string focused;
+    std::string folderField;
+    bool bySampleChecked = false;
+    bool closed = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (closed || modal == nullptr || modal->windowTitle() != QLatin1String("Korvane") ||
+            !modal->isVisible() || QApplication::focusWidget() == nullptr) {
+            return;
+        }
+        focused = TextOf(QApplication::focusWidget());
+        for (auto* radio : modal->findChildren<QRadioButton*>()) {
+            if (radio->text() == QLatin1String("By sample")) {
+                bySampleChecked = radio->isChecked();
+            }
+        }
+        for (auto* edit : modal->findChildren<QLineEdit*>()) {
+            if (edit->accessibleName() == QLatin1String("Output directory")) {
+                folderField = edit->text().toStdString();
+            }
+        }
+        closed = true;
+        modal->close();
+    });
+    poll.start();
+    EXPECT_FALSE(app.InitInstance());
+    poll.stop();
+
+    const std::string home = windowtest::ScratchHome().string();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(focused, "Open WAV");
+    EXPECT_TRUE(bySampleChecked);
+    EXPECT_EQ(folderField, home + "/");
+    qt::QtSettingsStore settings;
+    settings.SetRegistryKey("Morrowlake");
+    EXPECT_EQ(settings.GetProfileString("Option", "output_folder", "none"), home + "/");
+    // The store lies in the scratch settings folder.
+    bool inScratch = false;
+    for (const auto& entry : fs::recursive_directory_iterator(windowtest::ScratchSettings())) {
+        inScratch = inScratch || entry.path().parent_path().filename() == "Morrowlake";
+    }
+    EXPECT_TRUE(inScratch);
+}
+
+}  // namespace
+}  // namespace korvane

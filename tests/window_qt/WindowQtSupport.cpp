@@ -1,0 +1,106 @@
+#include "WindowQtSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QSettings>
+#include <QWidget>
+
+namespace korvane::windowtest {
+
+namespace fs = std::filesystem;
+
+HResult FailingMediaFactory::CreateGraph(std::shared_ptr<MediaGraph>& out) {
+    out.reset();
+    return E_FAIL;
+}
+
+HResult FailingMediaFactory::MeasureDuration(const std::string& /*path*/, std::int64_t& length) {
+    length = 0;
+    return E_FAIL;
+}
+
+namespace {
+
+fs::path& Scratch() {
+    static fs::path folder;
+    return folder;
+}
+
+}  // namespace
+
+const fs::path& ScratchFolder() {
+    return Scratch();
+}
+
+fs::path ScratchHome() {
+    return Scratch() / "home";
+}
+
+fs::path ScratchSettings() {
+    return Scratch() / "config";
+}
+
+void UseScratchHome(const fs::path& folder) {
+    Scratch() = folder;
+    const fs::path home = ScratchHome();
+    const fs::path config = ScratchSettings();
+    const fs::path runtime = folder / "run";
+    for (const fs::path& path : {home, config, runtime}) {
+        fs::create_directories(path);
+    }
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    qputenv("HOME", QByteArray::fromStdString(home.string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
+    const QString settings = QString::fromStdString(config.string());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
+}
+
+BoxAnswerer::BoxAnswerer(QMessageBox::StandardButton answerForQuestions)
+    : answer_(answerForQuestions) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+}
+
+BoxAnswerer::~BoxAnswerer() {
+    timer_.stop();
+}
+
+std::vector<std::string> BoxAnswerer::Texts() const {
+    std::vector<std::string> texts;
+    for (const Shown& box : shown_) {
+        texts.push_back(box.text);
+    }
+    return texts;
+}
+
+void BoxAnswerer::Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() || box->property("korvaneAnswered").toBool()) {
+        return;
+    }
+    box->setProperty("korvaneAnswered", true);
+    shown_.push_back(Shown{box->text().toStdString(), box->windowTitle().toStdString()});
+    QAbstractButton* button = box->button(QMessageBox::Ok);
+    if (button == nullptr) {
+        button = box->button(answer_);
+    }
+    if (button != nullptr) {
+        button->click();
+    } else {
+        box->reject();
+    }
+}
+
+bool AnyMessageBoxVisible() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace korvane::windowtest

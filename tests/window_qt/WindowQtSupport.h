@@ -1,0 +1,63 @@
+#pragma once
+
+// Support for running the real main window on Qt: a media factory that plays nothing, a scratch
+// home and settings folder, and a watcher that answers the modal boxes the window shows.
+
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/MediaGraph.h"
+
+namespace korvane::windowtest {
+
+// Media graphs that cannot be made and lengths that cannot be measured: the window runs without
+// any media service.
+class FailingMediaFactory final : public MediaGraphFactory {
+  public:
+    HResult CreateGraph(std::shared_ptr<MediaGraph>& out) override;
+    HResult MeasureDuration(const std::string& path, std::int64_t& length) override;
+};
+
+// Points HOME, the XDG folders and every per-user QSettings file into folder (made if missing),
+// so that nothing reaches the real home folder. Call before the QApplication exists.
+void UseScratchHome(const std::filesystem::path& folder);
+
+// The folder given to the last UseScratchHome; its parts: the home folder and the settings folder.
+const std::filesystem::path& ScratchFolder();
+std::filesystem::path ScratchHome();
+std::filesystem::path ScratchSettings();
+
+// While it lives, polls for the modal message box in front, records its text and caption and
+// answers it: OK, or the given answer for a Yes/No question.
+class BoxAnswerer {
+  public:
+    struct Shown {
+        std::string text;
+        std::string caption;
+    };
+
+    explicit BoxAnswerer(QMessageBox::StandardButton answerForQuestions = QMessageBox::No);
+    ~BoxAnswerer();
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    const std::vector<Shown>& Boxes() const { return shown_; }
+    std::vector<std::string> Texts() const;
+
+  private:
+    void Poll();
+
+    QMessageBox::StandardButton answer_;
+    QTimer timer_;
+    std::vector<Shown> shown_;
+};
+
+// True when a message box is on the screen.
+bool AnyMessageBoxVisible();
+
+}  // namespace korvane::windowtest
