@@ -1,5 +1,7 @@
 #include "platform/qt/QtDialogs.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -181,6 +183,8 @@ class UpDownControl : public QWidget {
         down_ = MakeArrow(Qt::DownArrow, -1);
         up_->setAccessibleName(QStringLiteral("Up"));
         down_->setAccessibleName(QStringLiteral("Down"));
+        // Announced as a spin button: to assistive technology a plain widget is only a filler.
+        QAccessible::registerAccessibleInterface(new QAccessibleWidget(this, QAccessible::SpinBox));
         if (buddy_ != nullptr && (style_ & res::kArrowKeys) != 0) {
             buddy_->installEventFilter(this);
         }
@@ -382,7 +386,8 @@ void QtDialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
                 if (radioGroup == nullptr || (spec.style & res::kGroup) != 0) {
                     radioGroup = new QButtonGroup(&dialog);
                 }
-                radio->setAutoExclusive(false);
+                // Exclusive through its group. It stays auto-exclusive all the same: that is what
+                // makes Qt announce it as a radio button rather than a check box.
                 radioGroup->addButton(radio);
                 const int id = spec.id;
                 QObject::connect(radio, &QRadioButton::clicked, &dialog,

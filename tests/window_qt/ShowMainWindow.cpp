@@ -1,0 +1,52 @@
+// Shows the main window as the program does at start and keeps it on the screen until its
+// standard input closes: the window that the accessibility check looks at. Prints "shown" once
+// the window is on the screen. Home folder and settings go to a scratch folder.
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "WindowQtSupport.h"
+#include "platform/qt/QtPlatform.h"
+#include "tests/support/WavFixtures.h"
+#include "ui/MainApp.h"
+#include "ui/MainDlg.h"
+
+int main(int argc, char** argv) {
+    const korvane::test::TempFolder scratch;
+    korvane::windowtest::UseScratchHome(scratch.path());
+    QApplication application(argc, argv);
+
+    korvane::windowtest::FailingMediaFactory media;
+    korvane::qt::QtPlatform platform(media);
+    platform.platform().settings.SetRegistryKey("Morrowlake");
+    korvane::CMainApp app(platform.platform());
+    korvane::CMainDlg dlg(platform.platform(), app);
+    if (!dlg.Create()) {
+        std::fprintf(stderr, "the main window could not be created\n");
+        return 1;
+    }
+    QWidget* window = korvane::qt::WidgetFromHandle(dlg.Handle());
+    window->show();
+    window->activateWindow();
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::exit(0);  // quit() would ask the window to close first
+        }
+    });
+    QTimer::singleShot(0, [] {
+        std::printf("shown\n");
+        std::fflush(stdout);
+    });
+    const int result = QApplication::exec();
+    dlg.DestroyWindow();
+    return result;
+}
