@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -279,6 +280,31 @@ TEST_F(MainWindowTest, ShowsEveryControlOfTheTemplateWithItsText) {
     }
     EXPECT_TRUE(Dialog()->findChild<QSlider*>() == Control(res::IDC_SEEK));
     EXPECT_TRUE(Control(res::IDC_CLOSE_FILE)->isHidden());
+}
+
+// What assistive technology is given, straight from Qt's accessibility layer; the AT-SPI check
+// reads the same over the desktop's bus where it can run.
+TEST_F(MainWindowTest, EveryControlHasTheAccessibleRoleAndNameOfItsKind) {
+    const std::map<res::ControlKind, QAccessible::Role> roles = {
+        {res::ControlKind::PushButton, QAccessible::Button},
+        {res::ControlKind::DefPushButton, QAccessible::Button},
+        {res::ControlKind::AutoRadioButton, QAccessible::RadioButton},
+        {res::ControlKind::GroupBox, QAccessible::Grouping},
+        {res::ControlKind::Edit, QAccessible::EditableText},
+        {res::ControlKind::Static, QAccessible::StaticText},
+        {res::ControlKind::UpDown, QAccessible::SpinBox},
+        {res::ControlKind::Trackbar, QAccessible::Slider},
+    };
+    const auto controls = MainTemplate().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const res::ControlTemplate& spec = controls[i];
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(controls_[i]);
+        ASSERT_NE(accessible, nullptr) << Describe(spec);
+        EXPECT_EQ(accessible->role(), roles.at(spec.kind)) << Describe(spec);
+        const std::string name =
+            spec.accessibleName.empty() ? std::string(spec.text) : std::string(spec.accessibleName);
+        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), name) << Describe(spec);
+    }
 }
 
 TEST_F(MainWindowTest, ModeRadiosShowTheirControlsInTabOrder) {
