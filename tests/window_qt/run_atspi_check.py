@@ -151,12 +151,12 @@ def start_session_bus(children, env, folder):
     return read_line(process.stdout, process, 20, "dbus-daemon")
 
 
-def bus_call(env, destination, path, method, timeout=5):
+def bus_call(env, destination, path, method, *arguments, timeout=5):
     """A method call on the session bus; its reply, or None."""
     try:
         result = subprocess.run(
             ["dbus-send", "--session", "--print-reply", "--reply-timeout=2000",
-             "--dest=" + destination, path, method],
+             "--dest=" + destination, path, method, *arguments],
             env=env, capture_output=True, timeout=timeout, stdin=subprocess.DEVNULL)
     except (OSError, subprocess.TimeoutExpired):
         return None
@@ -169,11 +169,17 @@ def start_accessibility_bus(children, env):
     if launcher is None or registry is None or shutil.which("dbus-send") is None:
         raise Skip("no AT-SPI bus launcher, registry or dbus-send")
     children.start("at-spi-bus-launcher", [launcher, "--launch-immediately", "--a11y=1"], env)
+    # Asked whether the launcher owns its name yet; a call to the name itself would make the
+    # session bus start a second launcher of its own.
     deadline = time.monotonic() + 20
-    while bus_call(env, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress") is None:
+    while "boolean true" not in (bus_call(env, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                          "org.freedesktop.DBus.NameHasOwner",
+                                          "string:org.a11y.Bus") or ""):
         if time.monotonic() > deadline:
-            raise Skip("the accessibility bus did not start")
+            raise Skip("the accessibility bus launcher did not start")
         time.sleep(0.1)
+    if bus_call(env, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress") is None:
+        raise Skip("the accessibility bus did not start")
     children.start("at-spi2-registryd", [registry], env)
 
 
@@ -181,10 +187,10 @@ def run(args, children, folder):
     env = {key: value for key, value in os.environ.items()
            if key not in ("AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "WAYLAND_DISPLAY", "DISPLAY",
                           "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER")}
-    for name in ("home", "config", "run"):
+    for name in ("home", "config", "run", "tmp"):
         os.makedirs(os.path.join(folder, name), mode=0o700, exist_ok=True)
     env.update(HOME=os.path.join(folder, "home"), XDG_CONFIG_HOME=os.path.join(folder, "config"),
-               XDG_RUNTIME_DIR=os.path.join(folder, "run"))
+               XDG_RUNTIME_DIR=os.path.join(folder, "run"), TMPDIR=os.path.join(folder, "tmp"))
 
     env["DISPLAY"] = start_x_server(children, env)
     env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(children, env, folder)
