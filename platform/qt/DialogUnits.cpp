@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <algorithm>
 #include <cstdint>
 
 namespace korvane::qt {
@@ -15,6 +16,25 @@ DialogBaseUnits BaseUnitsOf(const QFont& font) {
     units.x = std::max(1, (width / 26 + 1) / 2);
     units.y = std::max(1, metrics.height());
     return units;
+}
+
+int WidenPercentToFit(const DialogBaseUnits& units, const QFont& font,
+                      std::span<const res::ControlTemplate> controls) {
+    const QFontMetrics metrics(font);
+    int percent = 100;
+    for (const res::ControlTemplate& control : controls) {
+        if (control.kind != res::ControlKind::Static || control.text.empty() || control.cx <= 0) {
+            continue;
+        }
+        const QString text =
+            QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size()));
+        const int needed = metrics.horizontalAdvance(text) + 1;
+        const int width = MulDiv(control.cx, units.x, 4);
+        if (needed > width && width > 0) {
+            percent = std::max(percent, (needed * 100 + width - 1) / width);
+        }
+    }
+    return percent;
 }
 
 int MulDiv(int number, int numerator, int denominator) {
@@ -30,9 +50,10 @@ int MulDiv(int number, int numerator, int denominator) {
 }
 
 QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy) {
-    const int left = MulDiv(x, units.x, 4);
+    const int perFourUnits = units.x * units.widenPercent;
+    const int left = MulDiv(x, perFourUnits, 400);
     const int top = MulDiv(y, units.y, 8);
-    const int right = MulDiv(x + cx, units.x, 4);
+    const int right = MulDiv(x + cx, perFourUnits, 400);
     const int bottom = MulDiv(y + cy, units.y, 8);
     return QRect(left, top, right - left, bottom - top);
 }

@@ -355,6 +355,7 @@ void QtDialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
     dialog.setFont(DialogFontOf(dialogTemplate.fontName, dialogTemplate.fontPointSize));
     dialog.setSizeGripEnabled(false);
     units_ = BaseUnitsOf(dialog.font());
+    units_.widenPercent = WidenPercentToFit(units_, dialog.font(), dialogTemplate.controls);
     dialog.setFixedSize(MapDialogRect(units_, 0, 0, dialogTemplate.cx, dialogTemplate.cy).size());
 
     QButtonGroup* radioGroup = nullptr;

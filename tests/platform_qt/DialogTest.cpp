@@ -115,6 +115,26 @@ TEST_F(MainDialogTest, BuildsEveryControlWithItsTextSizeAndTabOrder) {
               Qt::AlignHCenter);
 }
 
+TEST_F(MainDialogTest, EveryLabelShowsItsWholeText) {
+    // The dialog font here is wider than the one the template was laid out for: the window
+    // widens rather than clipping a label.
+    const res::DialogTemplate* spec = res::FindDialogTemplate(res::IDD_MAIN);
+    const std::vector<QWidget*> widgets = dialog_->Controls();
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const auto* label = qobject_cast<const QLabel*>(widgets[i]);
+        if (label == nullptr || label->text().isEmpty()) {
+            continue;
+        }
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString();
+    }
+    const DialogBaseUnits units{4, 8, 100};
+    const std::array<res::ControlTemplate, 1> tooNarrow{
+        res::ControlTemplate{1, res::ControlKind::Static, "A label far too long", 0, 0, 4, 8, 0}};
+    EXPECT_GT(WidenPercentToFit(units, widgets[0]->font(), tooNarrow), 100);
+    EXPECT_EQ(WidenPercentToFit(units, widgets[0]->font(), spec->controls.subspan(0, 0)), 100);
+}
+
 TEST_F(MainDialogTest, EveryFieldUpDownAndSliderHasAnAccessibleName) {
     const std::vector<std::pair<int, const char*>> names = {
         {res::IDC_START_HOUR, "Start hours"},
