@@ -169,6 +169,12 @@ const std::map<int, FieldText>& FieldTexts() {
     return texts;
 }
 
+// Readouts are named by what they show; at start the position readout shows a zero time and the
+// others nothing.
+std::string ShownNameOf(const ControlTemplate& control) {
+    return control.id == korvane::res::IDC_POSITION ? "00:00:00" : NameOf(control);
+}
+
 std::optional<std::string> TextOf(AtspiAccessible* object) {
     Ref<AtspiText> text(atspi_accessible_get_text_iface(object));
     if (!text) {
@@ -229,7 +235,7 @@ int Check(const Node& window, const korvane::res::DialogTemplate& dialog) {
     std::vector<Node> children = ChildrenOf(window.object.get());
     std::vector<bool> used(children.size(), false);
     for (const ControlTemplate& control : dialog.controls) {
-        const std::string name = NameOf(control);
+        const std::string name = ShownNameOf(control);
         const AtspiRole role = RoleOf(control.kind);
         std::size_t found = children.size();
         for (std::size_t i = 0; i < children.size(); ++i) {
