@@ -37,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using windowtest::BoxAnswerer;
+using windowtest::WaitUntil;
 
 enum class Mode { BySample, BySize, ByTime };
 
@@ -140,15 +141,6 @@ std::string Describe(const res::ControlTemplate& control) {
 }
 
 // Runs the event loop until done() holds or a generous limit passes; returns done().
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000) {
-    QDeadlineTimer deadline(limitMs);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qWait(5);
-    }
-    return done();
-}
-
 // The main window of a CMainApp over the Qt platform, created and initialised as the modal run
 // does it, then shown without a modal loop of its own.
 class MainWindowTest : public ::testing::Test {

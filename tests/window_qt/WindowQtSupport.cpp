@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QSettings>
+#include <QTest>
 #include <QWidget>
 
 namespace korvane::windowtest {
@@ -101,6 +103,15 @@ bool AnyMessageBoxVisible() {
         }
     }
     return false;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int limitMs) {
+    QDeadlineTimer deadline(limitMs);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+    return done();
 }
 
 }  // namespace korvane::windowtest

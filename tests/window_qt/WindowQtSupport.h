@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ class BoxAnswerer {
     QTimer timer_;
     std::vector<Shown> shown_;
 };
+
+// Runs the event loop until done() holds or limitMs have passed; whether it holds.
+bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000);
 
 // True when a message box is on the screen.
 bool AnyMessageBoxVisible();

@@ -1,0 +1,169 @@
+// A user's whole road through the real window: open a WAV with Open WAV, play it through
+// GStreamer (a fake sink that keeps time), pause, seek with the slider, take the start and end
+// times from the playback, let it run to the end, cut the range and close the file.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "WindowQtSupport.h"
+#include "platform/DeferredMediaGraphFactory.h"
+#include "platform/gst/GstMediaGraphFactory.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtPlatform.h"
+#include "player/MediaPlayer.h"
+#include "res/Resources.h"
+#include "tests/support/WavFixtures.h"
+#include "ui/MainApp.h"
+#include "ui/MainDlg.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using windowtest::BoxAnswerer;
+using windowtest::WaitUntil;
+
+// The file chooser as a user who picks one file.
+class PickingChoosers final : public Choosers {
+  public:
+    std::string path;
+
+    std::optional<ChosenFile> ChooseFileToOpen(const FileChooserRequest&) override {
+        return ChosenFile{path, fs::path(path).filename().string()};
+    }
+    std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseFolder(WindowHandle, std::string_view) override {
+        return std::nullopt;
+    }
+};
+
+class RealPlaybackTest : public ::testing::Test {
+  protected:
+    RealPlaybackTest()
+        : qtPlatform_(media_),
+          platform_{qtPlatform_.platform().boxes,
+                    choosers_,
+                    qtPlatform_.platform().shell,
+                    qtPlatform_.platform().settings,
+                    qtPlatform_.platform().windows,
+                    qtPlatform_.platform().dialogs,
+                    media_},
+          app_(platform_),
+          dlg_(platform_, app_) {
+        media_.Attach(
+            std::make_unique<GstMediaGraphFactory>(qtPlatform_.windows(), "fakesink sync=true"));
+    }
+
+    void SetUp() override {
+        platform_.settings.SetRegistryKey("Morrowlake");
+        // Five seconds of 16-bit stereo.
+        source_ = test::MakeCanonicalWav(test::PcmFormat{}, 5 * 44'100);
+        choosers_.path = (folder_ / "Song.wav").string();
+        test::WriteFile(choosers_.path, source_);
+        ASSERT_TRUE(dlg_.Create());
+        window_ = dynamic_cast<qt::QtDialogWindow*>(dlg_.m_pDlg.get());
+        ASSERT_NE(window_, nullptr);
+        window_->Dialog()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Dialog()));
+    }
+
+    void TearDown() override { dlg_.DestroyWindow(); }
+
+    void Click(int id) {
+        auto* button = qobject_cast<QAbstractButton*>(window_->Control(id));
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    std::string Text(int id) const { return window_->GetItemText(id); }
+    QSlider* Slider() const { return qobject_cast<QSlider*>(window_->Control(res::IDC_SEEK)); }
+
+    // Drags the slider's handle to value and lets go of it.
+    void DragSliderTo(int value) {
+        QSlider* slider = Slider();
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, HandleCentre());
+        slider->setValue(value);
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, HandleCentre());
+        QCoreApplication::processEvents();
+    }
+    QPoint HandleCentre() const {
+        const QSlider* slider = Slider();
+        const int span = slider->width() - 12;
+        const int x = 6 + span * (slider->value() - slider->minimum()) /
+                              std::max(1, slider->maximum() - slider->minimum());
+        return {x, slider->height() / 2};
+    }
+
+    test::TempFolder folder_;
+    test::Bytes source_;
+    DeferredMediaGraphFactory media_;
+    qt::QtPlatform qtPlatform_;
+    PickingChoosers choosers_;
+    Platform platform_;
+    CMainApp app_;
+    CMainDlg dlg_;
+    qt::QtDialogWindow* window_ = nullptr;
+};
+
+TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
+    Click(res::IDC_OPEN_WAV);
+    EXPECT_EQ(Text(res::IDC_TITLE), "Song.wav  (00:00:05)");
+    ASSERT_NE(g_pPlayer, nullptr);
+
+    // The readout moves once a second while playing.
+    Click(res::IDC_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return Text(res::IDC_POSITION) == "00:00:01"; }, 4000));
+    EXPECT_GT(Slider()->value(), 0);
+
+    Click(res::IDC_PAUSE);
+    EXPECT_EQ(g_pPlayer->m_nState, STATE_PAUSED);
+
+    // Back to the first second with the slider, while paused; then take the start time there.
+    DragSliderTo(200);  // a third of 600 steps: 1 s
+    ASSERT_TRUE(WaitUntil([&] { return g_pPlayer->GetCurrentPos() / kUnitsPerSecond == 1; }));
+    Click(res::IDC_START_TIME);
+    EXPECT_EQ(Text(res::IDC_START_SECOND), "1");
+
+    // Play on past the second second and take the end time there (the position is refreshed
+    // once a second, so it reads 2 or, on a slow machine, 3).
+    Click(res::IDC_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return g_pPlayer->GetCurrentPos() >= 2 * kUnitsPerSecond; }, 4000));
+    Click(res::IDC_END_TIME);
+    const int end = std::stoi(Text(res::IDC_END_SECOND));
+    EXPECT_TRUE(end == 2 || end == 3) << end;
+
+    // The end of the file rewinds and stops.
+    ASSERT_TRUE(WaitUntil([&] { return g_pPlayer->m_nState == STATE_STOPPED; }, 6000));
+    ASSERT_TRUE(WaitUntil([&] { return Text(res::IDC_POSITION) == "00:00:00"; }, 3000));
+
+    // Cut the captured range: exactly those seconds of samples.
+    const fs::path output = folder_ / "clip.wav";
+    window_->SetItemText(res::IDC_OUTPUT_FILE, output.string());
+    {
+        BoxAnswerer boxes;
+        Click(res::IDC_START_BY_SAMPLE);
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.Boxes().empty(); }));
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
+    }
+    const test::Bytes piece = test::ReadFile(output);
+    ASSERT_EQ(piece.size(), 44U + 176'400U * static_cast<unsigned>(end - 1));
+    EXPECT_TRUE(std::equal(piece.begin() + 44, piece.end(), source_.begin() + 44 + 176'400));
+
+    Click(res::IDC_CLOSE_FILE);
+    EXPECT_EQ(g_pPlayer, nullptr);
+    EXPECT_EQ(Text(res::IDC_TITLE), "");
+}
+
+}  // namespace
+}  // namespace korvane
