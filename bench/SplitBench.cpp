@@ -96,9 +96,13 @@ void PlainCopy(const fs::path& source, std::int64_t from, std::int64_t to, const
     ::close(in);
 }
 
+// The time of work including writing its files out to the disk, so that the page cache's
+// write-back does not fall to whichever side runs next.
 double Seconds(const std::function<void()>& work) {
+    ::sync();
     const auto start = Clock::now();
     work();
+    ::sync();
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -107,13 +111,16 @@ void ClearFolder(const fs::path& folder) {
     fs::create_directories(folder);
 }
 
-// Runs both sides kRounds times, alternating, and reports the best time of each.
-void Compare(const char* name, const std::function<void()>& command,
-             const std::function<void()>& baseline) {
+// Runs both sides kRounds times, alternating, each into its emptied folder, and reports the best
+// time of each.
+void Compare(const char* name, const fs::path& commandFolder, const std::function<void()>& command,
+             const fs::path& baselineFolder, const std::function<void()>& baseline) {
     double best = 1e9;
     double bestBaseline = 1e9;
     for (int round = 0; round < kRounds; ++round) {
+        ClearFolder(commandFolder);
         best = std::min(best, Seconds(command));
+        ClearFolder(baselineFolder);
         bestBaseline = std::min(bestBaseline, Seconds(baseline));
     }
     std::printf("%-28s korvane %7.3f s   plain copy %7.3f s   ratio %.3f\n", name, best,
@@ -146,14 +153,13 @@ int main(int argc, char** argv) {
     const fs::path copies = work / "copies";
     const std::int64_t sampleBytes = dataSize;
     Compare(
-        "10 equal parts",
+        "10 equal parts", pieces,
         [&] {
-            ClearFolder(pieces);
             korvane::RunEqualPartsSplit(
                 {source.string(), layout, 10, [&] { return pieces.string(); }}, reporter);
         },
+        copies,
         [&] {
-            ClearFolder(copies);
             for (int i = 0; i < 10; ++i) {
                 PlainCopy(source, 0, 44, copies / ("h" + std::to_string(i)));
                 PlainCopy(source, 44 + sampleBytes * i / 10, 44 + sampleBytes * (i + 1) / 10,
@@ -164,15 +170,14 @@ int main(int argc, char** argv) {
     const std::int32_t start = std::min(600, total / 4);
     const std::int32_t end = std::min(start + 1800, total);
     Compare(
-        "one 30-minute range",
+        "one 30-minute range", pieces,
         [&] {
-            ClearFolder(pieces);
             korvane::RunRangeCut(
                 {source.string(), layout, total, start, end, (pieces / "clip.wav").string()},
                 reporter);
         },
+        copies,
         [&] {
-            ClearFolder(copies);
             const std::int64_t from = 44 + std::int64_t{start} * kByteRate;
             PlainCopy(source, from, from + std::int64_t{end - start} * kByteRate, copies / "clip");
         });

@@ -19,14 +19,16 @@ constexpr std::int64_t kRiffHeadBytes = 8;  // "RIFF" and the size field itself
 
 enum class CopyKind { kHeader, kSampleData };
 
-// Copies source bytes [from, to) to the output's current position. The header must come whole;
-// sample data that ends early (the source shrank) stops the copy without failing it.
-bool CopyBytes(int source, std::int64_t from, std::int64_t to, int output, CopyKind kind,
-               CutSession& session) {
+// Copies source bytes [from, to) to the output's current position, outputAt. The header must come
+// whole; sample data that ends early (the source shrank) stops the copy without failing it. The
+// first step is shortened so that every later write starts on a buffer boundary of the output.
+bool CopyBytes(int source, std::int64_t from, std::int64_t to, int output, std::int64_t outputAt,
+               CopyKind kind, CutSession& session) {
     std::vector<char>& buffer = session.CopyBuffer();
-    for (std::int64_t position = from; position < to;) {
-        const auto wanted = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), to - position));
+    const auto bufferSize = static_cast<std::int64_t>(buffer.size());
+    std::int64_t step = bufferSize - outputAt % bufferSize;
+    for (std::int64_t position = from; position < to; step = bufferSize) {
+        const auto wanted = static_cast<std::size_t>(std::min(step, to - position));
         const std::int64_t got = ReadAt(source, position, buffer.data(), wanted);
         if (got < 0 || !WriteAll(output, buffer.data(), static_cast<std::size_t>(got))) {
             return false;
@@ -55,10 +57,12 @@ bool CopyPiece(int source, int output, const CutRange& range, const WavLayout& l
     const std::int64_t headerSize = layout.nHeaderSize;
     // A piece from 0 carries the source's header within its range.
     if (range.nStart != 0 &&
-        !CopyBytes(source, 0, headerSize, output, CopyKind::kHeader, session)) {
+        !CopyBytes(source, 0, headerSize, output, 0, CopyKind::kHeader, session)) {
         return false;
     }
-    if (!CopyBytes(source, range.nStart, range.nEnd, output, CopyKind::kSampleData, session)) {
+    const std::int64_t dataAt = range.nStart != 0 ? headerSize : 0;
+    if (!CopyBytes(source, range.nStart, range.nEnd, output, dataAt, CopyKind::kSampleData,
+                   session)) {
         return false;
     }
     // The data size field is the 4 bytes right before the first sample byte.
