@@ -75,8 +75,8 @@ constexpr std::array kAboutControls = {
     ControlTemplate{IDC_STATIC, K::Static, "Korvane Version 1.0", 40, 10, 119, 8, kNoPrefix},
     ControlTemplate{korvane::IDOK, K::DefPushButton, "OK", 178, 7, 50, 14, kTabStop},
     ControlTemplate{IDC_STATIC, K::Static, "Copyright (C) Morrowlake", 40, 24, 132, 8, kNone},
-    ControlTemplate{IDC_STATIC, K::Static, "Web: https://korvane.morrowlake.org/", 40, 39, 187,
-                    11, kNoPrefix},
+    ControlTemplate{IDC_STATIC, K::Static, "Web: https://korvane.morrowlake.org/", 40, 39, 187, 11,
+                    kNoPrefix},
     ControlTemplate{IDC_STATIC, K::Static, "Support: support@morrowlake.org", 40, 55, 186, 10,
                     kNoPrefix},
 };
