@@ -83,15 +83,8 @@ TEST(MainAppDefaults, OutputFolderEndsWithOneSeparator) {
         {"", "/"},
     };
     for (const Case& c : cases) {
-        fakes::FakeWindowSystem windows;
-        fakes::FakeBoxes boxes;
-        fakes::FakeChoosers choosers;
-        fakes::FakeShell shell;
-        fakes::FakeSettings settings;
-        fakes::FakeDialogFactory dialogs{windows};
-        fakes::FakeMediaGraphFactory media{windows};
-        Platform platform{boxes, choosers, shell, settings, windows, dialogs, media};
-        CMainApp app(platform, [&] { return c.home; });
+        fakes::FakePlatform fake;
+        CMainApp app(fake.platform, [&] { return c.home; });
         EXPECT_EQ(app.DefaultOutputFolder(), c.folder) << c.home;
         EXPECT_EQ(app.DefaultOutputFile(), c.folder + "clip1.wav") << c.home;
     }

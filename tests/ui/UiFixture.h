@@ -12,12 +12,7 @@
 
 #include "platform/Platform.h"
 #include "res/Resources.h"
-#include "tests/fakes/FakeBoxes.h"
-#include "tests/fakes/FakeChoosers.h"
-#include "tests/fakes/FakeDialogs.h"
-#include "tests/fakes/FakeMediaGraph.h"
-#include "tests/fakes/FakeSettings.h"
-#include "tests/fakes/FakeWindowSystem.h"
+#include "tests/fakes/FakePlatform.h"
 #include "tests/support/WavFixtures.h"
 #include "ui/MainApp.h"
 #include "ui/MainDlg.h"
@@ -26,17 +21,9 @@ namespace korvane::test {
 
 inline constexpr const char* kHome = "/home/tester";
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public ::testing::Test, protected fakes::FakePlatform {
   protected:
     TempFolder temp;
-    fakes::FakeWindowSystem windows;
-    fakes::FakeBoxes boxes;
-    fakes::FakeChoosers choosers;
-    fakes::FakeShell shell;
-    fakes::FakeSettings settings;
-    fakes::FakeDialogFactory dialogs{windows};
-    fakes::FakeMediaGraphFactory media{windows};
-    Platform platform{boxes, choosers, shell, settings, windows, dialogs, media};
     CMainApp app{platform, [] { return std::string(kHome); }};
     std::unique_ptr<CMainDlg> dlg;
     fakes::FakeDialog* window = nullptr;
