@@ -79,11 +79,7 @@ void MakeSource(const fs::path& path, std::uint32_t dataSize) {
     std::fclose(file);
 }
 
-// The baseline: copies [from, to) of source into a fresh file with 1 MiB reads and writes.
-void PlainCopy(const fs::path& source, std::int64_t from, std::int64_t to, const fs::path& output) {
-    const int in = ::open(source.c_str(), O_RDONLY);
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> buffer(kBufferSize);
+void CopyRange(int in, std::int64_t from, std::int64_t to, int out, std::vector<char>& buffer) {
     for (std::int64_t at = from; at < to;) {
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kBufferSize, to - at));
         const ssize_t got = ::pread(in, buffer.data(), want, at);
@@ -92,6 +88,16 @@ void PlainCopy(const fs::path& source, std::int64_t from, std::int64_t to, const
         }
         at += got;
     }
+}
+
+// The baseline: the same bytes a piece holds, the 44-byte header and then [from, to) of the
+// source, copied into a fresh file with 1 MiB reads and writes.
+void PlainCopy(const fs::path& source, std::int64_t from, std::int64_t to, const fs::path& output) {
+    const int in = ::open(source.c_str(), O_RDONLY);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> buffer(kBufferSize);
+    CopyRange(in, 0, 44, out, buffer);
+    CopyRange(in, from, to, out, buffer);
     ::close(out);
     ::close(in);
 }
@@ -161,7 +167,6 @@ int main(int argc, char** argv) {
         copies,
         [&] {
             for (int i = 0; i < 10; ++i) {
-                PlainCopy(source, 0, 44, copies / ("h" + std::to_string(i)));
                 PlainCopy(source, 44 + sampleBytes * i / 10, 44 + sampleBytes * (i + 1) / 10,
                           copies / std::to_string(i));
             }
