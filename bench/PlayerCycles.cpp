@@ -1,7 +1,8 @@
-// Opens, plays and closes a WAV file many times with the real platform (Qt offscreen, GStreamer
-// with a fake audio sink), so that a leak checker can show that nothing grows with the cycles:
+// Opens, plays and closes a WAV file (or the media file given) many times with the real platform
+// (Qt offscreen, GStreamer with a fake audio sink), so that a leak checker can show that nothing
+// grows with the cycles:
 //
-//   heaptrack build-bench/bench/korvane-player-cycles 100
+//   heaptrack build-bench/bench/korvane-player-cycles 100 [FILE]
 //   valgrind --leak-check=full build-bench/bench/korvane-player-cycles 100
 //
 // Run it once with 10 and once with 100 cycles: what GStreamer and Qt keep for the whole process
@@ -80,8 +81,12 @@ int main(int argc, char** argv) {
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 100;
 
     QTemporaryDir folder;
-    const std::string source = folder.filePath("cycle.wav").toStdString();
-    WriteSource(source);
+    std::string source = folder.filePath("cycle.wav").toStdString();
+    if (argc > 2) {
+        source = argv[2];  // any media file, e.g. a video with sound
+    } else {
+        WriteSource(source);
+    }
 
     korvane::DeferredMediaGraphFactory media;
     auto platform = std::make_unique<korvane::qt::QtPlatform>(media);
