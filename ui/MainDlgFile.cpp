@@ -74,7 +74,12 @@ void CMainDlg::OnOpenWav() {
     // is ready.
     std::unique_ptr<CMediaPlayer> player = CreatePlayer(path);
     if (!player) {
-        return;  // the player has shown why
+        // The player has shown why. With no file open the window ends up as after a close: no
+        // player and the slider at 0.
+        if (g_pPlayer == nullptr) {
+            DestroyPlayer();
+        }
+        return;
     }
     DestroyPlayer();
     g_pPlayer = player.release();

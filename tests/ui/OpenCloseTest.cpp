@@ -226,6 +226,7 @@ class OpenFailureTest : public OpenCloseTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(OpenFailureTest, WithNoFileOpenNothingIsOpenAfterwards) {
+    window->SetPos(IDC_SEEK, 200, true);  // moved by the user with nothing open
     ChooseAndOpen(FailingSource("bad.wav"));
     ExpectTheBoxOnly();
     EXPECT_EQ(Snapshot().path, "");
@@ -234,7 +235,9 @@ TEST_P(OpenFailureTest, WithNoFileOpenNothingIsOpenAfterwards) {
     EXPECT_EQ(g_pPlayer, nullptr);
     EXPECT_EQ(media.GraphsCreated(), GetParam().graphsBuilt);
     EXPECT_EQ(media.LiveGraphs(), 0);
-    EXPECT_EQ(Thumb(), 0);
+    // A player that could not open leaves no player and the slider at 0, as closing one does;
+    // the earlier failures end before any player is made and leave the slider alone.
+    EXPECT_EQ(Thumb(), GetParam().graphsBuilt > 0 ? 0 : 200);
     // The cut commands see no source.
     Click(IDC_START_BY_SAMPLE);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Please open a WAV file first!"});
