@@ -62,19 +62,7 @@ std::int64_t ReadAt(int fd, std::int64_t offset, void* buffer, std::size_t size)
 }
 
 bool WriteAll(int fd, const void* buffer, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteAllAt(fd, -1, buffer, size);
 }
 
 bool WriteAllAt(int fd, std::int64_t offset, const void* buffer, std::size_t size) {
@@ -82,7 +70,8 @@ bool WriteAllAt(int fd, std::int64_t offset, const void* buffer, std::size_t siz
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n =
-            ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+            offset < 0 ? ::write(fd, bytes + done, size - done)
+                       : ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) {
             continue;
         }

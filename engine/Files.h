@@ -35,7 +35,8 @@ std::int64_t ReadAt(int fd, std::int64_t offset, void* buffer, std::size_t size)
 // Writes all size bytes at the current position; false on any error (a short write included).
 bool WriteAll(int fd, const void* buffer, std::size_t size);
 
-// Writes all size bytes at offset; false on any error.
+// Writes all size bytes at offset (a negative offset: at the current position); false on any
+// error.
 bool WriteAllAt(int fd, std::int64_t offset, const void* buffer, std::size_t size);
 
 }  // namespace korvane

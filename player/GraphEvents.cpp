@@ -33,16 +33,9 @@ HResult CMediaPlayer::RefreshPosition() {
     if (!pMS) {
         return E_POINTER;  // the timer runs only while the graph is built
     }
-    // Any answer but S_OK (S_FALSE included) means positions cannot be had in 100-ns units.
-    if (pMS->IsFormatSupported(TimeFormat::MediaTime) != S_OK) {
-        return E_NOINTERFACE;
-    }
     TimeFormat saved = TimeFormat::MediaTime;
-    HResult hr = pMS->GetTimeFormat(saved);
+    HResult hr = UseMediaTime(saved);
     if (Failed(hr)) {
-        return hr;
-    }
-    if (hr = pMS->SetTimeFormat(TimeFormat::MediaTime); Failed(hr)) {
         return hr;
     }
     if (hr = pMS->GetStopPosition(m_llStopPos); Failed(hr)) {

@@ -99,19 +99,24 @@ void CMediaPlayer::StopAndRewind() {
     pMC->Pause();
 }
 
+HResult CMediaPlayer::UseMediaTime(TimeFormat& saved) {
+    // Any answer but S_OK (S_FALSE included) means positions cannot be had in 100-ns units.
+    if (pMS->IsFormatSupported(TimeFormat::MediaTime) != S_OK) {
+        return E_NOINTERFACE;
+    }
+    saved = TimeFormat::MediaTime;
+    if (const HResult hr = pMS->GetTimeFormat(saved); Failed(hr)) {
+        return hr;
+    }
+    return pMS->SetTimeFormat(TimeFormat::MediaTime);
+}
+
 HResult CMediaPlayer::SeekTo(std::int64_t position) {
     if (!pMS) {
         return S_OK;
     }
-    if (pMS->IsFormatSupported(TimeFormat::MediaTime) != S_OK) {
-        return E_NOINTERFACE;
-    }
     TimeFormat saved = TimeFormat::MediaTime;
-    HResult hr = pMS->GetTimeFormat(saved);
-    if (Failed(hr)) {
-        return hr;
-    }
-    hr = pMS->SetTimeFormat(TimeFormat::MediaTime);
+    HResult hr = UseMediaTime(saved);
     if (Failed(hr)) {
         return hr;
     }

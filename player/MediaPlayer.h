@@ -82,6 +82,10 @@ class CMediaPlayer {
     int m_nState = STATE_CLOSED;
 
   protected:
+    // Switches the seeking interface to 100-ns units, saving the format it had: E_NOINTERFACE
+    // when it can not give positions in them.
+    HResult UseMediaTime(TimeFormat& saved);
+
     // Shows a failure message in an ownerless box captioned "Message".
     void ReportMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

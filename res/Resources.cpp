@@ -1,6 +1,7 @@
 #include "res/Resources.h"
 
 #include <array>
+#include <string>
 
 #include "platform/Messages.h"
 
@@ -101,6 +102,25 @@ constexpr std::array kPreviewMenu = {
 };
 
 }  // namespace
+
+std::string AccessibleName(const ControlTemplate& control) {
+    if (!control.accessibleName.empty()) {
+        return std::string(control.accessibleName);
+    }
+    std::string name;
+    const std::string_view text = control.text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && (control.style & kNoPrefix) == 0) {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
+                name += '&';
+                ++i;
+            }
+            continue;
+        }
+        name += text[i];
+    }
+    return name;
+}
 
 const DialogTemplate* FindDialogTemplate(int id) {
     switch (id) {

@@ -4,6 +4,7 @@
 // ids. The Qt layer builds windows from them; the window logic uses the ids.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace korvane::res {
@@ -127,6 +128,10 @@ struct MenuItemTemplate {
     unsigned commandId;  // 0 for a separator
     std::string_view text;
 };
+
+// The name a screen reader announces for a control: its own accessible name, else its text
+// without the "&" that marks a mnemonic ("&&" is one "&"; kept as is with kNoPrefix).
+std::string AccessibleName(const ControlTemplate& control);
 
 // nullptr when there is no such template.
 const DialogTemplate* FindDialogTemplate(int id);

@@ -147,6 +147,10 @@ class CMainDlg : public MessageHandler {
     // Takes one integer field; on failure prompts, focuses it and returns false.
     bool ExchangeInteger(int id, int& member);
     void ShowModeControls(bool bySample, bool bySize, bool byTime);
+    // Reads the output folder's edit into m_strOutputFolder each time a piece asks for it.
+    FolderSource OutputFolderReader();
+    // The player's current position into three time fields, shown; nothing without a player.
+    void CapturePosition(int& hour, int& minute, int& second);
     // Closes and deletes the current player, if any; touches no control.
     static void ReleasePlayer();
 };

@@ -1,6 +1,7 @@
 // The main window's fields, their exchange with the controls, its initialisation, the three split
 // modes and the split-count up-down with its "each size" readout.
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <climits>
@@ -27,6 +28,25 @@ bool IsBlank(char c) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// An optional sign and the decimal digits after it, from text[i] on; i moves past them. The
+// magnitude stops growing once it is past the int range, so a long number comes out of range
+// without overflowing.
+long long ReadSignedDigits(std::string_view text, std::size_t& i) {
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        if (value <= static_cast<long long>(INT_MAX) + 1) {
+            value = value * 10 + (text[i] - '0');
+        }
+        ++i;
+    }
+    return negative ? -value : value;
 }
 
 // The controls of each split mode.
@@ -60,22 +80,7 @@ std::optional<int> ParseDialogInteger(std::string_view text) {
         ++i;
     }
     const std::size_t first = i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) {
-            return std::nullopt;
-        }
-        ++i;
-    }
-    if (negative) {
-        value = -value;
-    }
+    const long long value = ReadSignedDigits(text, i);
     if (value > INT_MAX || value < INT_MIN) {
         return std::nullopt;
     }
@@ -96,28 +101,8 @@ int ParseLeadingInteger(std::string_view text) {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) {
         ++i;
     }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-        if (value <= static_cast<long long>(INT_MAX) + 1) {
-            value = value * 10 + (text[i] - '0');
-        }
-        ++i;
-    }
-    if (negative) {
-        value = -value;
-    }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    const long long value = ReadSignedDigits(text, i);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 bool CMainDlg::ExchangeInteger(int id, int& member) {

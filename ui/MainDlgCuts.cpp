@@ -15,6 +15,13 @@ constexpr std::size_t kSecondsTextCapacity = 32;
 
 }  // namespace
 
+FolderSource CMainDlg::OutputFolderReader() {
+    return [this] {
+        m_strOutputFolder = m_pDlg->GetItemText(res::IDC_OUTPUT_FOLDER);
+        return m_strOutputFolder;
+    };
+}
+
 void CMainDlg::OnSplitBySample() {
     CWindowReporter reporter(m_platform.boxes, Handle());
     if (m_strTitle.empty()) {
@@ -45,10 +52,7 @@ void CMainDlg::OnSplitBySize() {
     request.sourcePath = m_szSourcePath;
     request.layout = m_layout;
     request.count = m_nSplitCount;
-    request.outputFolder = [this] {
-        m_strOutputFolder = m_pDlg->GetItemText(res::IDC_OUTPUT_FOLDER);
-        return m_strOutputFolder;
-    };
+    request.outputFolder = OutputFolderReader();
     RunEqualPartsSplit(request, reporter);
 }
 
@@ -66,10 +70,7 @@ void CMainDlg::OnSplitByTime() {
     request.layout = m_layout;
     request.totalSeconds = m_nTotalSeconds;
     request.pieceSeconds = m_nSplitSeconds;
-    request.outputFolder = [this] {
-        m_strOutputFolder = m_pDlg->GetItemText(res::IDC_OUTPUT_FOLDER);
-        return m_strOutputFolder;
-    };
+    request.outputFolder = OutputFolderReader();
     RunFixedLengthSplit(request, reporter);
 }
 

@@ -87,26 +87,23 @@ void CMainDlg::OnStop() {
     }
 }
 
-void CMainDlg::OnStartTime() {
+void CMainDlg::CapturePosition(int& hour, int& minute, int& second) {
     if (g_pPlayer == nullptr) {
         return;
     }
     const Clock clock = ClockOf(std::max<std::int64_t>(g_pPlayer->GetCurrentPos(), 0));
-    m_nStartHour = clock.hours;
-    m_nStartMinute = clock.minutes;
-    m_nStartSecond = clock.seconds;
+    hour = clock.hours;
+    minute = clock.minutes;
+    second = clock.seconds;
     UpdateData(false);
 }
 
+void CMainDlg::OnStartTime() {
+    CapturePosition(m_nStartHour, m_nStartMinute, m_nStartSecond);
+}
+
 void CMainDlg::OnEndTime() {
-    if (g_pPlayer == nullptr) {
-        return;
-    }
-    const Clock clock = ClockOf(std::max<std::int64_t>(g_pPlayer->GetCurrentPos(), 0));
-    m_nEndHour = clock.hours;
-    m_nEndMinute = clock.minutes;
-    m_nEndSecond = clock.seconds;
-    UpdateData(false);
+    CapturePosition(m_nEndHour, m_nEndMinute, m_nEndSecond);
 }
 
 void CMainDlg::OnReleasedCaptureSeek(NotifyHeader* /*header*/, std::intptr_t* result) {

@@ -310,25 +310,6 @@ class UpDownControl : public QWidget {
     int pos_ = 0;
 };
 
-std::string AccessibleNameOf(const res::ControlTemplate& control) {
-    if (!control.accessibleName.empty()) {
-        return std::string(control.accessibleName);
-    }
-    std::string name;
-    const std::string_view text = control.text;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && (control.style & res::kNoPrefix) == 0) {
-            if (i + 1 < text.size() && text[i + 1] == '&') {
-                name += '&';
-                ++i;
-            }
-            continue;
-        }
-        name += text[i];
-    }
-    return name;
-}
-
 QtDialogWindow::QtDialogWindow(QtWindowSystem& windows, const res::DialogTemplate& dialogTemplate,
                                QWidget* owner, MessageHandler& handler)
     : windows_(windows), handler_(handler) {
@@ -485,7 +466,7 @@ void QtDialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
                 tabChain.push_back(widget);
                 break;
         }
-        widget->setAccessibleName(QString::fromStdString(AccessibleNameOf(spec)));
+        widget->setAccessibleName(QString::fromStdString(res::AccessibleName(spec)));
         if ((spec.style & res::kHidden) != 0) {
             widget->hide();
         }
@@ -578,7 +559,7 @@ void QtDialogWindow::SetItemText(int id, std::string_view text) {
     if (control->spec->accessibleName.empty() && !qobject_cast<QLineEdit*>(widget)) {
         res::ControlTemplate changed = *control->spec;
         changed.text = text;
-        widget->setAccessibleName(QString::fromStdString(AccessibleNameOf(changed)));
+        widget->setAccessibleName(QString::fromStdString(res::AccessibleName(changed)));
     }
 }
 

@@ -112,8 +112,4 @@ class QtDialogFactory : public DialogFactory {
     QtWindowSystem& windows_;
 };
 
-// The name assistive technology announces for a control: its template's accessible name, else
-// its text without mnemonic marks ("&&" stays one "&").
-std::string AccessibleNameOf(const res::ControlTemplate& control);
-
 }  // namespace korvane::qt

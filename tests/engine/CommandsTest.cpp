@@ -82,6 +82,16 @@ class CutCommandTest : public ::testing::Test {
         EXPECT_TRUE(piece == expected) << "piece bytes differ from the source's";
     }
 
+    // Pieces Song_0.wav, Song_1.wav, ... hold the source's [b[i], b[i + 1]) each, and no more
+    // pieces follow.
+    void ExpectPieces(const std::vector<std::size_t>& boundaries) const {
+        for (std::size_t i = 0; i + 1 < boundaries.size(); ++i) {
+            ExpectPiece(folder_ / PieceName(i), boundaries[i], boundaries[i + 1]);
+        }
+        EXPECT_FALSE(fs::exists(folder_ / PieceName(boundaries.size() - 1)));
+    }
+    static std::string PieceName(std::size_t i) { return "Song_" + std::to_string(i) + ".wav"; }
+
     test::TempFolder folder_;
     Bytes source_;
     WavLayout layout_;
@@ -204,9 +214,7 @@ TEST_F(CutCommandTest, AFailedWriteEndsTheWaitCursorBeforeItsBoxAndKeepsEarlierP
 TEST_F(CutCommandTest, EqualPartsOfTheTenSecondExample) {
     EXPECT_TRUE(RunEqualPartsSplit(Parts(3), reporter_));
     EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", kDone}));
-    ExpectPiece(folder_ / "Song_0.wav", 44, 588'044);
-    ExpectPiece(folder_ / "Song_1.wav", 588'044, 1'176'044);
-    ExpectPiece(folder_ / "Song_2.wav", 1'176'044, 1'764'044);
+    ExpectPieces({44, 588'044, 1'176'044, 1'764'044});
 }
 
 TEST_F(CutCommandTest, EqualPartsEdgeCounts) {
@@ -240,11 +248,8 @@ TEST_F(CutCommandTest, TheFolderIsReadForEveryPieceAndJoinedAsItStands) {
 TEST_F(CutCommandTest, FixedLengthOfThreeSeconds) {
     EXPECT_TRUE(RunFixedLengthSplit(Every(3), reporter_));
     EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", kDone}));
-    ExpectPiece(folder_ / "Song_0.wav", 44, 529'244);
-    ExpectPiece(folder_ / "Song_1.wav", 529'244, 1'058'444);
-    ExpectPiece(folder_ / "Song_2.wav", 1'058'444, 1'587'640);
-    ExpectPiece(folder_ / "Song_3.wav", 1'587'640, 1'764'044);  // 176,404 bytes
-    EXPECT_FALSE(fs::exists(folder_ / "Song_4.wav"));
+    // The last piece holds 176,404 data bytes: its start moved back by one frame.
+    ExpectPieces({44, 529'244, 1'058'444, 1'587'640, 1'764'044});
 }
 
 TEST_F(CutCommandTest, FixedLengthPieceCounts) {

@@ -162,7 +162,7 @@ TEST_F(MainDialogTest, EveryFieldUpDownAndSliderHasAnAccessibleName) {
         }
     }
     res::ControlTemplate mnemonic{1, res::ControlKind::Static, "&Save && go", 0, 0, 1, 1, 0};
-    EXPECT_EQ(AccessibleNameOf(mnemonic), "Save & go");
+    EXPECT_EQ(res::AccessibleName(mnemonic), "Save & go");
 }
 
 TEST_F(MainDialogTest, ClicksAndKeysReachTheHandlerAsCommands) {

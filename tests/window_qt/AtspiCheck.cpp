@@ -126,27 +126,6 @@ AtspiRole RoleOf(ControlKind kind) {
     return ATSPI_ROLE_INVALID;
 }
 
-// The name of a control as the template gives it: its own accessible name, else its text without
-// the "&" that marks a mnemonic ("&&" is one "&").
-std::string NameOf(const ControlTemplate& control) {
-    if (!control.accessibleName.empty()) {
-        return std::string(control.accessibleName);
-    }
-    std::string name;
-    const std::string_view text = control.text;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && (control.style & korvane::res::kNoPrefix) == 0) {
-            if (i + 1 < text.size() && text[i + 1] == '&') {
-                name += '&';
-                ++i;
-            }
-            continue;
-        }
-        name += text[i];
-    }
-    return name;
-}
-
 // What the fields hold right after the window opened; for the two paths, how they end.
 struct FieldText {
     std::string text;
@@ -172,7 +151,8 @@ const std::map<int, FieldText>& FieldTexts() {
 // Readouts are named by what they show; at start the position readout shows a zero time and the
 // others nothing.
 std::string ShownNameOf(const ControlTemplate& control) {
-    return control.id == korvane::res::IDC_POSITION ? "00:00:00" : NameOf(control);
+    return control.id == korvane::res::IDC_POSITION ? "00:00:00"
+                                                    : korvane::res::AccessibleName(control);
 }
 
 std::optional<std::string> TextOf(AtspiAccessible* object) {
