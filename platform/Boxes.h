@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Messages.h"
+#include "platform/MainWindow.h"
 
 namespace korvane {
 
@@ -16,10 +16,10 @@ class Boxes {
   public:
     virtual ~Boxes() = default;
 
-    // A modal box. With an owner, that window is disabled while the box is up; with kNoWindow the
+    // A modal box. With an owner, that window is disabled while the box is up; with nullptr the
     // box has no owner and other windows stay enabled. Returns the button pressed (closing a Yes/No
     // box any other way answers No).
-    virtual BoxResult ShowBox(WindowHandle owner, std::string_view text, std::string_view caption,
+    virtual BoxResult ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                               BoxButtons buttons, BoxIcon icon) = 0;
 
     // The application's name: the program file's name without its extension. Caption of

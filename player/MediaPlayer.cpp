@@ -73,7 +73,7 @@ bool CMediaPlayer::BuildGraph(const std::string& path) {
     callbacks.error = [] {};
     m_pSession = m_platform.media.Open(path, std::move(callbacks));
     if (!m_pSession) {
-        m_platform.boxes.ShowBox(kNoWindow, kCannotPlay, "Error", BoxButtons::Ok, BoxIcon::None);
+        m_platform.boxes.ShowBox(nullptr, kCannotPlay, "Error", BoxButtons::Ok, BoxIcon::None);
         return false;
     }
 

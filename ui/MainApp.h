@@ -10,8 +10,8 @@ namespace korvane {
 // The user's home folder: $HOME, else the password database's entry, else "/".
 std::string HomeFolderFromEnvironment();
 
-// The application: names the settings store's company key, runs the main dialog modally and ends
-// when it ends.
+// The application: names the settings store's company key, runs the main window and ends when it
+// ends.
 class CMainApp {
   public:
     using HomeFolderSource = std::function<std::string()>;
@@ -28,8 +28,6 @@ class CMainApp {
 
     Platform& m_platform;
     HomeFolderSource m_homeFolder;
-    // 1 while the left mouse button is held on the seek slider.
-    int m_bTracking = 0;
 };
 
 }  // namespace korvane

@@ -17,13 +17,13 @@ constexpr std::size_t kSecondsTextCapacity = 32;
 
 FolderSource CMainDlg::OutputFolderReader() {
     return [this] {
-        m_strOutputFolder = m_pDlg->GetItemText(res::IDC_OUTPUT_FOLDER);
+        m_strOutputFolder = m_pView->Text(MainField::OutputFolder);
         return m_strOutputFolder;
     };
 }
 
 void CMainDlg::OnSplitBySample() {
-    CWindowReporter reporter(m_platform.boxes, Handle());
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     if (m_strTitle.empty()) {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
@@ -47,7 +47,7 @@ void CMainDlg::OnSplitBySize() {
     }
     UpdateData(true);
 
-    CWindowReporter reporter(m_platform.boxes, Handle());
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     EqualPartsRequest request;
     request.sourcePath = m_szSourcePath;
     request.layout = m_layout;
@@ -60,11 +60,11 @@ void CMainDlg::OnSplitByTime() {
     if (m_nTotalSeconds == 0 || m_szSourcePath.empty()) {
         return;
     }
-    const std::string text = m_pDlg->GetItemText(res::IDC_SPLIT_SECONDS);
+    const std::string text = m_pView->Text(MainField::SplitSeconds);
     m_nSplitSeconds =
         ParseLeadingInteger(std::string_view(text).substr(0, kSecondsTextCapacity - 1));
 
-    CWindowReporter reporter(m_platform.boxes, Handle());
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     FixedLengthRequest request;
     request.sourcePath = m_szSourcePath;
     request.layout = m_layout;

@@ -37,7 +37,7 @@ std::string FormatTitle(const std::string& fileTitle, int totalSeconds) {
 
 void CMainDlg::OnOpenWav() {
     FileChooserRequest request;
-    request.owner = Handle();
+    request.owner = OwnerWindow();
     request.title = kOpenTitle;
     request.filterName = kWavFilterName;
     request.filterPattern = kWavFilterPattern;
@@ -49,7 +49,7 @@ void CMainDlg::OnOpenWav() {
 
     // The new file is measured into locals: the members still describe the open file, which stays
     // fully open (path, layout, length, title and player) when any step below fails.
-    CWindowReporter reporter(m_platform.boxes, Handle());
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     const std::string& path = chosen->path;
     WavLayout layout;
     if (!ReadWavLayout(path, layout, reporter)) {
@@ -131,7 +131,7 @@ void CMainDlg::OnCloseFile() {
     m_nEndHour = 0;
     m_nEndMinute = 0;
     m_nEndSecond = 0;
-    m_pDlg->SetItemText(res::IDC_POSITION, "00:00:00");
+    m_pView->SetText(MainField::Position, "00:00:00");
     UpdateData(false);
 }
 
@@ -150,7 +150,7 @@ void CMainDlg::OnPreviewCloseRequested() {
     // closing the file destroys it.
     std::weak_ptr<CMainDlg*> weak = m_self;
     m_platform.events.Post([weak] {
-        if (auto self = weak.lock(); self && (*self)->m_pDlg) {
+        if (auto self = weak.lock(); self && (*self)->m_pView) {
             (*self)->OnCloseFile();
         }
     });
@@ -160,8 +160,8 @@ bool CMainDlg::DestroyPlayer() {
     ReleasePlayer();
     m_nSliderPos = 0;
     m_sliderSeek.SetPos(0);
-    // Without erasing: the next paint refreshes the position readout.
-    m_pDlg->Invalidate(false);
+    // The next paint refreshes the position readout.
+    m_pView->Invalidate();
     return true;
 }
 

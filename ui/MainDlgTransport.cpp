@@ -40,42 +40,42 @@ std::string FormatClock(const Clock& clock) {
 
 void CMainDlg::UpdatePosition() {
     // While the left button is held on the slider, the thumb stays under the mouse.
-    if (m_app.m_bTracking == 1) {
+    if (m_sliderSeek.IsTracking()) {
         return;
     }
     if (!m_pPlayer) {
-        m_pDlg->SetItemText(res::IDC_POSITION, FormatClock(Clock{}));
+        m_pView->SetText(MainField::Position, FormatClock(Clock{}));
         return;
     }
     // The player's cached values: the graph itself is not asked.
     const std::int64_t pos = m_pPlayer->GetCurrentPos();
     const std::int64_t stop = m_pPlayer->GetStopPos();
-    m_pDlg->SetItemText(res::IDC_POSITION, FormatClock(ClockOf(pos)));
+    m_pView->SetText(MainField::Position, FormatClock(ClockOf(pos)));
     m_nSliderPos = CSeekSlider::PosFromTime(pos, stop);
     m_sliderSeek.SetPos(m_nSliderPos);
 }
 
 Rect CMainDlg::OwnerWindowRect() const {
-    Rect rect;
-    m_platform.windows.GetWindowRect(Handle(), rect);
-    return rect;
+    return m_pView ? m_pView->OuterRect() : Rect{};
 }
 
 void CMainDlg::OnPositionTick() {
     // Nothing is shown once the window is gone.
-    if (m_pDlg) {
+    if (m_pView) {
         UpdatePosition();
     }
 }
 
 void CMainDlg::InvalidateOwner() {
-    if (m_pDlg) {
-        m_pDlg->Invalidate(true);
+    if (m_pView) {
+        m_pView->Invalidate();
     }
 }
 
 void CMainDlg::UpdateOwner() {
-    m_platform.windows.UpdateWindow(Handle());
+    if (m_pView) {
+        m_pView->UpdateNow();
+    }
 }
 
 bool CMainDlg::SeekToSliderPos(int p) {
@@ -129,18 +129,17 @@ void CMainDlg::OnEndTime() {
     CapturePosition(m_nEndHour, m_nEndMinute, m_nEndSecond);
 }
 
-void CMainDlg::OnReleasedCaptureSeek(NotifyHeader* /*header*/, std::intptr_t* result) {
+void CMainDlg::OnReleasedCaptureSeek() {
     // Only the release of the mouse capture seeks; keyboard moves of the thumb do not.
     m_nSliderPos = m_sliderSeek.GetPos();
     SeekToSliderPos(m_nSliderPos);
-    *result = 0;
 }
 
-void CMainDlg::OnSeekButtonDown(NotifyHeader* /*header*/, std::intptr_t* /*result*/) {
+void CMainDlg::OnSeekButtonDown() {
     m_sliderSeek.OnLButtonDown();
 }
 
-void CMainDlg::OnSeekButtonUp(NotifyHeader* /*header*/, std::intptr_t* /*result*/) {
+void CMainDlg::OnSeekButtonUp() {
     m_sliderSeek.OnLButtonUp();
 }
 

@@ -12,7 +12,7 @@ void CWindowReporter::ShowApplicationBox(std::string_view text, const BoxSubject
 }
 
 bool CWindowReporter::AskYesNo(std::string_view text, std::string_view caption) {
-    return m_boxes.ShowBox(kNoWindow, text, caption, BoxButtons::YesNo, BoxIcon::Warning) ==
+    return m_boxes.ShowBox(nullptr, text, caption, BoxButtons::YesNo, BoxIcon::Warning) ==
            BoxResult::Yes;
 }
 

@@ -10,7 +10,7 @@ namespace korvane {
 // that the window stays enabled, and the platform's wait cursor.
 class CWindowReporter : public Reporter {
   public:
-    CWindowReporter(Boxes& boxes, WindowHandle owner) : m_boxes(boxes), m_owner(owner) {}
+    CWindowReporter(Boxes& boxes, const Window* owner) : m_boxes(boxes), m_owner(owner) {}
 
     bool AskYesNo(std::string_view text, std::string_view caption) override;
     void BeginWaitCursor() override;
@@ -24,7 +24,7 @@ class CWindowReporter : public Reporter {
 
   private:
     Boxes& m_boxes;
-    WindowHandle m_owner;
+    const Window* m_owner;
 };
 
 }  // namespace korvane

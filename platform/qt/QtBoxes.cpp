@@ -5,17 +5,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-#include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/QtMainWindow.h"
 
 namespace korvane::qt {
-
-namespace {
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 QtBoxes::~QtBoxes() {
     while (waitCount_ > 0) {
@@ -23,9 +15,9 @@ QtBoxes::~QtBoxes() {
     }
 }
 
-BoxResult QtBoxes::ShowBox(WindowHandle owner, std::string_view text, std::string_view caption,
+BoxResult QtBoxes::ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                            BoxButtons buttons, BoxIcon icon) {
-    QWidget* parent = owner != kNoWindow ? windows_.Widget(owner) : nullptr;
+    QWidget* parent = WidgetOf(owner);
     QMessageBox box(parent);
     box.setWindowTitle(ToQString(caption));
     box.setTextFormat(Qt::PlainText);  // paths and names are shown as they are

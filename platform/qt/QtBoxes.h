@@ -4,16 +4,16 @@
 
 namespace korvane::qt {
 
-class QtWindowSystem;
-
-// Message boxes as QMessageBox, owned by the window of the owner handle; the wait cursor as an
+// Message boxes as QMessageBox, owned by the owner window; the wait cursor as an
 // override cursor.
 class QtBoxes : public Boxes {
   public:
-    explicit QtBoxes(const QtWindowSystem& windows) : windows_(windows) {}
+    QtBoxes() = default;
+    QtBoxes(const QtBoxes&) = delete;
+    QtBoxes& operator=(const QtBoxes&) = delete;
     ~QtBoxes() override;
 
-    BoxResult ShowBox(WindowHandle owner, std::string_view text, std::string_view caption,
+    BoxResult ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                       BoxButtons buttons, BoxIcon icon) override;
     std::string ApplicationName() const override;
     void BeginWaitCursor() override;
@@ -22,7 +22,6 @@ class QtBoxes : public Boxes {
     int WaitCursorCount() const { return waitCount_; }
 
   private:
-    const QtWindowSystem& windows_;
     int waitCount_ = 0;
 };
 

@@ -2,7 +2,7 @@
 
 namespace korvane::fakes {
 
-BoxResult FakeBoxes::ShowBox(WindowHandle owner, std::string_view text, std::string_view caption,
+BoxResult FakeBoxes::ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                              BoxButtons buttons, BoxIcon icon) {
     shown_.push_back(
         Box{owner, std::string(text), std::string(caption), buttons, icon, WaitCursorDepth()});

@@ -13,7 +13,7 @@ namespace korvane::fakes {
 class FakeBoxes : public Boxes {
   public:
     struct Box {
-        WindowHandle owner = kNoWindow;
+        const Window* owner = nullptr;
         std::string text;
         std::string caption;
         BoxButtons buttons = BoxButtons::Ok;
@@ -38,7 +38,7 @@ class FakeBoxes : public Boxes {
     std::string applicationName = "korvane";
 
     // Boxes
-    BoxResult ShowBox(WindowHandle owner, std::string_view text, std::string_view caption,
+    BoxResult ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                       BoxButtons buttons, BoxIcon icon) override;
     std::string ApplicationName() const override { return applicationName; }
     void BeginWaitCursor() override { ++begins_; }

@@ -24,8 +24,8 @@
 
 #include "WindowQtSupport.h"
 #include "engine/Engine.h"
-#include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtSettings.h"
 #include "res/Resources.h"
@@ -153,20 +153,20 @@ class MainWindowTest : public ::testing::Test {
 
     void SetUp() override {
         platform_.platform().settings.SetRegistryKey("Morrowlake");
-        ASSERT_TRUE(dlg_.Create());
-        window_ = dynamic_cast<qt::QtDialogWindow*>(dlg_.m_pDlg.get());
+        dlg_.Create();
+        window_ = dynamic_cast<qt::QtMainWindowView*>(dlg_.m_pView.get());
         ASSERT_NE(window_, nullptr);
-        ASSERT_EQ(qt::WidgetFromHandle(dlg_.Handle()), window_->Dialog());
-        window_->Dialog()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Dialog()));
-        controls_ = window_->Controls();
+        ASSERT_EQ(qt::WidgetOf(dlg_.OwnerWindow()), window_->Widget());
+        window_->Widget()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Widget()));
+        controls_ = window_->Form().Controls();
         ASSERT_EQ(controls_.size(), MainTemplate().controls.size());
     }
 
     void TearDown() override { dlg_.DestroyWindow(); }
 
-    QWidget* Control(int id) const { return window_->Control(id); }
-    QDialog* Dialog() const { return window_->Dialog(); }
+    QWidget* Control(int id) const { return window_->Form().Control(id); }
+    QWidget* Dialog() const { return window_->Widget(); }
 
     void ClickRadio(Mode mode) {
         auto* radio = qobject_cast<QRadioButton*>(Control(RadioOf(mode)));
@@ -184,12 +184,16 @@ class MainWindowTest : public ::testing::Test {
         QCoreApplication::processEvents();
     }
 
-    // The template's tab stops that are on the screen, in template order.
+    // The template's tab stops that are on the screen, and the checked mode radio, in template
+    // order.
     std::vector<QWidget*> ExpectedTabOrder() const {
         std::vector<QWidget*> order;
         const auto controls = MainTemplate().controls;
         for (std::size_t i = 0; i < controls.size(); ++i) {
-            if ((controls[i].style & res::kTabStop) != 0 && controls_[i]->isVisible()) {
+            const auto* radio = qobject_cast<const QRadioButton*>(controls_[i]);
+            const bool tabStop = (controls[i].style & res::kTabStop) != 0 ||
+                                 (radio != nullptr && radio->isChecked());
+            if (tabStop && controls_[i]->isVisible()) {
                 order.push_back(controls_[i]);
             }
         }
@@ -237,7 +241,7 @@ class MainWindowTest : public ::testing::Test {
     qt::QtPlatform platform_;
     CMainApp app_;
     CMainDlg dlg_;
-    qt::QtDialogWindow* window_ = nullptr;
+    qt::QtMainWindowView* window_ = nullptr;
     std::vector<QWidget*> controls_;  // in template order
 };
 
@@ -463,15 +467,15 @@ TEST_F(MainWindowTest, SavesScreenshotsOfEachModeAndTheAboutBox) {
         about->reject();
     });
     poll.start();
-    dlg_.OnSysCommand(res::IDM_ABOUTBOX, 0);
+    dlg_.OnSysCommand(res::IDM_ABOUTBOX);
     poll.stop();
     EXPECT_TRUE(saved);
     EXPECT_EQ(caption, "About Korvane");
 }
 
-// The whole application: the window runs modally with the focus on "Open WAV", and its close box
-// ends it after the output folder has gone into the settings store.
-TEST(MainApplicationTest, RunsTheWindowModallyUntilItsCloseBox) {
+// The whole application: the window runs with the focus on "Open WAV", and its close box ends it
+// after the output folder has gone into the settings store.
+TEST(MainApplicationTest, RunsTheWindowUntilItsCloseBox) {
     qt::QtEventLoop events;
     windowtest::FailingMediaFactory media;
     qt::QtPlatform platform(events, media);
@@ -484,12 +488,16 @@ TEST(MainApplicationTest, RunsTheWindowModallyUntilItsCloseBox) {
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (closed || modal == nullptr || modal->windowTitle() != QLatin1String("Korvane") ||
-            !modal->isVisible() || QApplication::focusWidget() == nullptr) {
+        QWidget* modal = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowTitle() == QLatin1String("Korvane") && widget->isVisible()) {
+                modal = widget;
+            }
+        }
+        if (closed || modal == nullptr || modal->focusWidget() == nullptr) {
             return;
         }
-        focused = TextOf(QApplication::focusWidget());
+        focused = TextOf(modal->focusWidget());
         for (auto* radio : modal->findChildren<QRadioButton*>()) {
             if (radio->text() == QLatin1String("By sample")) {
                 bySampleChecked = radio->isChecked();

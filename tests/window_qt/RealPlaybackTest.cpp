@@ -16,8 +16,8 @@
 
 #include "WindowQtSupport.h"
 #include "platform/gst/GstMediaGraphFactory.h"
-#include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPlatform.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
@@ -43,7 +43,8 @@ class PickingChoosers final : public Choosers {
     std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest&) override {
         return std::nullopt;
     }
-    std::optional<std::string> ChooseFolder(WindowHandle, std::string_view) override {
+    std::optional<std::string> ChooseFolder(const Window*, std::string_view,
+                                            std::string_view) override {
         return std::nullopt;
     }
 };
@@ -52,15 +53,10 @@ class RealPlaybackTest : public ::testing::Test {
   protected:
     RealPlaybackTest()
         : qtPlatform_(events_, media_),
-          platform_{qtPlatform_.platform().boxes,
-                    choosers_,
-                    qtPlatform_.platform().shell,
-                    qtPlatform_.platform().settings,
-                    qtPlatform_.platform().windows,
-                    qtPlatform_.platform().dialogs,
-                    events_,
-                    qtPlatform_.platform().previews,
-                    media_},
+          platform_{qtPlatform_.platform().boxes,    choosers_,
+                    qtPlatform_.platform().shell,    qtPlatform_.platform().settings,
+                    qtPlatform_.platform().windows,  events_,
+                    qtPlatform_.platform().previews, media_},
           app_(platform_),
           dlg_(platform_, app_) {}
 
@@ -70,23 +66,25 @@ class RealPlaybackTest : public ::testing::Test {
         source_ = test::MakeCanonicalWav(test::PcmFormat{}, 5 * 44'100);
         choosers_.path = (folder_ / "Song.wav").string();
         test::WriteFile(choosers_.path, source_);
-        ASSERT_TRUE(dlg_.Create());
-        window_ = dynamic_cast<qt::QtDialogWindow*>(dlg_.m_pDlg.get());
+        dlg_.Create();
+        window_ = dynamic_cast<qt::QtMainWindowView*>(dlg_.m_pView.get());
         ASSERT_NE(window_, nullptr);
-        window_->Dialog()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Dialog()));
+        window_->Widget()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Widget()));
     }
 
     void TearDown() override { dlg_.DestroyWindow(); }
 
     void Click(int id) {
-        auto* button = qobject_cast<QAbstractButton*>(window_->Control(id));
+        auto* button = qobject_cast<QAbstractButton*>(window_->Form().Control(id));
         ASSERT_NE(button, nullptr) << id;
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-    std::string Text(int id) const { return window_->GetItemText(id); }
-    QSlider* Slider() const { return qobject_cast<QSlider*>(window_->Control(res::IDC_SEEK)); }
+    std::string Text(int id) const { return window_->Form().Text(id); }
+    QSlider* Slider() const {
+        return qobject_cast<QSlider*>(window_->Form().Control(res::IDC_SEEK));
+    }
 
     // Drags the slider's handle to value and lets go of it.
     void DragSliderTo(int value) {
@@ -113,7 +111,7 @@ class RealPlaybackTest : public ::testing::Test {
     Platform platform_;
     CMainApp app_;
     CMainDlg dlg_;
-    qt::QtDialogWindow* window_ = nullptr;
+    qt::QtMainWindowView* window_ = nullptr;
 };
 
 TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
@@ -150,7 +148,7 @@ TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
 
     // Cut the captured range: exactly those seconds of samples.
     const fs::path output = folder_ / "clip.wav";
-    window_->SetItemText(res::IDC_OUTPUT_FILE, output.string());
+    window_->SetText(MainField::OutputFile, output.string());
     {
         BoxAnswerer boxes;
         Click(res::IDC_START_BY_SAMPLE);
