@@ -93,6 +93,8 @@ class MainWindowView : public Window {
     virtual std::string Text(MainField field) const = 0;
     virtual void SetText(MainField field, std::string_view text) = 0;
     virtual void SetFocus(MainField field) = 0;
+    // The text shown when the mouse rests on a field (the open source's full path on the title).
+    virtual void SetToolTip(MainField field, std::string_view text) = 0;
 
     // Checks the mode's radio (without calling its handler) and shows that mode's controls only.
     virtual void ShowMode(SplitMode mode) = 0;

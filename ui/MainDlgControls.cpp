@@ -100,6 +100,7 @@ bool CMainDlg::UpdateData(bool saveAndValidate) {
     MainWindowView& view = *m_pView;
     if (!saveAndValidate) {
         view.SetText(MainField::Title, m_strTitle);
+        view.SetToolTip(MainField::Title, m_szSourcePath);
         for (const auto& [field, member] : times) {
             view.SetText(field, std::to_string(*member));
         }

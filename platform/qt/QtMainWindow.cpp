@@ -191,6 +191,12 @@ void QtMainWindowView::SetFocus(MainField field) {
     }
 }
 
+void QtMainWindowView::SetToolTip(MainField field, std::string_view text) {
+    if (QWidget* widget = form_->Control(mainwindow::ControlOf(field))) {
+        widget->setToolTip(ToQString(text));
+    }
+}
+
 void QtMainWindowView::ShowMode(SplitMode mode) {
     form_->SetCheckedQuietly(mainwindow::RadioOf(mode));
     for (const res::ControlTemplate& spec : form_->Template().controls) {

@@ -199,6 +199,10 @@ void FakeMainWindow::SetFocus(MainField field) {
     focus = mainwindow::ControlOf(field);
 }
 
+void FakeMainWindow::SetToolTip(MainField field, std::string_view text) {
+    Lookup(mainwindow::ControlOf(field)).toolTip = std::string(text);
+}
+
 void FakeMainWindow::ShowMode(SplitMode mode) {
     for (SplitMode each : {SplitMode::BySample, SplitMode::BySize, SplitMode::ByTime}) {
         Lookup(mainwindow::RadioOf(each)).checked = each == mode;

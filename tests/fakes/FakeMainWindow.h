@@ -89,6 +89,7 @@ class FakeMainWindow : public MainWindowView {
     std::string Text(MainField field) const override;
     void SetText(MainField field, std::string_view text) override;
     void SetFocus(MainField field) override;
+    void SetToolTip(MainField field, std::string_view text) override;
     void ShowMode(SplitMode mode) override;
     void SetSeekRange(int minimum, int maximum) override;
     void SetSeekPos(int pos) override;

@@ -42,6 +42,10 @@ TEST_F(MainDlgChoosersTest, ChosenFolderEndsWithTheSeparatorAndIsSavedAtOnce) {
     ASSERT_FALSE(choosers.folderRequests.empty());
     EXPECT_EQ(choosers.folderRequests[0].title, "Choose a folder");
     EXPECT_EQ(choosers.folderRequests[0].owner, dlg->OwnerWindow());
+    // The chooser starts at the folder in the field, typed or not.
+    for (const auto& request : choosers.folderRequests) {
+        EXPECT_EQ(request.initialFolder, "/typed/over/");
+    }
 }
 
 TEST_F(MainDlgChoosersTest, ChosenOutputFileGetsTheWavExtensionAndIsSaved) {

@@ -11,10 +11,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -433,6 +437,90 @@ TEST_F(MainWindowTest, EqualPartsStartWritesThePiecesIntoTheFolderField) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(output.path()), fs::directory_iterator()), 2);
     EXPECT_EQ(dlg_.m_strOutputFolder, output.path().string() + "/");
+}
+
+// Faults of the window as a new user met them, each mended.
+TEST_F(MainWindowTest, AccessibleToggleOnAModeRadioSwitchesTheMode) {
+    auto* bySize = qobject_cast<QRadioButton*>(Control(res::IDC_MODE_BY_SIZE));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bySize);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bySize->isChecked());
+    EXPECT_TRUE(Control(res::IDC_START_BY_SIZE)->isVisible());
+    EXPECT_FALSE(Control(res::IDC_START_BY_SAMPLE)->isVisible());
+}
+
+TEST_F(MainWindowTest, TheCheckedModeRadioIsATabStopAndArrowsMoveWithinTheGroup) {
+    auto* bySample = qobject_cast<QRadioButton*>(Control(res::IDC_MODE_BY_SAMPLE));
+    auto* bySize = qobject_cast<QRadioButton*>(Control(res::IDC_MODE_BY_SIZE));
+    EXPECT_EQ(bySample->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    EXPECT_NE(bySize->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    Dialog()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog()));
+    bySample->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bySample, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bySize->isChecked());
+    EXPECT_TRUE(bySize->hasFocus());
+    EXPECT_TRUE(Control(res::IDC_START_BY_SIZE)->isVisible());
+    EXPECT_EQ(bySize->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    EXPECT_NE(bySample->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+}
+
+TEST_F(MainWindowTest, IsANormalTopLevelWindow) {
+    EXPECT_EQ(Dialog()->windowType(), Qt::Window);
+    EXPECT_EQ(qobject_cast<QDialog*>(Dialog()), nullptr);
+    EXPECT_FALSE(Dialog()->isModal());
+    EXPECT_EQ(Dialog()->parentWidget(), nullptr);
+    ASSERT_NE(Dialog()->windowHandle(), nullptr);
+    EXPECT_EQ(Dialog()->windowHandle()->transientParent(), nullptr);
+    EXPECT_FALSE(Dialog()->windowIcon().isNull());
+}
+
+TEST_F(MainWindowTest, NoButtonLooksLikeTheDefaultSinceEnterPressesNone) {
+    for (auto* button : Dialog()->findChildren<QPushButton*>()) {
+        button->setFocus();
+        EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->text().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, ALongFileNameIsShortenedInTheMiddleAndKeepsTheLength) {
+    auto* title = qobject_cast<QLabel*>(Control(res::IDC_TITLE));
+    const std::string name =
+        "A very long recording of an evening concert in the old town hall, "
+        "second half with the encore and the applause at the end.wav";
+    dlg_.m_szSourcePath = "/music/" + name;
+    dlg_.m_strTitle = name + "  (01:02:03)";
+    dlg_.UpdateData(false);
+    const QString shown = title->text();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("  (01:02:03)"))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("A very"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->width());
+    EXPECT_EQ(title->toolTip().toStdString(), dlg_.m_szSourcePath);
+    // The window still knows the whole title.
+    dlg_.UpdateData(true);
+    EXPECT_EQ(dlg_.m_strTitle, name + "  (01:02:03)");
+}
+
+TEST_F(MainWindowTest, ModeRadiosSitInTheMiddleOfTheirFrame) {
+    QGroupBox* frame = Dialog()->findChild<QGroupBox*>();
+    ASSERT_NE(frame, nullptr);
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxLabel, frame);
+    const int top = frame->y() + label.bottom() + 1;
+    const int bottom = frame->geometry().bottom();
+    for (int id : {res::IDC_MODE_BY_SAMPLE, res::IDC_MODE_BY_SIZE, res::IDC_MODE_BY_TIME}) {
+        const QRect radio = Control(id)->geometry();
+        EXPECT_GT(radio.top(), top) << id;
+        EXPECT_LE(std::abs((radio.top() - top) - (bottom - radio.bottom())), 2) << id;
+    }
 }
 
 // Pictures of the window in each mode and of the About box, for a person to look at.
