@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "korvane/Version.h"
 
 namespace korvane::cli {
 
@@ -27,7 +28,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Options:\n"
     "  --overwrite  replace an existing OUTPUT of 'range' without asking\n"
-    "  -h, --help   print this text\n";
+    "  -h, --help   print this text\n"
+    "  --version    print the version\n";
 
 template <typename Integer>
 std::optional<Integer> ParseInteger(std::string_view text) {
@@ -52,6 +54,7 @@ bool LooksLikeOption(std::string_view arg) {
 struct SplitArguments {
     std::vector<std::string_view> positional;
     bool help = false;
+    bool version = false;
     bool overwrite = false;
     std::optional<std::string> unknownOption;
 };
@@ -66,6 +69,8 @@ SplitArguments SeparateOptions(std::span<const std::string_view> args) {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             split.help = true;
+        } else if (arg == "--version") {
+            split.version = true;
         } else if (arg == "--overwrite") {
             split.overwrite = true;
         } else if (!split.unknownOption) {
@@ -181,10 +186,17 @@ std::optional<std::int64_t> ParseTime(std::string_view text) {
     return HmsToSeconds(*hours, *minutes, *seconds);
 }
 
+std::string VersionText() {
+    return std::string("korvane-split ") + kVersion + "\n";
+}
+
 ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     const SplitArguments split = SeparateOptions(args);
     if (split.help) {
         return HelpRequest{};
+    }
+    if (split.version) {
+        return VersionRequest{};
     }
     if (split.unknownOption) {
         return UsageError{"unknown option '" + *split.unknownOption + "'"};

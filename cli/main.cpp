@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
         std::cout << UsageText();
         return kExitDone;
     }
+    if (std::holds_alternative<VersionRequest>(parsed)) {
+        std::cout << VersionText();
+        return kExitDone;
+    }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         std::cerr << "korvane-split: " << error->message << "\n\n" << UsageText();
         return kExitUsage;

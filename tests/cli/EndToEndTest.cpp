@@ -9,6 +9,7 @@
 
 #include "CliTestSupport.h"
 #include "engine/Messages.h"
+#include "korvane/Version.h"
 
 namespace korvane::cli::test {
 namespace {
@@ -304,6 +305,13 @@ TEST(SplitterHelpTest, HelpPrintsTheUsageOnStdout) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("Usage:", 0), 0u);
     EXPECT_NE(run.out.find("korvane-split every SOURCE SECONDS OUTDIR"), std::string::npos);
+}
+
+TEST(SplitterHelpTest, VersionPrintsTheProjectVersionOnStdout) {
+    const RunResult run = RunSplitter({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, std::string("korvane-split ") + KORVANE_VERSION + "\n");
 }
 
 }  // namespace
