@@ -30,12 +30,19 @@ constexpr int kRounds = 5;
 
 class SilentReporter : public korvane::Reporter {
   public:
-    void DialogBox(std::string_view text, std::string_view) override { last = text; }
-    void ApplicationBox(std::string_view text) override { last = text; }
     bool AskYesNo(std::string_view, std::string_view) override { return true; }
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
     std::string last;
+
+  protected:
+    void ShowDialogBox(std::string_view text, std::string_view,
+                       const korvane::BoxSubject&) override {
+        last = text;
+    }
+    void ShowApplicationBox(std::string_view text, const korvane::BoxSubject&) override {
+        last = text;
+    }
 };
 
 void PutLe(std::vector<char>& bytes, std::size_t at, std::uint32_t value, int width) {

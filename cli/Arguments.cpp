@@ -17,29 +17,57 @@ constexpr std::string_view kUsage =
     "  korvane-split parts SOURCE N OUTDIR\n"
     "  korvane-split every SOURCE SECONDS OUTDIR\n"
     "\n"
+    "Cuts a WAV file by copying its bytes: nothing is decoded or re-encoded, so every piece holds\n"
+    "exactly the source's sample bytes behind a copy of the source's header.\n"
+    "\n"
     "  info   print the layout and the length of SOURCE\n"
     "  range  cut the part from START to END into OUTPUT\n"
     "  parts  cut SOURCE into N pieces of equal share, written into OUTDIR\n"
-    "  every  cut SOURCE into pieces of SECONDS seconds, written into OUTDIR\n"
+    "  every  cut SOURCE into pieces of SECONDS seconds, written into OUTDIR; the last piece\n"
+    "         takes what is left\n"
     "\n"
-    "START and END are H:M:S or plain seconds. Pieces are named after SOURCE: Song_0.wav, ...\n"
-    "When OUTPUT exists, the replacement is asked for on the terminal; --overwrite replaces it\n"
-    "without asking.\n"
+    "Times are whole seconds, given as H:M:S (fields above 59 add up) or as plain seconds. A time\n"
+    "is laid over the sample data in proportion to the length in whole seconds, and every cut\n"
+    "falls on a sample frame boundary.\n"
+    "\n"
+    "Pieces of 'parts' and 'every' are named after SOURCE (Song.wav gives Song_0.wav, Song_1.wav,\n"
+    "...) and replace existing files of those names without asking. An existing OUTPUT of 'range'\n"
+    "is replaced only after a question on the terminal, or with --overwrite. Only regular files\n"
+    "are ever replaced.\n"
+    "\n"
+    "Ctrl-C (or SIGTERM) stops a cut after the current buffer; the unfinished piece is removed\n"
+    "and the finished ones stay.\n"
     "\n"
     "Options:\n"
     "  --overwrite  replace an existing OUTPUT of 'range' without asking\n"
     "  -h, --help   print this text\n"
-    "  --version    print the version\n";
+    "  --version    print the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the command is done\n"
+    "  1  a refusal or a failure (the reason is on standard error)\n"
+    "  2  a usage error\n"
+    "  a cut stopped by a signal ends by that signal\n";
+
+// Why a number could not be read.
+enum class NumberError { kNone, kNotANumber, kOutOfRange };
 
 template <typename Integer>
-std::optional<Integer> ParseInteger(std::string_view text) {
+std::optional<Integer> ParseInteger(std::string_view text, NumberError& why) {
     Integer value{};
     const char* first = text.data();
     const char* last = text.data() + text.size();
     auto [end, error] = std::from_chars(first, last, value);
-    if (text.empty() || error != std::errc{} || end != last) {
+    if (text.empty() || end != last ||
+        (error != std::errc{} && error != std::errc::result_out_of_range)) {
+        why = NumberError::kNotANumber;
         return std::nullopt;
     }
+    if (error == std::errc::result_out_of_range) {
+        why = NumberError::kOutOfRange;
+        return std::nullopt;
+    }
+    why = NumberError::kNone;
     return value;
 }
 
@@ -119,53 +147,19 @@ std::size_t OperandCount(CommandKind kind) {
     return 0;
 }
 
-UsageError NotA(std::string_view what, std::string_view operand, std::string_view text) {
+UsageError NotA(std::string_view what, std::string_view operand, std::string_view text,
+                NumberError why = NumberError::kNotANumber) {
+    if (why == NumberError::kOutOfRange) {
+        return UsageError{std::string(operand) + " is out of range: '" + std::string(text) + "'"};
+    }
     return UsageError{std::string(operand) + " must be " + std::string(what) + ", not '" +
                       std::string(text) + "'"};
 }
 
-ParseResult FillRange(CommandLine command, std::span<const std::string_view> operands) {
-    const auto start = ParseTime(operands[1]);
-    if (!start) {
-        return NotA("seconds or H:M:S", "START", operands[1]);
-    }
-    const auto end = ParseTime(operands[2]);
-    if (!end) {
-        return NotA("seconds or H:M:S", "END", operands[2]);
-    }
-    command.startSeconds = *start;
-    command.endSeconds = *end;
-    command.outputPath = std::string(operands[3]);
-    return command;
-}
-
-ParseResult FillParts(CommandLine command, std::span<const std::string_view> operands) {
-    // A count below 1 would make the split do nothing at all, silently: refuse it here.
-    const auto count = ParseInteger<std::int32_t>(operands[1]);
-    if (!count || *count < 1) {
-        return NotA("a whole number of 1 or more", "N", operands[1]);
-    }
-    command.count = *count;
-    command.outputFolder = std::string(operands[2]);
-    return command;
-}
-
-ParseResult FillEvery(CommandLine command, std::span<const std::string_view> operands) {
-    // Zero and negative lengths are numbers: the split itself refuses them.
-    const auto seconds = ParseInteger<std::int32_t>(operands[1]);
-    if (!seconds) {
-        return NotA("a whole number", "SECONDS", operands[1]);
-    }
-    command.pieceSeconds = *seconds;
-    command.outputFolder = std::string(operands[2]);
-    return command;
-}
-
-}  // namespace
-
-std::optional<std::int64_t> ParseTime(std::string_view text) {
+std::optional<std::int64_t> ReadTime(std::string_view text, NumberError& why) {
+    why = NumberError::kNotANumber;
     if (text.find(':') == std::string_view::npos) {
-        return ParseInteger<std::int64_t>(text);
+        return ParseInteger<std::int64_t>(text, why);
     }
     std::vector<std::string_view> fields;
     for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
@@ -177,13 +171,61 @@ std::optional<std::int64_t> ParseTime(std::string_view text) {
     if (fields.size() != 3) {
         return std::nullopt;
     }
-    const auto hours = ParseInteger<std::int32_t>(fields[0]);
-    const auto minutes = ParseInteger<std::int32_t>(fields[1]);
-    const auto seconds = ParseInteger<std::int32_t>(fields[2]);
-    if (!hours || !minutes || !seconds) {
-        return std::nullopt;
+    std::optional<std::int32_t> parts[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        parts[i] = ParseInteger<std::int32_t>(fields[i], why);
+        if (!parts[i]) {
+            return std::nullopt;
+        }
     }
-    return HmsToSeconds(*hours, *minutes, *seconds);
+    return HmsToSeconds(*parts[0], *parts[1], *parts[2]);
+}
+
+ParseResult FillRange(CommandLine command, std::span<const std::string_view> operands) {
+    NumberError why = NumberError::kNone;
+    const auto start = ReadTime(operands[1], why);
+    if (!start) {
+        return NotA("seconds or H:M:S", "START", operands[1], why);
+    }
+    const auto end = ReadTime(operands[2], why);
+    if (!end) {
+        return NotA("seconds or H:M:S", "END", operands[2], why);
+    }
+    command.startSeconds = *start;
+    command.endSeconds = *end;
+    command.outputPath = std::string(operands[3]);
+    return command;
+}
+
+ParseResult FillParts(CommandLine command, std::span<const std::string_view> operands) {
+    // A count below 1 would make the split do nothing at all, silently: refuse it here.
+    NumberError why = NumberError::kNone;
+    const auto count = ParseInteger<std::int32_t>(operands[1], why);
+    if (!count || *count < 1) {
+        return NotA("a whole number of 1 or more", "N", operands[1], why);
+    }
+    command.count = *count;
+    command.outputFolder = std::string(operands[2]);
+    return command;
+}
+
+ParseResult FillEvery(CommandLine command, std::span<const std::string_view> operands) {
+    // Zero and negative lengths are numbers: the split itself refuses them.
+    NumberError why = NumberError::kNone;
+    const auto seconds = ParseInteger<std::int32_t>(operands[1], why);
+    if (!seconds) {
+        return NotA("a whole number", "SECONDS", operands[1], why);
+    }
+    command.pieceSeconds = *seconds;
+    command.outputFolder = std::string(operands[2]);
+    return command;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ParseTime(std::string_view text) {
+    NumberError ignored = NumberError::kNone;
+    return ReadTime(text, ignored);
 }
 
 std::string VersionText() {

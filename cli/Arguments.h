@@ -11,6 +11,8 @@
 
 namespace korvane::cli {
 
+inline constexpr std::string_view kProgramName = "korvane-split";
+
 enum class CommandKind { Info, Range, Parts, Every };
 
 struct CommandLine {
@@ -43,7 +45,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args);
 // seconds. Empty when the text is neither.
 std::optional<std::int64_t> ParseTime(std::string_view text);
 
-// The usage text printed by --help and after a usage error.
+// The text printed by --help.
 std::string_view UsageText();
 
 // "korvane-split <version>", the line printed by --version.

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Messages.h"
+#include "engine/SourceFile.h"
 
 namespace korvane::cli {
 
@@ -37,17 +38,16 @@ std::optional<OpenedSource> OpenSource(const std::string& sourcePath, Reporter& 
     if (!ReadWavLayout(source.path, source.layout, reporter)) {
         return std::nullopt;
     }
-    std::FILE* stream = std::fopen(source.path.c_str(), "rb");
-    if (stream == nullptr) {
-        reporter.ApplicationBox(msg::kCanNotOpenWav);
+    const std::unique_ptr<ByteSource> stream =
+        OpenSourceFile(source.path, reporter, ReportAs::kApplication);
+    if (!stream) {
         return std::nullopt;
     }
-    source.layout.nFileSize = GetStreamSize(stream);
-    std::fclose(stream);
+    source.layout.nFileSize = stream->Size();
 
     const auto length = LengthInWholeSeconds(source.layout, source.layout.nFileSize);
     if (!length) {
-        reporter.ApplicationBox(msg::kCanNotOpenTotalTime);
+        reporter.ApplicationBox(msg::kCanNotOpenTotalTime, {source.path});
         return std::nullopt;
     }
     source.totalSeconds = *length;
@@ -62,6 +62,10 @@ void PrintInfo(const OpenedSource& source, std::ostream& out) {
         << "file size: " << layout.nFileSize << '\n'
         << "sample data end: " << SampleDataEnd(layout, layout.nFileSize) << '\n'
         << "byte rate: " << layout.nByteRate << '\n'
+        << "format tag: " << layout.nFormatTag << '\n'
+        << "channels: " << layout.nChannels << '\n'
+        << "sample rate: " << layout.nSampleRate << '\n'
+        << "bits per sample: " << layout.nBitsPerSample << '\n'
         << "length in seconds: " << source.totalSeconds << '\n'
         << std::flush;
 }
@@ -115,7 +119,13 @@ int RunCommand(const CommandLine& command, Console& console) {
     if (!source) {
         return kExitFailed;
     }
-    return RunOn(command, *source, console, reporter) ? kExitDone : kExitFailed;
+    const bool done = RunOn(command, *source, console, reporter);
+    // What was printed must have reached standard output, or the command did not do its job.
+    if (!console.out.flush()) {
+        console.err << kProgramName << ": Can not write to the standard output!\n" << std::flush;
+        return kExitFailed;
+    }
+    return done ? kExitDone : kExitFailed;
 }
 
 }  // namespace korvane::cli

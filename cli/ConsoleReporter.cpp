@@ -1,9 +1,11 @@
 #include "cli/ConsoleReporter.h"
 
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
 
+#include "cli/Arguments.h"
 #include "engine/Messages.h"
 
 namespace korvane::cli {
@@ -11,15 +13,31 @@ namespace korvane::cli {
 ConsoleReporter::ConsoleReporter(Console& console, ReplacePolicy policy)
     : console_(console), policy_(policy) {}
 
-void ConsoleReporter::DialogBox(std::string_view text, std::string_view caption) {
+void ConsoleReporter::ShowDialogBox(std::string_view text, std::string_view caption,
+                                    const BoxSubject& about) {
+    if (caption != msg::kCaptionMessage) {
+        ShowFailure(text, about);
+        return;
+    }
     FinishProgressLine();
-    std::ostream& stream = caption == msg::kCaptionMessage ? console_.out : console_.err;
-    stream << text << '\n' << std::flush;
+    console_.out << text << '\n' << std::flush;
 }
 
-void ConsoleReporter::ApplicationBox(std::string_view text) {
+void ConsoleReporter::ShowApplicationBox(std::string_view text, const BoxSubject& about) {
+    ShowFailure(text, about);
+}
+
+void ConsoleReporter::ShowFailure(std::string_view text, const BoxSubject& about) {
     FinishProgressLine();
-    console_.err << text << '\n' << std::flush;
+    console_.err << kProgramName << ": ";
+    if (!about.path.empty()) {
+        console_.err << about.path << ": ";
+    }
+    console_.err << text;
+    if (about.systemError != 0) {
+        console_.err << " (" << std::strerror(about.systemError) << ')';
+    }
+    console_.err << '\n' << std::flush;
 }
 
 bool ConsoleReporter::AskYesNo(std::string_view text, std::string_view /*caption*/) {
@@ -60,6 +78,10 @@ void ConsoleReporter::Progress(std::int64_t done, std::int64_t total) {
     }
     shownPercent_ = percent;
     console_.err << "\rSplitting: " << percent << '%' << std::flush;
+}
+
+bool ConsoleReporter::StopRequested() {
+    return console_.stopSignal != nullptr && *console_.stopSignal != 0;
 }
 
 void ConsoleReporter::FinishProgressLine() {

@@ -2,6 +2,7 @@
 
 // The engine's boxes, question and wait cursor on a terminal: texts go out as they stand.
 
+#include <csignal>
 #include <cstdint>
 #include <iosfwd>
 
@@ -16,6 +17,8 @@ struct Console {
     std::istream& in;
     bool inputIsTerminal = false;
     bool errorIsTerminal = false;
+    // Set (by a signal handler) when the user asks the cut to stop; null: never.
+    const volatile std::sig_atomic_t* stopSignal = nullptr;
 };
 
 enum class ReplacePolicy {
@@ -27,18 +30,25 @@ class ConsoleReporter final : public Reporter {
   public:
     ConsoleReporter(Console& console, ReplacePolicy policy);
 
-    // "Message" boxes (the completion box) go to stdout; every other box is a failure: stderr.
-    void DialogBox(std::string_view text, std::string_view caption) override;
-    void ApplicationBox(std::string_view text) override;
     bool AskYesNo(std::string_view text, std::string_view caption) override;
 
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     // On a terminal, a percentage rewritten in place on stderr.
     void Progress(std::int64_t done, std::int64_t total) override;
+    // True once the stop signal has come.
+    bool StopRequested() override;
+
+  protected:
+    // "Message" boxes (the completion box) go to stdout as they stand; every other box is a
+    // failure or a refusal: "korvane-split: PATH: TEXT (REASON)" on stderr.
+    void ShowDialogBox(std::string_view text, std::string_view caption,
+                       const BoxSubject& about) override;
+    void ShowApplicationBox(std::string_view text, const BoxSubject& about) override;
 
   private:
     void FinishProgressLine();
+    void ShowFailure(std::string_view text, const BoxSubject& about);
 
     Console& console_;
     ReplacePolicy policy_;

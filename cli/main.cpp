@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <string_view>
 #include <variant>
@@ -10,24 +11,58 @@
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
 
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void RememberStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+// Ctrl-C and SIGTERM let the cut stop after its current buffer, so that what it leaves on disk is
+// whole; a second signal can not interrupt that cleaning up.
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = RememberStopSignal;
+    sigemptyset(&action.sa_mask);
+    (void)sigaction(SIGINT, &action, nullptr);
+    (void)sigaction(SIGTERM, &action, nullptr);
+}
+
+// Ends the program by the signal that stopped it, as the shell expects of an interrupted program.
+[[noreturn]] void EndBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(128 + signal);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace korvane::cli;
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const ParseResult parsed = ParseCommandLine(args);
 
     if (std::holds_alternative<HelpRequest>(parsed)) {
-        std::cout << UsageText();
-        return kExitDone;
+        std::cout << UsageText() << std::flush;
+        return std::cout ? kExitDone : kExitFailed;
     }
     if (std::holds_alternative<VersionRequest>(parsed)) {
         std::cout << VersionText();
         return kExitDone;
     }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        std::cerr << "korvane-split: " << error->message << "\n\n" << UsageText();
+        std::cerr << kProgramName << ": " << error->message << '\n'
+                  << "Try '" << kProgramName << " --help' for more information.\n";
         return kExitUsage;
     }
-    Console console{std::cout, std::cerr, std::cin, isatty(STDIN_FILENO) == 1,
-                    isatty(STDERR_FILENO) == 1};
-    return RunCommand(std::get<CommandLine>(parsed), console);
+    CatchStopSignals();
+    Console console{
+        std::cout,    std::cerr, std::cin, isatty(STDIN_FILENO) == 1, isatty(STDERR_FILENO) == 1,
+        &g_stopSignal};
+    const int status = RunCommand(std::get<CommandLine>(parsed), console);
+    if (g_stopSignal != 0) {
+        EndBySignal(g_stopSignal);
+    }
+    return status;
 }

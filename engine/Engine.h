@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/ByteIo.h"
 #include "engine/Reporter.h"
 
 namespace korvane {
@@ -24,7 +25,24 @@ struct WavLayout {
     std::int64_t nDataEnd =
         -1;  // one past the last sample byte, or -1: samples run to the file's end
     std::uint32_t nByteRate = 0;  // average bytes per second from the fmt chunk; 0 when unknown
+
+    // The format, from the fmt chunk; all 0 for a file that is not RIFF/WAVE. nFormatTag is the
+    // sub-format's tag for an extensible format, so 1 always means integer PCM and 3 float PCM.
+    std::uint16_t nFormatTag = 0;
+    std::uint16_t nChannels = 0;
+    std::uint32_t nSampleRate = 0;
+    std::uint16_t nBitsPerSample = 0;
+    std::uint16_t nSamplesPerBlock = 0;  // ADPCM: frames in one block of nBlockAlign bytes
+    // The fact chunk of a float or compressed file: where its frame count lies, -1 without one.
+    std::int64_t nFactOffset = -1;
+    std::uint32_t nFactFrames = 0;
 };
+
+inline constexpr std::uint16_t kFormatPcm = 1;
+inline constexpr std::uint16_t kFormatFloat = 3;
+
+// True for sample data that is plain frames of nBlockAlign bytes (integer or float PCM).
+bool IsPcmLayout(const WavLayout& layout);
 
 // One piece's source byte range: [nStart, nEnd). nStart 0 means "from the file's beginning".
 struct CutRange {
@@ -35,16 +53,29 @@ struct CutRange {
 // --- Probe ------------------------------------------------------------------------------------
 
 // Reads the layout of the file at path. A RIFF/WAVE file has its chunk list walked for "fmt " and
-// "data"; any other file keeps the fixed offsets of the canonical 44-byte layout. Shows its own
-// dialog boxes (caption "Error") and returns false on failure; a block alignment of 0 is refused.
-// Leaves nFileSize alone.
+// "data" (one that can not be followed is refused); any other file keeps the fixed offsets of the
+// canonical 44-byte layout. Only a regular file is read. Shows its own dialog boxes (caption
+// "Error") and returns false on failure; a block alignment of 0 is refused. Leaves nFileSize
+// alone.
 bool ReadWavLayout(const std::string& path, WavLayout& layout, Reporter& reporter);
+
+// Why a probe of bytes already open failed.
+enum class ProbeFailure { kNone, kReadError, kChunkListBroken, kBlockAlignZero };
+
+// The layout of the bytes in source, fileSize long (47 bytes or more). Leaves nFileSize alone;
+// layout is changed only on success.
+ProbeFailure ProbeLayout(ByteSource& source, std::int64_t fileSize, WavLayout& layout);
 
 // Size of an open stream; its position is kept.
 std::int64_t GetStreamSize(std::FILE* stream);
 
 // End of the sample data to cut from, for a source that now measures streamSize bytes.
 std::int64_t SampleDataEnd(const WavLayout& layout, std::int64_t streamSize);
+
+// The duration of PCM sample data in units of 1/unitsPerSecond seconds, truncated; empty for any
+// other format, or when the byte rate is unknown.
+std::optional<std::int64_t> SampleDataDuration(const WavLayout& layout, std::int64_t streamSize,
+                                               std::int64_t unitsPerSecond);
 
 // Whole seconds of audio: sample bytes divided by the byte rate, truncated. Empty when unknown.
 std::optional<std::int32_t> LengthInWholeSeconds(const WavLayout& layout, std::int64_t streamSize);
@@ -66,8 +97,8 @@ CutRange MapRange(double startFraction, double endFraction, std::int64_t size,
 // Hours, minutes and seconds as given in the window; fields above 59 simply add.
 std::int64_t HmsToSeconds(std::int64_t hours, std::int64_t minutes, std::int64_t seconds);
 
-// The file name of piece i (no folder): the source path cut at its last ".", then "%s_%d.wav",
-// then what follows the last "/" or "\".
+// The file name of piece i (no folder): the source's file name (what follows the last "/" or "\")
+// cut at its last ".", then "%s_%d.wav".
 std::string MakePieceName(std::string_view sourcePath, std::int32_t i);
 
 // The output folder text, read afresh for every piece (the window reads its edit each time).

@@ -14,6 +14,11 @@ inline constexpr const char* kWavSizeNotRight =
 inline constexpr const char* kCanNotReadHead = "Can not read the wav file head!";
 inline constexpr const char* kBlockAlignZero =
     "The wav file head is not right, its block alignment is 0!";
+inline constexpr const char* kChunkListBroken =
+    "The wav file head is not right, its fmt and data chunks can not be found!";
+inline constexpr const char* kSourceIsFolder = "Can not open the WAV file, it is a folder!";
+inline constexpr const char* kSourceNotRegular =
+    "Can not open the WAV file, it is not a regular file!";
 
 inline constexpr const char* kOpenWavFirst = "Please open a WAV file first!";
 inline constexpr const char* kStartBeyondTotal = "The Start Time is bigger than the total time!";
@@ -23,12 +28,20 @@ inline constexpr const char* kNegativeTime = "The Start Time and the End Time ca
 inline constexpr const char* kPieceLengthNotPositive =
     "The split file time must be bigger than 0 seconds!";
 inline constexpr const char* kReplaceQuestion = "%s exists. Do you want to replace it?";
+inline constexpr const char* kOutputNotRegular =
+    "The output path is a folder or a special file, it can not be replaced!";
+inline constexpr const char* kTooShortForPieces =
+    "The WAV file is shorter than one second, it can not be split by time!";
 inline constexpr const char* kOutputIsSource =
     "The output file is the source WAV file itself, it can not be replaced!";
 
 inline constexpr const char* kCanNotSplit = "Can not split the WAV file!";
 inline constexpr const char* kCanNotOpenOutput = "Can not open the output WAV file!";
 inline constexpr const char* kCanNotWriteOutput = "Can not write the output WAV file!";
+inline constexpr const char* kCanNotReadSource = "Can not read the source WAV file!";
+// A cut stopped by the user before its end; "%d of %d" pieces were finished.
+inline constexpr const char* kSplittingStopped =
+    "Splitting was stopped, %d of %d pieces were written!";
 inline constexpr const char* kPieceTooLarge =
     "The piece is too large for a WAV file, its size fields can not hold it!";
 inline constexpr const char* kSplittingDone = "Splitting is done!";

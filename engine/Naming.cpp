@@ -11,14 +11,14 @@ std::int64_t HmsToSeconds(std::int64_t hours, std::int64_t minutes, std::int64_t
 }
 
 std::string MakePieceName(std::string_view sourcePath, std::int32_t i) {
-    // The last "." anywhere in the path, folder names included.
-    std::string stem(sourcePath);
+    // The extension is cut inside the file name only: a folder's dot never shortens it.
+    const auto separator = sourcePath.find_last_of("/\\");
+    std::string stem(separator == std::string_view::npos ? sourcePath
+                                                         : sourcePath.substr(separator + 1));
     if (const auto dot = stem.rfind('.'); dot != std::string::npos) {
         stem.resize(dot);
     }
-    const std::string numbered = stem + "_" + std::to_string(i) + ".wav";
-    const auto separator = numbered.find_last_of("/\\");
-    return separator == std::string::npos ? numbered : numbered.substr(separator + 1);
+    return stem + "_" + std::to_string(i) + ".wav";
 }
 
 }  // namespace korvane

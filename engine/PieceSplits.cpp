@@ -1,33 +1,44 @@
 // The two multi-piece splits and the per-piece loop they share.
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/Files.h"
 #include "engine/Messages.h"
 #include "engine/PieceSteps.h"
+#include "engine/SourceFile.h"
 
 namespace korvane {
 
 bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::int32_t pieceCount,
                    const FractionRule& fractions, const FolderSource& outputFolder,
                    Reporter& reporter) {
-    StreamPtr source = OpenForReading(sourcePath);
+    std::unique_ptr<ByteSource> source =
+        OpenSourceFile(sourcePath, reporter, ReportAs::kApplication);
     if (!source) {
-        reporter.ApplicationBox(msg::kCanNotOpenWav);
         return false;
     }
-    const std::int64_t size = SampleDataEnd(layout, GetStreamSize(source.get()));
+    const std::int64_t size = SampleDataEnd(layout, source->Size());
     CutSession session(reporter, size - layout.nHeaderSize);
     for (std::int32_t i = 0; i < pieceCount; ++i) {
-        const auto [startFraction, endFraction] = fractions(i);
+        auto [startFraction, endFraction] = fractions(i);
+        // The pieces cover the whole sample data: the last one ends at its end even where the
+        // fraction's rounding falls just short of 1.
+        if (i == pieceCount - 1) {
+            endFraction = std::max(endFraction, 1.0);
+        }
         const CutRange range = MapRange(startFraction, endFraction, size, layout);
         if (!CheckRangeNotEmpty(range, session)) {
             return false;
         }
         // Read afresh for every piece, as the window reads its folder edit each time.
         const std::string outputPath = outputFolder() + MakePieceName(sourcePath, i);
-        if (!WritePieceToPath(source.get(), sourcePath, range, layout, outputPath, session)) {
+        const PieceOutcome outcome =
+            WritePieceToPath(*source, sourcePath, range, layout, outputPath, session);
+        if (outcome == PieceOutcome::kStopped) {
+            ReportStopped(i, pieceCount, session);
+        }
+        if (outcome != PieceOutcome::kWritten) {
             return false;
         }
     }
@@ -50,7 +61,12 @@ bool RunEqualPartsSplit(const EqualPartsRequest& request, Reporter& reporter) {
 }
 
 bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter) {
-    if (request.totalSeconds == 0 || request.sourcePath.empty()) {
+    if (request.sourcePath.empty()) {
+        return false;
+    }
+    // A source shorter than a second has no whole second to lay pieces over.
+    if (request.totalSeconds == 0) {
+        reporter.DialogBox(msg::kTooShortForPieces, msg::kCaptionError, {request.sourcePath});
         return false;
     }
     if (request.pieceSeconds <= 0) {

@@ -1,7 +1,11 @@
 #include "engine/PieceSteps.h"
 
-#include "engine/Files.h"
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "engine/Messages.h"
+#include "engine/SourceFile.h"
 
 namespace korvane {
 
@@ -18,28 +22,60 @@ bool CheckOutputIsNotSource(const std::string& sourcePath, const std::string& ou
     if (!NamesSameFile(sourcePath, outputPath)) {
         return true;
     }
-    reporter.DialogBox(msg::kOutputIsSource, msg::kCaptionError);
+    reporter.DialogBox(msg::kOutputIsSource, msg::kCaptionError, {outputPath});
     return false;
 }
 
-bool WritePieceToPath(std::FILE* source, const std::string& sourcePath, const CutRange& range,
-                      const WavLayout& layout, const std::string& outputPath, CutSession& session) {
-    // Opening the output truncates it: it must not be the source.
+PieceOutcome WritePieceToPath(ByteSource& source, const std::string& sourcePath,
+                              const CutRange& range, const WavLayout& layout,
+                              const std::string& outputPath, CutSession& session) {
+    // Creating the output empties it: it must not be the source.
     if (NamesSameFile(sourcePath, outputPath)) {
-        session.DialogBox(msg::kOutputIsSource, msg::kCaptionError);
-        return false;
+        session.DialogBox(msg::kOutputIsSource, msg::kCaptionError, {outputPath});
+        return PieceOutcome::kFailed;
     }
     if (!PieceFitsSizeFields(range, layout)) {
-        session.ApplicationBox(msg::kPieceTooLarge);
-        return false;
+        session.ApplicationBox(msg::kPieceTooLarge, {outputPath});
+        return PieceOutcome::kFailed;
     }
-    const int output = OpenOutputFile(outputPath);
-    if (output < 0) {
-        session.ApplicationBox(msg::kCanNotOpenOutput);
-        return false;
+    OpenFailure openFailure = OpenFailure::kNone;
+    int openError = 0;
+    const std::unique_ptr<FileSink> output = FileSink::Create(outputPath, openFailure, openError);
+    if (!output) {
+        const bool special =
+            openFailure == OpenFailure::kFolder || openFailure == OpenFailure::kNotRegular;
+        session.ApplicationBox(special ? msg::kOutputNotRegular : msg::kCanNotOpenOutput,
+                               {outputPath, openError});
+        return PieceOutcome::kFailed;
     }
     session.BeginWaitCursor();
-    return WritePiece(source, output, range, layout, session);
+    PieceResult result = WritePiece(source, *output, range, layout, session);
+    // Some file systems report a failed write only when the file is closed.
+    if (!output->Close() && result.outcome == PieceOutcome::kWritten) {
+        result = {PieceOutcome::kFailed, false, output->SystemError()};
+    }
+    switch (result.outcome) {
+        case PieceOutcome::kWritten:
+            break;
+        case PieceOutcome::kStopped:
+            // An unfinished piece is no piece: only finished ones stay.
+            (void)::unlink(outputPath.c_str());
+            break;
+        case PieceOutcome::kFailed:
+            if (result.sourceFailed) {
+                session.ApplicationBox(msg::kCanNotReadSource, {sourcePath, result.systemError});
+            } else {
+                session.ApplicationBox(msg::kCanNotWriteOutput, {outputPath, result.systemError});
+            }
+            break;
+    }
+    return result.outcome;
+}
+
+void ReportStopped(int piecesWritten, int pieceCount, CutSession& session) {
+    char text[160];
+    (void)std::snprintf(text, sizeof text, msg::kSplittingStopped, piecesWritten, pieceCount);
+    session.DialogBox(text, msg::kCaptionWarning);
 }
 
 }  // namespace korvane

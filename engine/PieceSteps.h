@@ -2,9 +2,9 @@
 
 // The steps every cut command takes for each of its pieces once the range is mapped.
 
-#include <cstdio>
 #include <string>
 
+#include "engine/ByteIo.h"
 #include "engine/Engine.h"
 #include "engine/PieceWriter.h"
 
@@ -17,10 +17,14 @@ bool CheckRangeNotEmpty(const CutRange& range, CutSession& session);
 bool CheckOutputIsNotSource(const std::string& sourcePath, const std::string& outputPath,
                             Reporter& reporter);
 
-// Writes the piece to outputPath: refuses a path that names the source and a piece too large for
-// its size fields, opens the output, begins the wait cursor, then WritePiece. Each failure is
-// reported with its box; false then.
-bool WritePieceToPath(std::FILE* source, const std::string& sourcePath, const CutRange& range,
-                      const WavLayout& layout, const std::string& outputPath, CutSession& session);
+// Writes the piece to outputPath: refuses a path that names the source, a folder or special file
+// at the path and a piece too large for its size fields, creates the output, begins the wait
+// cursor, then WritePiece. Each failure is reported with its box; a stopped piece is removed.
+PieceOutcome WritePieceToPath(ByteSource& source, const std::string& sourcePath,
+                              const CutRange& range, const WavLayout& layout,
+                              const std::string& outputPath, CutSession& session);
+
+// Ends a command that was stopped: "Splitting was stopped, W of P pieces were written!".
+void ReportStopped(int piecesWritten, int pieceCount, CutSession& session);
 
 }  // namespace korvane

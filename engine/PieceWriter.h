@@ -1,13 +1,13 @@
 #pragma once
 
-// Writing one piece: the source's header, one byte range of its sample data, then the two size
-// fields rewritten to describe the new file.
+// Writing one piece: the source's header with its size fields describing the piece, then one byte
+// range of the source's sample data.
 
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
+#include "engine/ByteIo.h"
 #include "engine/Engine.h"
 #include "engine/Reporter.h"
 
@@ -26,10 +26,11 @@ class CutSession {
     void EndWaitCursor();
 
     // Both end the wait cursor first, if it is showing.
-    void DialogBox(std::string_view text, std::string_view caption);
-    void ApplicationBox(std::string_view text);
+    void DialogBox(std::string_view text, std::string_view caption, const BoxSubject& about = {});
+    void ApplicationBox(std::string_view text, const BoxSubject& about = {});
 
     void AddCopiedSampleBytes(std::int64_t bytes);
+    bool StopRequested();
     std::vector<char>& CopyBuffer();
 
   private:
@@ -42,18 +43,29 @@ class CutSession {
     std::vector<char> copyBuffer_;
 };
 
-// Length of the output file that range makes, header included. A range starting at 0 is the
-// source's bytes from the beginning, header and all.
+// Length of the output file that range makes, header included.
 std::int64_t PieceLength(const CutRange& range, const WavLayout& layout);
 
 // Whether the piece's RIFF size (its length - 8) fits the 32-bit size fields.
 bool PieceFitsSizeFields(const CutRange& range, const WavLayout& layout);
 
-// Writes one piece into output, an open file descriptor that this call always closes. On failure
-// (a write, a read error, or an error reported on closing) it ends the wait cursor, shows
-// "Can not write the output WAV file!" and returns false; what was written stays on disk.
-// A piece too large for its size fields is refused before anything is written.
-bool WritePiece(std::FILE* source, int output, const CutRange& range, const WavLayout& layout,
-                CutSession& session);
+// Sample frames in the source's sample bytes [from, to), as a fact chunk counts them; dataEnd is
+// where the source's sample data ends. Pieces that follow each other add up to the source's count.
+std::int64_t FramesInRange(const WavLayout& layout, std::int64_t from, std::int64_t to,
+                           std::int64_t dataEnd);
+
+enum class PieceOutcome { kWritten, kFailed, kStopped };
+
+struct PieceResult {
+    PieceOutcome outcome = PieceOutcome::kWritten;
+    bool sourceFailed = false;  // the source could not give every byte planned (read error, shrank)
+    int systemError = 0;
+};
+
+// Writes one piece into output and leaves it open. Whatever happens, what the output holds is
+// described by its size fields: they claim no sample byte before the data is copied, and are set
+// to the bytes actually written at the end, also after a failure or a stop. Reports nothing.
+PieceResult WritePiece(ByteSource& source, ByteSink& output, const CutRange& range,
+                       const WavLayout& layout, CutSession& session);
 
 }  // namespace korvane

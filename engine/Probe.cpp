@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "engine/Engine.h"
-#include "engine/Files.h"
 #include "engine/Messages.h"
 #include "engine/RiffChunks.h"
+#include "engine/SourceFile.h"
 
 namespace korvane {
 
@@ -33,27 +33,53 @@ void ApplyWaveChunks(const WaveChunks& chunks, std::int64_t fileSize, WavLayout&
     const std::int64_t dataEnd = chunks.dataStart + chunks.dataSize;
     const bool sizeUnknown = chunks.dataSize == 0 || chunks.dataSize == kUnknownDataSize;
     layout.nDataEnd = sizeUnknown || dataEnd > fileSize ? -1 : dataEnd;
+    layout.nFormatTag = chunks.formatTag;
+    layout.nChannels = chunks.channels;
+    layout.nSampleRate = chunks.sampleRate;
+    layout.nBitsPerSample = chunks.bitsPerSample;
+    layout.nSamplesPerBlock = chunks.samplesPerBlock;
+    // A fact chunk after the data chunk is not part of any piece's header.
+    const bool factInHeader = chunks.factOffset >= 0 && chunks.factOffset + 4 <= chunks.dataStart;
+    layout.nFactOffset = factInHeader ? chunks.factOffset : -1;
+    layout.nFactFrames = factInHeader ? chunks.factFrames : 0;
 }
 
 // The fixed offsets of the canonical layout, for files that are not RIFF/WAVE.
-bool ReadFixedLayout(int fd, WavLayout& layout) {
+bool ReadFixedLayout(ByteSource& source, WavLayout& layout) {
     unsigned char fmtSize = 0;
-    if (ReadAt(fd, kFmtSizeOffset, &fmtSize, 1) != 1) {
+    if (source.ReadAt(kFmtSizeOffset, &fmtSize, 1) != 1) {
         return false;
     }
     unsigned char blockAlign[2];
-    if (ReadAt(fd, kBlockAlignOffset, blockAlign, 2) != 2) {
+    if (source.ReadAt(kBlockAlignOffset, blockAlign, 2) != 2) {
         return false;
     }
+    const WavLayout unknownFormat;
+    layout = unknownFormat;
     layout.nFmtSize = fmtSize;
     layout.nHeaderSize = layout.nFmtSize + kFixedHeaderExtra;
     layout.nBlockAlign = blockAlign[0] + 256 * blockAlign[1];
-    layout.nByteRate = 0;
-    layout.nDataEnd = -1;
     return true;
 }
 
+const char* ProbeFailureText(ProbeFailure failure) {
+    switch (failure) {
+        case ProbeFailure::kNone:
+        case ProbeFailure::kReadError:
+            break;
+        case ProbeFailure::kChunkListBroken:
+            return msg::kChunkListBroken;
+        case ProbeFailure::kBlockAlignZero:
+            return msg::kBlockAlignZero;
+    }
+    return msg::kCanNotReadHead;
+}
+
 }  // namespace
+
+bool IsPcmLayout(const WavLayout& layout) {
+    return layout.nFormatTag == kFormatPcm || layout.nFormatTag == kFormatFloat;
+}
 
 std::int64_t GetStreamSize(std::FILE* stream) {
     const off_t here = ::ftello(stream);
@@ -63,32 +89,48 @@ std::int64_t GetStreamSize(std::FILE* stream) {
     return size;
 }
 
-bool ReadWavLayout(const std::string& path, WavLayout& layout, Reporter& reporter) {
-    StreamPtr stream = OpenForReading(path);
-    if (!stream) {
-        reporter.DialogBox(msg::kCanNotOpenWav, msg::kCaptionError);
-        return false;
-    }
-    const std::int64_t size = GetStreamSize(stream.get());
-    if (size < kSmallestSource) {
-        stream.reset();
-        reporter.DialogBox(msg::kWavSizeNotRight, msg::kCaptionError);
-        return false;
-    }
-    const int fd = ::fileno(stream.get());
+ProbeFailure ProbeLayout(ByteSource& source, std::int64_t fileSize, WavLayout& layout) {
     WavLayout probed = layout;
-    if (const auto chunks = FindWaveChunks(fd, size)) {
-        ApplyWaveChunks(*chunks, size, probed);
-    } else if (!ReadFixedLayout(fd, probed)) {
-        reporter.DialogBox(msg::kCanNotReadHead, msg::kCaptionError);
-        return false;
+    const ChunkWalkResult found = FindWaveChunks(source, fileSize);
+    switch (found.walk) {
+        case ChunkWalk::kFound:
+            ApplyWaveChunks(found.chunks, fileSize, probed);
+            break;
+        case ChunkWalk::kNotRiffWave:
+            if (!ReadFixedLayout(source, probed)) {
+                return ProbeFailure::kReadError;
+            }
+            probed.nFileSize = layout.nFileSize;
+            break;
+        case ChunkWalk::kBroken:
+            return ProbeFailure::kChunkListBroken;
+        case ChunkWalk::kReadError:
+            return ProbeFailure::kReadError;
     }
     // Frame alignment divides by it.
     if (probed.nBlockAlign == 0) {
-        reporter.DialogBox(msg::kBlockAlignZero, msg::kCaptionError);
-        return false;
+        return ProbeFailure::kBlockAlignZero;
     }
     layout = probed;
+    return ProbeFailure::kNone;
+}
+
+bool ReadWavLayout(const std::string& path, WavLayout& layout, Reporter& reporter) {
+    const std::unique_ptr<ByteSource> source = OpenSourceFile(path, reporter, ReportAs::kDialog);
+    if (!source) {
+        return false;
+    }
+    const std::int64_t size = source->Size();
+    if (size < kSmallestSource) {
+        reporter.DialogBox(msg::kWavSizeNotRight, msg::kCaptionError, {path});
+        return false;
+    }
+    const ProbeFailure failure = ProbeLayout(*source, size, layout);
+    if (failure != ProbeFailure::kNone) {
+        const int error = failure == ProbeFailure::kReadError ? source->SystemError() : 0;
+        reporter.DialogBox(ProbeFailureText(failure), msg::kCaptionError, {path, error});
+        return false;
+    }
     return true;
 }
 
@@ -97,6 +139,19 @@ std::int64_t SampleDataEnd(const WavLayout& layout, std::int64_t streamSize) {
         return streamSize;
     }
     return std::min(layout.nDataEnd, streamSize);
+}
+
+std::optional<std::int64_t> SampleDataDuration(const WavLayout& layout, std::int64_t streamSize,
+                                               std::int64_t unitsPerSecond) {
+    if (!IsPcmLayout(layout) || layout.nByteRate == 0) {
+        return std::nullopt;
+    }
+    const std::int64_t sampleBytes =
+        std::max<std::int64_t>(SampleDataEnd(layout, streamSize) - layout.nHeaderSize, 0);
+    // Whole seconds and the rest apart, so that no product can overflow.
+    const std::int64_t seconds = sampleBytes / layout.nByteRate;
+    const std::int64_t rest = sampleBytes % layout.nByteRate;
+    return seconds * unitsPerSecond + rest * unitsPerSecond / layout.nByteRate;
 }
 
 std::optional<std::int32_t> LengthInWholeSeconds(const WavLayout& layout, std::int64_t streamSize) {

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "engine/Engine.h"
-#include "engine/Files.h"
 #include "engine/Messages.h"
 #include "engine/PieceSteps.h"
+#include "engine/SourceFile.h"
 
 namespace korvane {
 
@@ -39,9 +39,15 @@ std::string ReplaceQuestion(const std::string& outputPath) {
 }
 
 // An existing output is replaced only on Yes, and deleted right away; false leaves it untouched.
+// Only a regular file is ever replaced.
 bool MakeRoomForOutput(const RangeCutRequest& request, Reporter& reporter) {
-    if (!FileExists(request.outputPath)) {
+    const PathKind existing = KindOfPath(request.outputPath);
+    if (existing == PathKind::kAbsent) {
         return true;
+    }
+    if (existing == PathKind::kOther) {
+        reporter.DialogBox(msg::kOutputNotRegular, msg::kCaptionError, {request.outputPath});
+        return false;
     }
     if (!CheckOutputIsNotSource(request.sourcePath, request.outputPath, reporter)) {
         return false;
@@ -59,20 +65,26 @@ bool RunRangeCut(const RangeCutRequest& request, Reporter& reporter) {
     if (!CheckTimes(request, reporter) || !MakeRoomForOutput(request, reporter)) {
         return false;
     }
-    StreamPtr source = OpenForReading(request.sourcePath);
+    std::unique_ptr<ByteSource> source =
+        OpenSourceFile(request.sourcePath, reporter, ReportAs::kApplication);
     if (!source) {
-        reporter.ApplicationBox(msg::kCanNotOpenWav);
         return false;
     }
-    const std::int64_t size = SampleDataEnd(request.layout, GetStreamSize(source.get()));
+    const std::int64_t size = SampleDataEnd(request.layout, source->Size());
     const double total = static_cast<double>(request.totalSeconds);
     const CutRange range =
         MapRange(static_cast<double>(request.startSeconds) / total,
                  static_cast<double>(request.endSeconds) / total, size, request.layout);
     CutSession session(reporter, range.nEnd - range.nStart);
-    if (!CheckRangeNotEmpty(range, session) ||
-        !WritePieceToPath(source.get(), request.sourcePath, range, request.layout,
-                          request.outputPath, session)) {
+    if (!CheckRangeNotEmpty(range, session)) {
+        return false;
+    }
+    const PieceOutcome outcome = WritePieceToPath(*source, request.sourcePath, range,
+                                                  request.layout, request.outputPath, session);
+    if (outcome == PieceOutcome::kStopped) {
+        ReportStopped(0, 1, session);
+    }
+    if (outcome != PieceOutcome::kWritten) {
         return false;
     }
     source.reset();

@@ -5,16 +5,28 @@
 
 namespace korvane {
 
-// What the cut commands need from whoever runs them: message boxes, the one Yes/No question and the
-// wait cursor. The window implements it with real boxes; korvane-split with the terminal.
+// What a box is about, for reporters that can say more than the box's fixed text: the file it
+// concerns and the system's error number (0 when the system gave none).
+struct BoxSubject {
+    std::string_view path;
+    int systemError = 0;
+};
+
+// What the cut commands need from whoever runs them: message boxes, the one Yes/No question, the
+// wait cursor, progress and a way to stop. The window implements it with real boxes;
+// korvane-split with the terminal.
 class Reporter {
   public:
     virtual ~Reporter() = default;
 
     // A box owned by the main window, with the caption given and an OK button only.
-    virtual void DialogBox(std::string_view text, std::string_view caption) = 0;
+    void DialogBox(std::string_view text, std::string_view caption, const BoxSubject& about = {}) {
+        ShowDialogBox(text, caption, about);
+    }
     // A box captioned with the application's name, exclamation icon, OK button only.
-    virtual void ApplicationBox(std::string_view text) = 0;
+    void ApplicationBox(std::string_view text, const BoxSubject& about = {}) {
+        ShowApplicationBox(text, about);
+    }
     // An ownerless warning question with Yes and No; true only for Yes.
     virtual bool AskYesNo(std::string_view text, std::string_view caption) = 0;
 
@@ -27,6 +39,13 @@ class Reporter {
         (void)done;
         (void)total;
     }
+    // Asked after every buffer: true stops the cut there.
+    virtual bool StopRequested() { return false; }
+
+  protected:
+    virtual void ShowDialogBox(std::string_view text, std::string_view caption,
+                               const BoxSubject& about) = 0;
+    virtual void ShowApplicationBox(std::string_view text, const BoxSubject& about) = 0;
 };
 
 }  // namespace korvane

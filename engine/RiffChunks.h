@@ -3,21 +3,40 @@
 // The chunk list of a RIFF/WAVE file, walked up to its "data" chunk.
 
 #include <cstdint>
-#include <optional>
+
+#include "engine/ByteIo.h"
 
 namespace korvane {
 
 struct WaveChunks {
-    std::uint32_t fmtSize = 0;     // size field of the "fmt " chunk
-    std::uint32_t byteRate = 0;    // average bytes per second
-    std::uint16_t blockAlign = 0;  // bytes per sample frame
-    std::int64_t dataStart = 0;    // offset of the first sample byte
-    std::uint32_t dataSize = 0;    // size field of the "data" chunk
+    std::uint32_t fmtSize = 0;    // size field of the "fmt " chunk
+    std::uint16_t formatTag = 0;  // 1 PCM, 3 float, ...; an extensible format's sub-format
+    std::uint16_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint32_t byteRate = 0;         // average bytes per second
+    std::uint16_t blockAlign = 0;       // bytes per sample frame (or per compressed block)
+    std::uint16_t bitsPerSample = 0;    // 0 when the fmt body is too short to hold it
+    std::uint16_t samplesPerBlock = 0;  // ADPCM formats: frames in one block; 0 otherwise
+    std::int64_t factOffset = -1;       // offset of the fact chunk's frame count, -1 without one
+    std::uint32_t factFrames = 0;       // the frame count it holds
+    std::int64_t dataStart = 0;         // offset of the first sample byte
+    std::uint32_t dataSize = 0;         // size field of the "data" chunk
 };
 
-// Finds "fmt " and then "data" in the file open as fd, fileSize bytes long. Empty when the file
-// is not RIFF/WAVE, when its fmt chunk is missing, too short or after the data chunk, or when the
-// chunk list can not be followed up to a data chunk.
-std::optional<WaveChunks> FindWaveChunks(int fd, std::int64_t fileSize);
+enum class ChunkWalk {
+    kFound,        // fmt and data found
+    kNotRiffWave,  // no "RIFF" ... "WAVE" at the start
+    kBroken,       // RIFF/WAVE, but no usable fmt chunk before a data chunk could be found
+    kReadError,
+};
+
+struct ChunkWalkResult {
+    ChunkWalk walk = ChunkWalk::kNotRiffWave;
+    WaveChunks chunks;
+};
+
+// Finds "fmt " and then "data" in source, fileSize bytes long. An odd-sized chunk written without
+// its pad byte (a common writer fault) is still followed.
+ChunkWalkResult FindWaveChunks(ByteSource& source, std::int64_t fileSize);
 
 }  // namespace korvane

@@ -105,7 +105,8 @@ class CMainDlg : public MessageHandler {
     void OnOpenStartupFile();
     // The length of the file at path: 100-ns units and whole seconds. False, with both left alone,
     // when the media-graph service cannot measure it or measures nothing.
-    bool QueryTotalTime(const std::string& path, std::int64_t& llDuration, int& nTotalSeconds);
+    bool QueryTotalTime(const std::string& path, const WavLayout& layout, std::int64_t& llDuration,
+                        int& nTotalSeconds);
     // A new player for path, opened; nullptr when it could not open it (it has shown why). The
     // current player, if any, is left alone.
     std::unique_ptr<CMediaPlayer> CreatePlayer(const std::string& path);

@@ -1,6 +1,7 @@
 // Opening and closing the source file, and the player that goes with it.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "engine/Messages.h"
@@ -70,7 +71,7 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
     }
     std::int64_t llDuration = 0;
     int nTotalSeconds = 0;
-    if (!QueryTotalTime(path, llDuration, nTotalSeconds)) {
+    if (!QueryTotalTime(path, layout, llDuration, nTotalSeconds)) {
         reporter.ApplicationBox(msg::kCanNotOpenTotalTime);
         return;
     }
@@ -108,11 +109,16 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
     UpdateData(false);
 }
 
-bool CMainDlg::QueryTotalTime(const std::string& path, std::int64_t& llDuration,
-                              int& nTotalSeconds) {
-    std::int64_t length = 0;
+bool CMainDlg::QueryTotalTime(const std::string& path, const WavLayout& layout,
+                              std::int64_t& llDuration, int& nTotalSeconds) {
+    // The length of PCM sample data is its bytes over the byte rate, exactly and at once, however
+    // large the file; the media graph measures every other format.
+    std::error_code error;
+    const auto fileSize = static_cast<std::int64_t>(std::filesystem::file_size(path, error));
+    std::int64_t length =
+        error ? 0 : SampleDataDuration(layout, fileSize, kUnitsPerSecond).value_or(0);
     // A length of 0 cannot be played, cut or shown on the slider: it counts as not measured.
-    if (!ProbeMediaDuration(m_platform.media, path, length) || length <= 0) {
+    if (length <= 0 && (!ProbeMediaDuration(m_platform.media, path, length) || length <= 0)) {
         return false;
     }
     llDuration = length;

@@ -2,11 +2,12 @@
 
 namespace korvane {
 
-void CWindowReporter::DialogBox(std::string_view text, std::string_view caption) {
+void CWindowReporter::ShowDialogBox(std::string_view text, std::string_view caption,
+                                    const BoxSubject& /*about*/) {
     m_boxes.ShowBox(m_owner, text, caption, BoxButtons::Ok, BoxIcon::None);
 }
 
-void CWindowReporter::ApplicationBox(std::string_view text) {
+void CWindowReporter::ShowApplicationBox(std::string_view text, const BoxSubject& /*about*/) {
     m_boxes.ShowBox(m_owner, text, m_boxes.ApplicationName(), BoxButtons::Ok, BoxIcon::Exclamation);
 }
 

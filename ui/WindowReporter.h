@@ -12,11 +12,15 @@ class CWindowReporter : public Reporter {
   public:
     CWindowReporter(Boxes& boxes, WindowHandle owner) : m_boxes(boxes), m_owner(owner) {}
 
-    void DialogBox(std::string_view text, std::string_view caption) override;
-    void ApplicationBox(std::string_view text) override;
     bool AskYesNo(std::string_view text, std::string_view caption) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+
+  protected:
+    // The window's boxes show their fixed texts; the subject is for the command line.
+    void ShowDialogBox(std::string_view text, std::string_view caption,
+                       const BoxSubject& about) override;
+    void ShowApplicationBox(std::string_view text, const BoxSubject& about) override;
 
   private:
     Boxes& m_boxes;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <sstream>
 
 #include "cli/ConsoleReporter.h"
@@ -51,8 +53,29 @@ TEST(ConsoleReporterTest, ShowsProgressOnATerminalOnlyAndEndsItsLine) {
     silent.Progress(100, 200);
     silent.EndWaitCursor();
     silent.DialogBox(msg::kCanNotSplit, msg::kCaptionErrorLower);
-    EXPECT_EQ(redirected.err.str(), "Can not split the WAV file!\n");
+    EXPECT_EQ(redirected.err.str(), "korvane-split: Can not split the WAV file!\n");
     EXPECT_EQ(redirected.out.str(), "");
+}
+
+TEST(ConsoleReporterTest, FailuresNameTheFileAndTheSystemsReason) {
+    Streams streams;
+    ConsoleReporter reporter(streams.console, ReplacePolicy::AskOnTerminal);
+    reporter.ApplicationBox(msg::kCanNotOpenOutput, {"out/a.wav", ENOENT});
+    reporter.DialogBox(msg::kStartBeyondEnd, msg::kCaptionError, {});
+    EXPECT_EQ(streams.err.str(),
+              "korvane-split: out/a.wav: Can not open the output WAV file! (No such file or "
+              "directory)\n"
+              "korvane-split: The Start Time is bigger than the End Time!\n");
+}
+
+TEST(ConsoleReporterTest, TheStopSignalStopsTheCut) {
+    Streams streams;
+    volatile std::sig_atomic_t signal = 0;
+    streams.console.stopSignal = &signal;
+    ConsoleReporter reporter(streams.console, ReplacePolicy::AskOnTerminal);
+    EXPECT_FALSE(reporter.StopRequested());
+    signal = SIGINT;
+    EXPECT_TRUE(reporter.StopRequested());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -144,7 +145,10 @@ TEST_P(RefusalTest, ReportsOnStderrAndWritesNothing) {
     const RunResult run = RunSplitter(args);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.err);
+    // One line: the program's name, perhaps the file, the reason.
+    EXPECT_EQ(run.err.rfind("korvane-split: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_TRUE(fs::is_empty(outDir));
     EXPECT_EQ(ReadFile(SourcePath()), source_);
 }
@@ -167,9 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
             "NegativeStart", {"range", "SRC", "-1", "5", "OUT/c.wav"}, Line(msg::kNegativeTime)},
         RefusalCase{
             "OutputIsSource", {"range", "SRC", "1", "5", "SRC"}, Line(msg::kOutputIsSource)},
-        RefusalCase{"OutputFolderMissing",
-                    {"range", "SRC", "1", "5", "OUT/no/c.wav"},
-                    Line(msg::kCanNotOpenOutput)},
+        RefusalCase{
+            "OutputFolderMissing",
+            {"range", "SRC", "1", "5", "OUT/no/c.wav"},
+            "/no/c.wav: " + std::string(msg::kCanNotOpenOutput) + " (No such file or directory)\n"},
         RefusalCase{
             "ZeroPieceLength", {"every", "SRC", "0", "OUT"}, Line(msg::kPieceLengthNotPositive)},
         RefusalCase{"NegativePieceLength",
@@ -177,7 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Line(msg::kPieceLengthNotPositive)},
         RefusalCase{
             "PiecesShorterThanAFrame", {"parts", "SRC", "1000000", "OUT"}, Line(msg::kCanNotSplit)},
-        RefusalCase{"MissingSource", {"info", "OUT/none.wav"}, Line(msg::kCanNotOpenWav)}),
+        RefusalCase{
+            "MissingSource",
+            {"info", "OUT/none.wav"},
+            "/none.wav: " + std::string(msg::kCanNotOpenWav) + " (No such file or directory)\n"},
+        RefusalCase{"SourceIsAFolder", {"info", "OUT"}, Line(msg::kSourceIsFolder)},
+        RefusalCase{
+            "OutputIsAFolder", {"range", "SRC", "1", "5", "OUT"}, Line(msg::kOutputNotRegular)}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SplitterTest, RefusesSourcesThatCannotBeOpenedAsTheWindowWould) {
@@ -189,12 +200,14 @@ TEST_F(SplitterTest, RefusesSourcesThatCannotBeOpenedAsTheWindowWould) {
 
     const RunResult shortRun = RunSplitter({"info", (folder_ / "short.wav").string()});
     EXPECT_EQ(shortRun.exitCode, 1);
-    EXPECT_EQ(shortRun.err, Line(msg::kWavSizeNotRight));
+    EXPECT_EQ(shortRun.err, "korvane-split: " + (folder_ / "short.wav").string() + ": " +
+                                Line(msg::kWavSizeNotRight));
 
     const RunResult noRateRun =
         RunSplitter({"parts", (folder_ / "norate.wav").string(), "2", folder_.path().string()});
     EXPECT_EQ(noRateRun.exitCode, 1);
-    EXPECT_EQ(noRateRun.err, Line(msg::kCanNotOpenTotalTime));
+    EXPECT_EQ(noRateRun.err, "korvane-split: " + (folder_ / "norate.wav").string() + ": " +
+                                 Line(msg::kCanNotOpenTotalTime));
     EXPECT_FALSE(fs::exists(folder_ / "norate_0.wav"));
 }
 
@@ -232,6 +245,10 @@ TEST_F(SplitterTest, InfoPrintsTheLayoutAndLength) {
               "file size: 1764044\n"
               "sample data end: 1764044\n"
               "byte rate: 176400\n"
+              "format tag: 1\n"
+              "channels: 2\n"
+              "sample rate: 44100\n"
+              "bits per sample: 16\n"
               "length in seconds: 10\n");
 }
 
@@ -260,18 +277,23 @@ TEST_F(SplitterTest, InfoShowsWhereTheSamplesLieAmongOtherChunks) {
                   std::to_string(58 + 352'800) +
                   "\n"
                   "byte rate: 176400\n"
+                  "format tag: 1\n"
+                  "channels: 2\n"
+                  "sample rate: 44100\n"
+                  "bits per sample: 16\n"
                   "length in seconds: 2\n");
 }
 
 struct UsageCase {
     std::string name;
     std::vector<std::string> args;
+    std::string says = "";
     friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UsageErrorTest : public SplitterTest, public ::testing::WithParamInterface<UsageCase> {};
 
-TEST_P(UsageErrorTest, ExitsWithTwoAndTheUsage) {
+TEST_P(UsageErrorTest, ExitsWithTwoAndOneLineAndAHint) {
     std::vector<std::string> args;
     for (const std::string& arg : GetParam().args) {
         args.push_back(arg == "SRC" ? SourcePath() : arg);
@@ -280,31 +302,44 @@ TEST_P(UsageErrorTest, ExitsWithTwoAndTheUsage) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("korvane-split: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("Usage:"), std::string::npos);
+    const auto hint = run.err.find('\n') + 1;
+    EXPECT_EQ(run.err.substr(hint), "Try 'korvane-split --help' for more information.\n");
+    EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageErrorTest,
-    ::testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"cut", "SRC"}},
-                      UsageCase{"MissingOperand", {"range", "SRC", "1", "2"}},
-                      UsageCase{"ExtraOperand", {"info", "SRC", "SRC"}},
-                      UsageCase{"TextTime", {"range", "SRC", "one", "2", "c.wav"}},
-                      UsageCase{"TwoFieldTime", {"range", "SRC", "1", "0:5", "c.wav"}},
-                      UsageCase{"TextCount", {"parts", "SRC", "three", "."}},
-                      UsageCase{"ZeroCount", {"parts", "SRC", "0", "."}},
-                      UsageCase{"FractionalSeconds", {"every", "SRC", "1.5", "."}},
-                      UsageCase{"UnknownOption", {"info", "SRC", "--force"}},
-                      UsageCase{"OverwriteOutsideRange",
-                                {"parts", "SRC", "2", ".", "--overwrite"}}),
+    ::testing::Values(
+        UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"cut", "SRC"}},
+        UsageCase{"MissingOperand", {"range", "SRC", "1", "2"}},
+        UsageCase{"ExtraOperand", {"info", "SRC", "SRC"}},
+        UsageCase{"TextTime", {"range", "SRC", "one", "2", "c.wav"}},
+        UsageCase{"TwoFieldTime", {"range", "SRC", "1", "0:5", "c.wav"}},
+        UsageCase{"TextCount", {"parts", "SRC", "three", "."}},
+        UsageCase{"ZeroCount", {"parts", "SRC", "0", "."}},
+        UsageCase{"FractionalSeconds", {"every", "SRC", "1.5", "."}},
+        UsageCase{"CountOutOfRange", {"parts", "SRC", "99999999999", "."}, "N is out of range"},
+        UsageCase{
+            "SecondsOutOfRange", {"every", "SRC", "-99999999999", "."}, "SECONDS is out of range"},
+        UsageCase{"TimeFieldOutOfRange",
+                  {"range", "SRC", "0", "99999999999:0:0", "c.wav"},
+                  "END is out of range"},
+        UsageCase{"UnknownOption", {"info", "SRC", "--force"}},
+        UsageCase{"OverwriteOutsideRange", {"parts", "SRC", "2", ".", "--overwrite"}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(SplitterHelpTest, HelpPrintsTheUsageOnStdout) {
+TEST(SplitterHelpTest, HelpStatesTheExitCodesTheTimesAndTheReplacing) {
     const RunResult run = RunSplitter({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("Usage:", 0), 0u);
-    EXPECT_NE(run.out.find("korvane-split every SOURCE SECONDS OUTDIR"), std::string::npos);
+    for (const char* says :
+         {"korvane-split every SOURCE SECONDS OUTDIR", "Exit status:", "2  a usage error",
+          "Times are whole seconds", "in proportion to the length", "replace existing files",
+          "without asking"}) {
+        EXPECT_NE(run.out.find(says), std::string::npos) << says;
+    }
 }
 
 TEST(SplitterHelpTest, VersionPrintsTheProjectVersionOnStdout) {

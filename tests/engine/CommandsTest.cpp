@@ -2,19 +2,24 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/ByteIo.h"
 #include "engine/Engine.h"
-#include "engine/Files.h"
 #include "engine/Messages.h"
 #include "engine/PieceWriter.h"
 #include "tests/engine/RecordingReporter.h"
+#include "tests/support/Faults.h"
 #include "tests/support/WavFixtures.h"
 
 namespace korvane {
@@ -202,13 +207,112 @@ TEST_F(CutCommandTest, OutputInAMissingFolderCannotBeOpened) {
     EXPECT_EQ(reporter_.calls, Calls{App(msg::kCanNotOpenOutput)});
 }
 
-TEST_F(CutCommandTest, AFailedWriteEndsTheWaitCursorBeforeItsBoxAndKeepsEarlierPieces) {
-    // The second piece goes to a device that is always full.
-    fs::create_symlink("/dev/full", folder_ / "Song_1.wav");
-    EXPECT_FALSE(RunEqualPartsSplit(Parts(3), reporter_));
+// The folder is read before each piece: a hook there changes the world between pieces.
+EqualPartsRequest PartsWithHook(EqualPartsRequest request, std::function<void(int)> beforePiece) {
+    int piece = 0;
+    const FolderSource folder = request.outputFolder;
+    request.outputFolder = [folder, beforePiece, piece]() mutable {
+        beforePiece(piece++);
+        return folder();
+    };
+    return request;
+}
+
+TEST_F(CutCommandTest, AFailedWriteKeepsEarlierPiecesAndLeavesAPieceThatClaimsWhatItHolds) {
+    std::optional<test::ScopedFileSizeLimit> diskFull;
+    // The second piece meets a full disk 100,000 bytes in.
+    const EqualPartsRequest request = PartsWithHook(Parts(3), [&](int piece) {
+        if (piece == 1)
+            diskFull.emplace(100'000);
+    });
+    EXPECT_FALSE(RunEqualPartsSplit(request, reporter_));
+    diskFull.reset();
     EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", App(msg::kCanNotWriteOutput)}));
+    EXPECT_EQ(reporter_.subjects.back(),
+              (folder_ / "Song_1.wav").string() + "|" + std::to_string(EFBIG));
     ExpectPiece(folder_ / "Song_0.wav", 44, 588'044);
+    ExpectPiece(folder_ / "Song_1.wav", 588'044, 588'044 + 100'000 - 44);
     EXPECT_FALSE(fs::exists(folder_ / "Song_2.wav"));
+}
+
+TEST_F(CutCommandTest, ASourceThatShrinksDuringTheCutFailsWithItsOwnBox) {
+    const EqualPartsRequest request = PartsWithHook(Parts(3), [&](int piece) {
+        if (piece == 1)
+            fs::resize_file(SourcePath(), 800'000);
+    });
+    EXPECT_FALSE(RunEqualPartsSplit(request, reporter_));
+    EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", App(msg::kCanNotReadSource)}));
+    EXPECT_EQ(reporter_.subjects.back(), SourcePath() + "|0");
+    ExpectPiece(folder_ / "Song_0.wav", 44, 588'044);
+    ExpectPiece(folder_ / "Song_1.wav", 588'044, 800'000);
+}
+
+TEST_F(CutCommandTest, AStoppedCutRemovesOnlyTheUnfinishedPiece) {
+    // Thirty seconds: pieces of several copy buffers, so a stop can fall inside one.
+    UseSource(test::MakeCanonicalWav(test::PcmFormat{}, 30 * 44'100));
+    reporter_.stopAfterChecks = 2;  // piece 0 takes two checks, piece 1 is stopped at its first
+    EXPECT_FALSE(RunEqualPartsSplit(Parts(2), reporter_));
+    EXPECT_EQ(reporter_.calls,
+              (Calls{"begin", "end",
+                     "dialog|Warning|Splitting was stopped, 1 of 2 pieces were written!"}));
+    ExpectPiece(folder_ / "Song_0.wav", 44, 44 + 15 * 176'400);
+    EXPECT_FALSE(fs::exists(folder_ / "Song_1.wav"));
+
+    reporter_.calls.clear();
+    reporter_.checks = 0;
+    reporter_.stopAfterChecks = 0;
+    EXPECT_FALSE(RunRangeCut(Range(0, 20, (folder_ / "clip.wav").string()), reporter_));
+    EXPECT_EQ(reporter_.calls.back(),
+              "dialog|Warning|Splitting was stopped, 0 of 1 pieces were written!");
+    EXPECT_FALSE(fs::exists(folder_ / "clip.wav"));
+}
+
+TEST_F(CutCommandTest, OnlyARegularFileIsEverReplaced) {
+    const fs::path fifo = folder_ / "fifo.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path subfolder = folder_ / "folder.wav";
+    fs::create_directory(subfolder);
+    for (const fs::path& output : {fifo, subfolder}) {
+        reporter_.calls.clear();
+        reporter_.answers = {true};
+        EXPECT_FALSE(RunRangeCut(Range(3, 7, output.string()), reporter_)) << output;
+        EXPECT_EQ(reporter_.calls, Calls{Error(msg::kOutputNotRegular)}) << output;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(subfolder));
+
+    // A piece name taken by a FIFO: refused without waiting for a reader.
+    ASSERT_EQ(::mkfifo((folder_ / "Song_1.wav").c_str(), 0600), 0);
+    reporter_.calls.clear();
+    EXPECT_FALSE(RunEqualPartsSplit(Parts(2), reporter_));
+    EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", App(msg::kOutputNotRegular)}));
+    EXPECT_TRUE(fs::is_fifo(folder_ / "Song_1.wav"));
+}
+
+TEST_F(CutCommandTest, FixedLengthsThatAddUpToTheTotalEndAtTheLastFrame) {
+    // 49 s of 8 kHz mono: (1 / 49) x 49 falls just short of 1 in double precision.
+    test::PcmFormat mono{1, 8000, 16};
+    UseSource(test::MakeCanonicalWav(mono, 49 * 8000));
+    ASSERT_LT((1.0 / 49.0) * 49.0, 1.0);
+    EXPECT_TRUE(RunFixedLengthSplit(Every(49), reporter_));
+    ExpectPieces({44, 44 + 49 * 16'000});
+}
+
+TEST_F(CutCommandTest, PiecesOfAFloatSourceCountTheirOwnFramesInTheFactChunk) {
+    test::PcmFormat floatFormat{2, 8000, 32};
+    test::WavBuilder builder;
+    Bytes fact(4);
+    test::WriteLe32(fact, 0, 3 * 8000);
+    builder.Fmt(floatFormat, 18).Chunk("fact", fact).Data(3 * 8000);
+    Bytes wav = builder.Build();
+    wav[20] = 3;  // float samples
+    UseSource(wav);
+    ASSERT_EQ(layout_.nFactOffset, 12 + 8 + 18 + 8);
+    EXPECT_TRUE(RunEqualPartsSplit(Parts(3), reporter_));
+    for (int i = 0; i < 3; ++i) {
+        const Bytes piece = test::ReadFile(folder_ / PieceName(i));
+        EXPECT_EQ(ReadLe32(piece, static_cast<std::size_t>(layout_.nFactOffset)), 8000U) << i;
+    }
 }
 
 TEST_F(CutCommandTest, EqualPartsOfTheTenSecondExample) {
@@ -270,13 +374,16 @@ TEST_F(CutCommandTest, FixedLengthPieceCounts) {
 }
 
 TEST_F(CutCommandTest, FixedLengthRefusals) {
-    FixedLengthRequest noLength = Every(3);
-    noLength.totalSeconds = 0;
     FixedLengthRequest noSource = Every(3);
     noSource.sourcePath.clear();
-    EXPECT_FALSE(RunFixedLengthSplit(noLength, reporter_));
+    noSource.totalSeconds = 0;
     EXPECT_FALSE(RunFixedLengthSplit(noSource, reporter_));
     EXPECT_TRUE(reporter_.calls.empty());
+
+    FixedLengthRequest shorterThanASecond = Every(3);
+    shorterThanASecond.totalSeconds = 0;
+    EXPECT_FALSE(RunFixedLengthSplit(shorterThanASecond, reporter_));
+    EXPECT_EQ(reporter_.calls, Calls{Error(msg::kTooShortForPieces)});
 
     for (const std::int32_t seconds : {0, -5}) {
         reporter_.calls.clear();
@@ -322,13 +429,13 @@ TEST(WritePieceTest, APieceFromTheBeginningGetsSizeFieldsThatDescribeIt) {
     WavLayout layout;
     layout.nFmtSize = 16;
     layout.nHeaderSize = 44;
-    StreamPtr stream = OpenForReading((folder / "s.wav").string());
-    const int output = OpenOutputFile((folder / "piece.wav").string());
-    ASSERT_GE(output, 0);
+    MemorySource stream(source);
+    MemorySink output;
     test::RecordingReporter reporter;
     CutSession session(reporter, 1000);
-    ASSERT_TRUE(WritePiece(stream.get(), output, CutRange{0, 1044}, layout, session));
-    const Bytes piece = test::ReadFile(folder / "piece.wav");
+    ASSERT_EQ(WritePiece(stream, output, CutRange{0, 1044}, layout, session).outcome,
+              PieceOutcome::kWritten);
+    const Bytes& piece = output.Bytes();
     ASSERT_EQ(piece.size(), 1044U);
     EXPECT_EQ(ReadLe32(piece, 4), 1036U);
     EXPECT_EQ(ReadLe32(piece, 40), 1000U);
@@ -344,11 +451,12 @@ TEST(WritePieceTest, AnEighteenByteFmtMovesTheDataSizeField) {
     WavLayout layout;
     ASSERT_TRUE(ReadWavLayout((folder / "s.wav").string(), layout, reporter));
     ASSERT_EQ(layout.nHeaderSize, 46);
-    StreamPtr stream = OpenForReading((folder / "s.wav").string());
-    const int output = OpenOutputFile((folder / "piece.wav").string());
+    MemorySource stream(source);
+    MemorySink output;
     CutSession session(reporter, 400);
-    ASSERT_TRUE(WritePiece(stream.get(), output, CutRange{446, 846}, layout, session));
-    const Bytes piece = test::ReadFile(folder / "piece.wav");
+    ASSERT_EQ(WritePiece(stream, output, CutRange{446, 846}, layout, session).outcome,
+              PieceOutcome::kWritten);
+    const Bytes& piece = output.Bytes();
     EXPECT_EQ(ReadLe32(piece, 42), 400U);
     EXPECT_EQ(ReadLe32(piece, 4), 400U + 38);
 }

@@ -18,7 +18,7 @@ struct NameCase {
 
 class MakePieceNameTest : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(MakePieceNameTest, CutsAtTheLastDotAndKeepsWhatFollowsTheLastSeparator) {
+TEST_P(MakePieceNameTest, CutsTheFileNameAtItsLastDot) {
     EXPECT_EQ(MakePieceName(GetParam().sourcePath, GetParam().piece), GetParam().name);
 }
 
@@ -26,8 +26,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, MakePieceNameTest,
                          ::testing::Values(NameCase{"/music/Song.wav", 0, "Song_0.wav"},
                                            NameCase{"/music/Song.wav", 12, "Song_12.wav"},
                                            NameCase{"/music/Song.final.wav", 0, "Song.final_0.wav"},
-                                           NameCase{"/my.dir/Song", 0,
-                                                    "my_0.wav"},  // cut inside the folder name
+                                           // a folder's dot never shortens the name
+                                           NameCase{"/my.dir/Song", 0, "Song_0.wav"},
+                                           NameCase{"/home/u/sess.v2/take", 3, "take_3.wav"},
+                                           NameCase{"C:\\my.dir\\Song", 0, "Song_0.wav"},
                                            NameCase{"C:\\Music\\Song.wav", 1, "Song_1.wav"},
                                            NameCase{"Song", 2, "Song_2.wav"}));
 

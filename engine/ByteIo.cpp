@@ -1,0 +1,205 @@
+#include "engine/ByteIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace korvane {
+
+namespace {
+
+// The kind of what path names, links followed; kNone when it is a regular file or absent.
+OpenFailure KindOf(const struct stat& info) {
+    if (S_ISREG(info.st_mode)) {
+        return OpenFailure::kNone;
+    }
+    return S_ISDIR(info.st_mode) ? OpenFailure::kFolder : OpenFailure::kNotRegular;
+}
+
+}  // namespace
+
+std::int64_t ReadFileAt(int fd, std::int64_t offset, void* buffer, std::size_t size) {
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+// --- FileSource ---------------------------------------------------------------------------------
+
+std::unique_ptr<FileSource> FileSource::Open(const std::string& path, OpenFailure& failure,
+                                             int& error) {
+    failure = OpenFailure::kNone;
+    error = 0;
+    // Non-blocking: a FIFO must not wait for a writer before it can be refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        failure = OpenFailure::kSystem;
+        error = errno;
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+        failure = OpenFailure::kSystem;
+    } else {
+        failure = KindOf(info);
+    }
+    if (failure != OpenFailure::kNone) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<FileSource>(new FileSource(fd));
+}
+
+FileSource::~FileSource() {
+    // Only ever read from: nothing is lost if closing fails.
+    (void)::close(fd_);
+}
+
+std::int64_t FileSource::ReadAt(std::int64_t offset, void* buffer, std::size_t size) {
+    const std::int64_t got = ReadFileAt(fd_, offset, buffer, size);
+    if (got < 0) {
+        error_ = errno;
+    }
+    return got;
+}
+
+std::int64_t FileSource::Size() {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        error_ = errno;
+        return -1;
+    }
+    return info.st_size;
+}
+
+// --- FileSink -----------------------------------------------------------------------------------
+
+std::unique_ptr<FileSink> FileSink::Create(const std::string& path, OpenFailure& failure,
+                                           int& error) {
+    failure = OpenFailure::kNone;
+    error = 0;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && KindOf(info) != OpenFailure::kNone) {
+        failure = KindOf(info);
+        return nullptr;
+    }
+    // Not truncated on opening: what is there is checked first. Non-blocking so that a FIFO put
+    // there since the check can not hold the program.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        failure = errno == EISDIR  ? OpenFailure::kFolder
+                  : errno == ENXIO ? OpenFailure::kNotRegular
+                                   : OpenFailure::kSystem;
+        error = errno;
+        return nullptr;
+    }
+    if (::fstat(fd, &info) != 0 || KindOf(info) != OpenFailure::kNone) {
+        failure = KindOf(info) != OpenFailure::kNone ? KindOf(info) : OpenFailure::kSystem;
+        error = errno;
+        ::close(fd);
+        return nullptr;
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        failure = OpenFailure::kSystem;
+        error = errno;
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<FileSink>(new FileSink(fd));
+}
+
+FileSink::~FileSink() {
+    if (fd_ >= 0) {
+        (void)::close(fd_);
+    }
+}
+
+bool FileSink::Write(const void* buffer, std::size_t size) {
+    return WriteAllAt(-1, buffer, size);
+}
+
+bool FileSink::WriteAt(std::int64_t offset, const void* buffer, std::size_t size) {
+    return WriteAllAt(offset, buffer, size);
+}
+
+bool FileSink::WriteAllAt(std::int64_t offset, const void* buffer, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = offset < 0 ? ::write(fd_, bytes + done, size - done)
+                                     : ::pwrite(fd_, bytes + done, size - done,
+                                                static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            // A write of 0 bytes makes no progress: the disk is full.
+            error_ = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::int64_t FileSink::Size() {
+    struct stat info {};
+    return ::fstat(fd_, &info) == 0 ? info.st_size : 0;
+}
+
+bool FileSink::Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+// --- Memory -------------------------------------------------------------------------------------
+
+std::int64_t MemorySource::ReadAt(std::int64_t offset, void* buffer, std::size_t size) {
+    const auto length = static_cast<std::int64_t>(bytes_.size());
+    if (offset < 0 || offset >= length) {
+        return 0;
+    }
+    const auto count = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(size), length - offset));
+    std::memcpy(buffer, bytes_.data() + offset, count);
+    return static_cast<std::int64_t>(count);
+}
+
+bool MemorySink::Write(const void* buffer, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    bytes_.insert(bytes_.end(), bytes, bytes + size);
+    return true;
+}
+
+bool MemorySink::WriteAt(std::int64_t offset, const void* buffer, std::size_t size) {
+    if (offset < 0 || static_cast<std::size_t>(offset) + size > bytes_.size()) {
+        return false;
+    }
+    std::memcpy(bytes_.data() + offset, buffer, size);
+    return true;
+}
+
+}  // namespace korvane

@@ -1,0 +1,128 @@
+#pragma once
+
+// Where the engine reads and writes bytes: a source read at offsets and a sink written front to
+// back and patched at offsets. Files are one implementation, memory another, so that tests and
+// fuzzers can feed any bytes and inject any fault without touching the disk.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+
+    // Reads up to size bytes at offset into buffer: fewer only at the end of the source, -1 on a
+    // read error (SystemError() then tells why).
+    virtual std::int64_t ReadAt(std::int64_t offset, void* buffer, std::size_t size) = 0;
+    // The source's size now; -1 when it can not be measured.
+    virtual std::int64_t Size() = 0;
+    // The system's error number of the last failure, 0 when there is none to tell.
+    virtual int SystemError() const { return 0; }
+};
+
+class ByteSink {
+  public:
+    virtual ~ByteSink() = default;
+
+    // Appends size bytes; false on any error, a short write included.
+    virtual bool Write(const void* buffer, std::size_t size) = 0;
+    // Overwrites size bytes at offset, which lies inside what was written; false on any error.
+    virtual bool WriteAt(std::int64_t offset, const void* buffer, std::size_t size) = 0;
+    // How many bytes the sink holds now (a failed write may have left part of its bytes).
+    virtual std::int64_t Size() = 0;
+    // Finishes the sink; false when the last writes failed only now (some file systems tell then).
+    virtual bool Close() = 0;
+    virtual int SystemError() const { return 0; }
+};
+
+// Reads up to size bytes at offset; fewer only at the end; -1 on a read error. EINTR is retried.
+std::int64_t ReadFileAt(int fd, std::int64_t offset, void* buffer, std::size_t size);
+
+// --- Files --------------------------------------------------------------------------------------
+
+// Why a file could not be opened as a source or an output.
+enum class OpenFailure {
+    kNone,
+    kSystem,      // the system refused; the error number tells why
+    kFolder,      // the path names a folder
+    kNotRegular,  // a device, FIFO or socket: never read as a source nor replaced as an output
+};
+
+class FileSource final : public ByteSource {
+  public:
+    // Opens path for reading without ever blocking (a FIFO does not wait for a writer); only a
+    // regular file, or a link to one, is opened. Null with failure (and error) set otherwise.
+    static std::unique_ptr<FileSource> Open(const std::string& path, OpenFailure& failure,
+                                            int& error);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    std::int64_t ReadAt(std::int64_t offset, void* buffer, std::size_t size) override;
+    std::int64_t Size() override;
+    int SystemError() const override { return error_; }
+
+  private:
+    explicit FileSource(int fd) : fd_(fd) {}
+    int fd_;
+    int error_ = 0;
+};
+
+class FileSink final : public ByteSink {
+  public:
+    // Creates path, or empties an existing regular file (or the file a link points to). A folder,
+    // device, FIFO or socket at path is refused before anything is written or removed, and opening
+    // never blocks. Null with failure (and error) set otherwise.
+    static std::unique_ptr<FileSink> Create(const std::string& path, OpenFailure& failure,
+                                            int& error);
+    ~FileSink() override;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    bool Write(const void* buffer, std::size_t size) override;
+    bool WriteAt(std::int64_t offset, const void* buffer, std::size_t size) override;
+    std::int64_t Size() override;
+    bool Close() override;
+    int SystemError() const override { return error_; }
+
+  private:
+    explicit FileSink(int fd) : fd_(fd) {}
+    bool WriteAllAt(std::int64_t offset, const void* buffer, std::size_t size);
+    int fd_;
+    int error_ = 0;
+};
+
+// --- Memory -------------------------------------------------------------------------------------
+
+class MemorySource final : public ByteSource {
+  public:
+    explicit MemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+    std::int64_t ReadAt(std::int64_t offset, void* buffer, std::size_t size) override;
+    std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
+
+    std::vector<std::uint8_t>& Bytes() { return bytes_; }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+class MemorySink final : public ByteSink {
+  public:
+    bool Write(const void* buffer, std::size_t size) override;
+    bool WriteAt(std::int64_t offset, const void* buffer, std::size_t size) override;
+    std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
+    bool Close() override { return true; }
+
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace korvane
