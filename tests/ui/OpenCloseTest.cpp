@@ -17,10 +17,11 @@ constexpr const char* kCannotPlay =
     "Cannot play the file.  The file is either corrupt or\nthe player does not support the "
     "format you are trying to play.\nIf you want more decoders, please visit our website.";
 
-// A file with a LIST chunk before its data, of 8 frames of 6 bytes.
+// A file with a LIST chunk before its data, of 8 frames of 6 bytes, in a format whose length only
+// the media graph can tell.
 WavBuilder ListChunkBuilder() {
     WavBuilder builder;
-    builder.Fmt(PcmFormat{3, 8000, 16}).Chunk("LIST", Bytes(4, 'x')).Data(8);
+    builder.Fmt(PcmFormat{3, 8000, 16, 0x55}).Chunk("LIST", Bytes(4, 'x')).Data(8);
     return builder;
 }
 Bytes ListChunkWav() {
@@ -109,6 +110,22 @@ INSTANTIATE_TEST_SUITE_P(Lengths, OpenTitleTest,
                                            TitleCase{kSecond / 2, "song.wav  (00:00:00)"},
                                            TitleCase{60 * kSecond - 1, "song.wav  (00:00:59)"},
                                            TitleCase{1, "song.wav  (00:00:00)"}));
+
+TEST_F(OpenCloseTest, APcmSourceBeyondTwoGibibytesGetsItsLengthFromItsOwnBytes) {
+    // Three and a half hours of 16-bit stereo, sparse: GStreamer's WAV parser would stop at 2 GiB
+    // and measure 03:22:53.
+    const std::uint32_t dataSize = 12'600U * 176'400U;
+    Bytes header = MakeTenSecondWav();
+    header.resize(44);
+    WriteLe32(header, 4, dataSize + 36);
+    WriteLe32(header, 40, dataSize);
+    const std::string path = AddSource("long.wav", 12'173 * kSecond, header);
+    fs::resize_file(path, 44 + std::uintmax_t{dataSize});
+    ChooseAndOpen(path);
+    EXPECT_EQ(dlg->m_strTitle, "long.wav  (03:30:00)");
+    EXPECT_EQ(dlg->m_llDuration, 12'600 * kSecond);
+    EXPECT_EQ(dlg->m_nTotalSeconds, 12'600);
+}
 
 TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
     const std::string first = OpenSource("first.wav", 180 * kSecond);
@@ -312,8 +329,8 @@ TEST(OpenVanishingFileTest, AFileGoneBeforeItsSizeIsTakenIsNotOpened) {
 
     const fs::path good = temp / "good.wav";
     const fs::path gone = temp / "gone.wav";
-    WriteFile(good, MakeTenSecondWav());
-    WriteFile(gone, MakeTenSecondWav());
+    WriteFile(good, MakeCompressedTenSecondWav());
+    WriteFile(gone, MakeCompressedTenSecondWav());
     media.AddFile(good.string(), fakes::FakeMediaFile{10 * kSecond});
     media.AddFile(gone.string(), fakes::FakeMediaFile{10 * kSecond});
     media.vanishing = gone.string();
