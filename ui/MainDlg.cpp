@@ -70,6 +70,7 @@ const MessageMapEntry kMessageMap[] = {
     {WM_COMMAND, res::IDC_HOMEPAGE, kClick, Command<&CMainDlg::OnHomepage>},
     {WM_COMMAND, res::IDC_HELP, kClick, Command<&CMainDlg::OnOpenHelp>},
     {WM_COMMAND, res::IDC_BROWSE_OUTPUT_FILE, kClick, Command<&CMainDlg::OnBrowseOutputFile>},
+    {WM_OPENSTARTUPFILE, 0, 0, Command<&CMainDlg::OnOpenStartupFile>},
 };
 
 bool Matches(const MessageMapEntry& entry, const Message& message) {
@@ -108,12 +109,19 @@ bool CMainDlg::Create() {
     }
     m_sliderSeek.Attach(m_pDlg.get(), res::IDC_SEEK);
     OnInitDialog();
+    // A file dropped onto the window opens as one chosen with "Open WAV".
+    m_pDlg->AcceptFileDrops([this](const std::string& path) { OpenSourceFile(path); });
     return true;
 }
 
 int CMainDlg::DoModal() {
     if (!Create()) {
         return -1;
+    }
+    // Posted, so that it runs in the modal loop with the window on the screen: its boxes, if any,
+    // then stand in front of the window as they do for "Open WAV".
+    if (!m_app.m_strStartupFile.empty()) {
+        m_platform.windows.PostMessage(Handle(), Message{WM_OPENSTARTUPFILE, 0, 0});
     }
     const int result = m_platform.dialogs.RunModal(*m_pDlg);
     DestroyWindow();
