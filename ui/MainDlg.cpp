@@ -70,7 +70,6 @@ const MessageMapEntry kMessageMap[] = {
     {WM_COMMAND, res::IDC_HOMEPAGE, kClick, Command<&CMainDlg::OnHomepage>},
     {WM_COMMAND, res::IDC_HELP, kClick, Command<&CMainDlg::OnOpenHelp>},
     {WM_COMMAND, res::IDC_BROWSE_OUTPUT_FILE, kClick, Command<&CMainDlg::OnBrowseOutputFile>},
-    {WM_OPENSTARTUPFILE, 0, 0, Command<&CMainDlg::OnOpenStartupFile>},
 };
 
 bool Matches(const MessageMapEntry& entry, const Message& message) {
@@ -121,7 +120,12 @@ int CMainDlg::DoModal() {
     // Posted, so that it runs in the modal loop with the window on the screen: its boxes, if any,
     // then stand in front of the window as they do for "Open WAV".
     if (!m_app.m_strStartupFile.empty()) {
-        m_platform.windows.PostMessage(Handle(), Message{WM_OPENSTARTUPFILE, 0, 0});
+        std::weak_ptr<CMainDlg*> weak = m_self;
+        m_platform.events.Post([weak] {
+            if (auto self = weak.lock(); self && (*self)->m_pDlg) {
+                (*self)->OnOpenStartupFile();
+            }
+        });
     }
     const int result = m_platform.dialogs.RunModal(*m_pDlg);
     DestroyWindow();

@@ -24,10 +24,6 @@ namespace korvane {
 
 class CMainApp;
 
-// Posted to the main window by DoModal: open the application's start-up file now that the window
-// shows.
-inline constexpr unsigned WM_OPENSTARTUPFILE = WM_USER + 20;
-
 // Text that a dialog's integer field accepts: optional blanks or tabs, a decimal number with an
 // optional sign, optional blanks or tabs to the end. A value of 0 counts only when the text (after
 // the leading blanks) starts with the digit 0, so an empty field or a lone sign is refused. A value

@@ -452,12 +452,13 @@ struct RouteOutcome {
 class OpenRouteTest : public OpenCloseTest {
   protected:
     RouteOutcome Outcome() const {
-        RouteOutcome outcome{dlg->m_szSourcePath,
-                             dlg->m_strTitle,
-                             window->GetItemText(IDC_TITLE),
-                             dlg->m_layout.nFileSize,
-                             dlg->m_pPlayer != nullptr ? dlg->m_pPlayer->m_szFileName : std::string(),
-                             {}};
+        RouteOutcome outcome{
+            dlg->m_szSourcePath,
+            dlg->m_strTitle,
+            window->GetItemText(IDC_TITLE),
+            dlg->m_layout.nFileSize,
+            dlg->m_pPlayer != nullptr ? dlg->m_pPlayer->m_szFileName : std::string(),
+            {}};
         for (const fakes::FakeBoxes::Box& box : boxes.Shown()) {
             outcome.boxes.push_back(box.text + " | " + box.caption + " | " +
                                     (box.owner == dlg->Handle() ? "window" : "none"));
@@ -483,7 +484,7 @@ class OpenRouteTest : public OpenCloseTest {
                 app.m_strStartupFile = path;
                 dialogs.OnRunModal(IDD_MAIN, [&](fakes::FakeDialog& shown) {
                     shownWhenOpened = shown.shown;
-                    windows.DeliverPosted();
+                    events.DeliverPosted();
                     outcome = Outcome();
                 });
                 dlg->DoModal();
@@ -522,12 +523,12 @@ TEST_F(OpenRouteTest, EveryRouteOpensTheSameFileOrShowsTheSameBoxes) {
 
 TEST_F(OpenRouteTest, WithoutAStartUpFileTheWindowOpensNothing) {
     dialogs.OnRunModal(IDD_MAIN, [&](fakes::FakeDialog&) {
-        EXPECT_EQ(windows.DeliverPosted(), 0);
+        EXPECT_EQ(events.DeliverPosted(), 0);
         EXPECT_EQ(dlg->m_szSourcePath, "");
     });
     dlg->DoModal();
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_EQ(media.GraphsCreated(), 0);
+    EXPECT_EQ(media.SessionsOpened(), 0);
 }
 
 }  // namespace
