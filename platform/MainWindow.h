@@ -68,6 +68,9 @@ class MainWindowController {
     virtual void OnModeBySize() = 0;
     virtual void OnModeByTime() = 0;
 
+    // One local file was dropped onto the window; called once the drop is over.
+    virtual void OnFileDropped(const std::string& path) = 0;
+
     // The split-count up-down is about to move from pos by delta; false keeps it where it is.
     virtual bool OnDeltaposSplitCount(int pos, int delta) = 0;
 

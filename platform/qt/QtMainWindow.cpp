@@ -5,10 +5,15 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QSlider>
+#include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include "platform/MainWindowTemplate.h"
@@ -19,8 +24,20 @@ namespace korvane::qt {
 
 namespace {
 
-// The main window's widget: keys, the close box, the background's menu, exposure and restoring
-// go to the view.
+// The path of the one local file a drag carries; empty when it carries anything else.
+QString DroppableFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return {};
+    }
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) {
+        return {};
+    }
+    return urls.front().toLocalFile();
+}
+
+// The main window's widget: keys, the close box, the background's menu, dropped files, exposure
+// and restoring go to the view.
 class MainWindowWidget : public QWidget {
   public:
     MainWindowWidget(QtMainWindowView& view, MainWindowController& controller,
@@ -63,6 +80,19 @@ class MainWindowWidget : public QWidget {
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
         view_.WatchExposure();
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (!DroppableFile(event->mimeData()).isEmpty()) {
+            event->acceptProposedAction();
+        }
+    }
+    void dropEvent(QDropEvent* event) override {
+        const QString path = DroppableFile(event->mimeData());
+        if (path.isEmpty()) {
+            return;
+        }
+        event->acceptProposedAction();
+        view_.OnFileDropped(path);
     }
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
@@ -129,6 +159,7 @@ QtMainWindowView::QtMainWindowView(MainWindowController& controller) : controlle
     }
     widget_ = new MainWindowWidget(*this, controller_, flags);
     widget_->setWindowIcon(IconFromResource(res::IDR_MAINFRAME));
+    widget_->setAcceptDrops(true);
     // Announced as an application's window (a frame): to assistive technology a plain widget is
     // only a filler.
     QAccessible::registerAccessibleInterface(
@@ -246,6 +277,11 @@ void QtMainWindowView::ShowWindowMenu(const QPoint& globalPos) {
             break;
         }
     }
+}
+
+void QtMainWindowView::OnFileDropped(const QString& path) {
+    QTimer::singleShot(0, widget_.data(),
+                       [this, file = path.toStdString()] { controller_.OnFileDropped(file); });
 }
 
 bool QtMainWindowView::IsMinimized() const {

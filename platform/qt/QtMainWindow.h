@@ -46,6 +46,8 @@ class QtMainWindowView : public MainWindowView {
     // Called by the window's widget.
     bool Ending() const { return ended_; }
     void ShowWindowMenu(const QPoint& globalPos);
+    // Opened once the drop is over: the drag's source is not kept waiting behind a box.
+    void OnFileDropped(const QString& path);
     void WatchExposure();
     void DeliverPaint();
 

@@ -173,6 +173,10 @@ void FakeMainWindow::ChooseWindowMenuItem(unsigned commandId) {
     controller_.OnSysCommand(commandId);
 }
 
+void FakeMainWindow::DropFile(const std::string& path) {
+    controller_.OnFileDropped(path);
+}
+
 void FakeMainWindow::DragSeek(int pos) {
     controller_.OnSeekButtonDown();
     SetSeekPos(pos);

@@ -65,6 +65,8 @@ class FakeMainWindow : public MainWindowView {
     void PressF1();
     void PressCloseBox();
     void ChooseWindowMenuItem(unsigned commandId);
+    // The user drops one local file onto the window.
+    void DropFile(const std::string& path);
     // The left button goes down on the seek slider, moves its thumb to pos and comes up there.
     void DragSeek(int pos);
     // The waiting paint, if any, arrives from the event loop.

@@ -34,6 +34,9 @@ class RecordingController : public MainWindowController {
     void OnModeBySample() override { calls.push_back("OnModeBySample"); }
     void OnModeBySize() override { calls.push_back("OnModeBySize"); }
     void OnModeByTime() override { calls.push_back("OnModeByTime"); }
+    void OnFileDropped(const std::string& path) override {
+        calls.push_back("OnFileDropped " + path);
+    }
     bool OnDeltaposSplitCount(int pos, int delta) override {
         calls.push_back("OnDeltaposSplitCount " + std::to_string(pos) + " " +
                         std::to_string(delta));
