@@ -75,7 +75,7 @@ bool RunRangeCut(const RangeCutRequest& request, Reporter& reporter) {
     const CutRange range =
         MapRange(static_cast<double>(request.startSeconds) / total,
                  static_cast<double>(request.endSeconds) / total, size, request.layout);
-    CutSession session(reporter, range.nEnd - range.nStart);
+    CutSession session(reporter, range.nEnd - range.nStart, request.shareExtents);
     if (!CheckRangeNotEmpty(range, session)) {
         return false;
     }

@@ -34,6 +34,11 @@ std::optional<int> ParseDialogInteger(std::string_view text);
 // up to the first other character; 0 when there are none. Saturates at the int range.
 int ParseLeadingInteger(std::string_view text);
 
+// The setting (section "Option") that lets cut pieces share the source's disk blocks on file
+// systems that can: "1" on, anything else off.
+inline constexpr const char* kShareExtentsSetting = "share_extents";
+inline constexpr const char* kShareExtentsDefault = "0";
+
 class CMainDlg : public MessageHandler {
   public:
     CMainDlg(Platform& platform, CMainApp& app);
@@ -150,6 +155,8 @@ class CMainDlg : public MessageHandler {
     void ShowModeControls(bool bySample, bool bySize, bool byTime);
     // Reads the output folder's edit into m_strOutputFolder each time a piece asks for it.
     FolderSource OutputFolderReader();
+    // Whether the share_extents setting is on.
+    bool ShareExtentsSetting();
     // The player's current position into three time fields, shown; nothing without a player.
     void CapturePosition(int& hour, int& minute, int& second);
     // Closes and deletes the current player, if any; touches no control.

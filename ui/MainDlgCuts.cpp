@@ -15,6 +15,12 @@ constexpr std::size_t kSecondsTextCapacity = 32;
 
 }  // namespace
 
+bool CMainDlg::ShareExtentsSetting() {
+    // Off unless set: sharing adds a JUNK chunk to each piece's header.
+    return m_platform.settings.GetProfileString("Option", kShareExtentsSetting,
+                                                kShareExtentsDefault) == "1";
+}
+
 FolderSource CMainDlg::OutputFolderReader() {
     return [this] {
         m_strOutputFolder = m_pDlg->GetItemText(res::IDC_OUTPUT_FOLDER);
@@ -38,6 +44,7 @@ void CMainDlg::OnSplitBySample() {
     request.startSeconds = HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond);
     request.endSeconds = HmsToSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond);
     request.outputPath = m_strOutputFile;
+    request.shareExtents = ShareExtentsSetting();
     RunRangeCut(request, reporter);
 }
 
@@ -53,6 +60,7 @@ void CMainDlg::OnSplitBySize() {
     request.layout = m_layout;
     request.count = m_nSplitCount;
     request.outputFolder = OutputFolderReader();
+    request.shareExtents = ShareExtentsSetting();
     RunEqualPartsSplit(request, reporter);
 }
 
@@ -71,6 +79,7 @@ void CMainDlg::OnSplitByTime() {
     request.totalSeconds = m_nTotalSeconds;
     request.pieceSeconds = m_nSplitSeconds;
     request.outputFolder = OutputFolderReader();
+    request.shareExtents = ShareExtentsSetting();
     RunFixedLengthSplit(request, reporter);
 }
 
