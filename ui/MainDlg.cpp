@@ -131,10 +131,6 @@ std::intptr_t CMainDlg::HandleMessage(WindowHandle /*window*/, const Message& me
     if (!m_pDlg) {
         return 0;
     }
-    if (message.id == WM_POSITIONTICK) {
-        UpdatePosition();
-        return 0;
-    }
     for (const MessageMapEntry& entry : kMessageMap) {
         if (Matches(entry, message)) {
             return entry.handler(*this, message);

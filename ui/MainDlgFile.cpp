@@ -77,13 +77,13 @@ void CMainDlg::OnOpenWav() {
     if (!player) {
         // The player has shown why. With no file open the window ends up as after a close: no
         // player and the slider at 0.
-        if (g_pPlayer == nullptr) {
+        if (!m_pPlayer) {
             DestroyPlayer();
         }
         return;
     }
     DestroyPlayer();
-    g_pPlayer = player.release();
+    m_pPlayer = std::move(player);
 
     m_szSourcePath = path;
     m_layout = layout;
@@ -113,7 +113,7 @@ bool CMainDlg::QueryTotalTime(const std::string& path, const WavLayout& layout,
 }
 
 std::unique_ptr<CMediaPlayer> CMainDlg::CreatePlayer(const std::string& path) {
-    auto player = std::make_unique<CMediaPlayer>(m_platform, Handle());
+    auto player = std::make_unique<CMediaPlayer>(m_platform, *this);
     player->m_szFileName = path;
     if (!player->Open()) {
         return nullptr;  // Open has closed it again
@@ -136,14 +136,24 @@ void CMainDlg::OnCloseFile() {
 }
 
 void CMainDlg::ReleasePlayer() {
-    if (g_pPlayer == nullptr) {
+    if (!m_pPlayer) {
         return;
     }
-    if (g_pPlayer->m_nState != STATE_CLOSED) {
-        g_pPlayer->Close();
+    if (m_pPlayer->m_nState != STATE_CLOSED) {
+        m_pPlayer->Close();
     }
-    delete g_pPlayer;
-    g_pPlayer = nullptr;
+    m_pPlayer.reset();
+}
+
+void CMainDlg::OnPreviewCloseRequested() {
+    // Later, from the event loop: the preview window is still inside its own event handling, and
+    // closing the file destroys it.
+    std::weak_ptr<CMainDlg*> weak = m_self;
+    m_platform.events.Post([weak] {
+        if (auto self = weak.lock(); self && (*self)->m_pDlg) {
+            (*self)->OnCloseFile();
+        }
+    });
 }
 
 bool CMainDlg::DestroyPlayer() {
