@@ -33,6 +33,7 @@ bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::
         }
         // Read afresh for every piece, as the window reads its folder edit each time.
         const std::string outputPath = outputFolder() + MakePieceName(sourcePath, i);
+        reporter.WritingPiece(outputPath, i + 1, pieceCount);
         const PieceOutcome outcome =
             WritePieceToPath(*source, sourcePath, range, layout, outputPath, session);
         if (outcome == PieceOutcome::kStopped) {

@@ -79,6 +79,7 @@ bool RunRangeCut(const RangeCutRequest& request, Reporter& reporter) {
     if (!CheckRangeNotEmpty(range, session)) {
         return false;
     }
+    reporter.WritingPiece(request.outputPath, 1, 1);
     const PieceOutcome outcome = WritePieceToPath(*source, request.sourcePath, range,
                                                   request.layout, request.outputPath, session);
     if (outcome == PieceOutcome::kStopped) {

@@ -29,7 +29,7 @@ FolderSource CMainDlg::OutputFolderReader() {
 }
 
 void CMainDlg::OnSplitBySample() {
-    CWindowReporter reporter(m_platform.boxes, Handle());
+    CWindowReporter reporter(m_platform.boxes, Handle(), &m_platform.events);
     if (m_strTitle.empty()) {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
@@ -54,7 +54,7 @@ void CMainDlg::OnSplitBySize() {
     }
     UpdateData(true);
 
-    CWindowReporter reporter(m_platform.boxes, Handle());
+    CWindowReporter reporter(m_platform.boxes, Handle(), &m_platform.events);
     EqualPartsRequest request;
     request.sourcePath = m_szSourcePath;
     request.layout = m_layout;
@@ -72,7 +72,7 @@ void CMainDlg::OnSplitByTime() {
     m_nSplitSeconds =
         ParseLeadingInteger(std::string_view(text).substr(0, kSecondsTextCapacity - 1));
 
-    CWindowReporter reporter(m_platform.boxes, Handle());
+    CWindowReporter reporter(m_platform.boxes, Handle(), &m_platform.events);
     FixedLengthRequest request;
     request.sourcePath = m_szSourcePath;
     request.layout = m_layout;
