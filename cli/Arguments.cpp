@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "korvane/Version.h"
 
 namespace korvane::cli {
 
@@ -47,6 +48,7 @@ constexpr std::string_view kUsage =
     "               almost no disk space. Each piece then gets a JUNK chunk before its data chunk\n"
     "               to line its samples up with the blocks; elsewhere the samples are copied.\n"
     "  -h, --help   print this text\n"
+    "  --version    print the version\n"
     "\n"
     "Exit status:\n"
     "  0  the command is done\n"
@@ -87,6 +89,7 @@ bool LooksLikeOption(std::string_view arg) {
 struct SplitArguments {
     std::vector<std::string_view> positional;
     bool help = false;
+    bool version = false;
     bool overwrite = false;
     bool reflink = false;
     std::optional<std::string> unknownOption;
@@ -102,6 +105,8 @@ SplitArguments SeparateOptions(std::span<const std::string_view> args) {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             split.help = true;
+        } else if (arg == "--version") {
+            split.version = true;
         } else if (arg == "--overwrite") {
             split.overwrite = true;
         } else if (arg == "--reflink") {
@@ -233,10 +238,17 @@ std::optional<std::int64_t> ParseTime(std::string_view text) {
     return ReadTime(text, ignored);
 }
 
+std::string VersionText() {
+    return std::string("korvane-split ") + kVersion + "\n";
+}
+
 ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     const SplitArguments split = SeparateOptions(args);
     if (split.help) {
         return HelpRequest{};
+    }
+    if (split.version) {
+        return VersionRequest{};
     }
     if (split.unknownOption) {
         return UsageError{"unknown option '" + *split.unknownOption + "'"};

@@ -107,6 +107,12 @@ class CMainDlg : public MessageHandler, public PlayerOwner {
     // Opens another source. Every step works on the new file alone: when one fails, the file that
     // was open (if any) stays open as it was, its player included.
     void OnOpenWav();
+    // Opens the file at path as "Open WAV" does once a file is chosen, with the same boxes when it
+    // cannot. fileTitle is the name shown in the title; without it, the last part of path.
+    void OpenSourceFile(const std::string& path, const std::string& fileTitle);
+    void OpenSourceFile(const std::string& path);
+    // The application's start-up file, if it has one.
+    void OnOpenStartupFile();
     // The length of the file at path: 100-ns units and whole seconds. False, with both left alone,
     // when the media-graph service cannot measure it or measures nothing.
     bool QueryTotalTime(const std::string& path, const WavLayout& layout, std::int64_t& llDuration,

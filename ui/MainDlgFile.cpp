@@ -7,6 +7,7 @@
 #include "engine/Messages.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
+#include "ui/MainApp.h"
 #include "ui/MainDlg.h"
 #include "ui/WindowReporter.h"
 
@@ -46,11 +47,24 @@ void CMainDlg::OnOpenWav() {
     if (!chosen) {
         return;
     }
+    OpenSourceFile(chosen->path, chosen->fileTitle);
+}
 
+void CMainDlg::OpenSourceFile(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    OpenSourceFile(path, slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+void CMainDlg::OnOpenStartupFile() {
+    if (!m_app.m_strStartupFile.empty()) {
+        OpenSourceFile(m_app.m_strStartupFile);
+    }
+}
+
+void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTitle) {
     // The new file is measured into locals: the members still describe the open file, which stays
     // fully open (path, layout, length, title and player) when any step below fails.
     CWindowReporter reporter(m_platform.boxes, Handle());
-    const std::string& path = chosen->path;
     WavLayout layout;
     if (!ReadWavLayout(path, layout, reporter)) {
         return;  // it has shown why
@@ -69,7 +83,7 @@ void CMainDlg::OnOpenWav() {
         }
         layout.nFileSize = GetStreamSize(stream.get());
     }
-    std::string title = FormatTitle(chosen->fileTitle, nTotalSeconds);
+    std::string title = FormatTitle(fileTitle, nTotalSeconds);
 
     // The new player opens while the old one still plays; the old one goes only once the new one
     // is ready.

@@ -13,6 +13,7 @@
 
 #include "CliTestSupport.h"
 #include "engine/Messages.h"
+#include "korvane/Version.h"
 #include "tests/support/Faults.h"
 
 namespace korvane::cli::test {
@@ -343,6 +344,13 @@ TEST(SplitterHelpTest, HelpStatesTheExitCodesTheTimesAndTheReplacing) {
           "without asking"}) {
         EXPECT_NE(run.out.find(says), std::string::npos) << says;
     }
+}
+
+TEST(SplitterHelpTest, VersionPrintsTheProjectVersionOnStdout) {
+    const RunResult run = RunSplitter({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, std::string("korvane-split ") + KORVANE_VERSION + "\n");
 }
 
 TEST_F(SplitterTest, EveryRefusalSaysWhy) {

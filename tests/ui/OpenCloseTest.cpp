@@ -432,5 +432,104 @@ INSTANTIATE_TEST_SUITE_P(Ways, CloseFileTest,
                              return info.param == CloseBy::Button ? "Button" : "PreviewWindow";
                          });
 
+// "korvane FILE" and a file dropped onto the window hand a file over as "Open WAV" does.
+enum class Route { Chooser, Dropped, StartUp };
+
+struct RouteOutcome {
+    std::string path;
+    std::string title;
+    std::string label;
+    std::int64_t fileSize = 0;
+    std::string playerFile;
+    std::vector<std::string> boxes;  // text | caption | owned by the window
+    bool operator==(const RouteOutcome&) const = default;
+    friend void PrintTo(const RouteOutcome& o, std::ostream* os) {
+        *os << "{" << o.path << ", " << o.title << ", " << o.label << ", " << o.fileSize << ", "
+            << o.playerFile << ", " << ::testing::PrintToString(o.boxes) << "}";
+    }
+};
+
+class OpenRouteTest : public OpenCloseTest {
+  protected:
+    RouteOutcome Outcome() const {
+        RouteOutcome outcome{
+            dlg->m_szSourcePath,
+            dlg->m_strTitle,
+            window->GetItemText(IDC_TITLE),
+            dlg->m_layout.nFileSize,
+            dlg->m_pPlayer != nullptr ? dlg->m_pPlayer->m_szFileName : std::string(),
+            {}};
+        for (const fakes::FakeBoxes::Box& box : boxes.Shown()) {
+            outcome.boxes.push_back(box.text + " | " + box.caption + " | " +
+                                    (box.owner == dlg->Handle() ? "window" : "none"));
+        }
+        return outcome;
+    }
+
+    // Starts from no file open and hands path over by the route; what the window shows then.
+    RouteOutcome OpenBy(Route route, const std::string& path) {
+        Click(IDC_CLOSE_FILE);
+        boxes.Clear();
+        switch (route) {
+            case Route::Chooser:
+                ChooseAndOpen(path);
+                return Outcome();
+            case Route::Dropped:
+                EXPECT_TRUE(window->DropFile(path));
+                return Outcome();
+            case Route::StartUp: {
+                // The whole modal run: the file opens from the loop, with the window up.
+                RouteOutcome outcome;
+                bool shownWhenOpened = false;
+                app.m_strStartupFile = path;
+                dialogs.OnRunModal(IDD_MAIN, [&](fakes::FakeDialog& shown) {
+                    shownWhenOpened = shown.shown;
+                    events.DeliverPosted();
+                    outcome = Outcome();
+                });
+                dlg->DoModal();
+                EXPECT_TRUE(shownWhenOpened);
+                app.m_strStartupFile.clear();
+                dialogs.OnRunModal(IDD_MAIN, [](fakes::FakeDialog&) {});
+                dlg.reset();
+                OpenWindow();
+                return outcome;
+            }
+        }
+        return {};
+    }
+};
+
+TEST_F(OpenRouteTest, EveryRouteOpensTheSameFileOrShowsTheSameBoxes) {
+    const std::string good = AddSource("song.wav", 10 * kSecond);
+    const std::string notWav = AddSource("noise.wav", 10 * kSecond, Bytes(46, 'R'));
+    const std::string missing = (temp / "missing.wav").string();
+    const std::string unplayable = AddSource("mute.wav", std::nullopt);
+
+    for (const std::string& path : {good, notWav, missing, unplayable}) {
+        const RouteOutcome chosen = OpenBy(Route::Chooser, path);
+        EXPECT_EQ(OpenBy(Route::Dropped, path), chosen) << path;
+        EXPECT_EQ(OpenBy(Route::StartUp, path), chosen) << path;
+        if (path == good) {
+            EXPECT_EQ(chosen.title, "song.wav  (00:00:10)");
+            EXPECT_EQ(chosen.playerFile, good);
+            EXPECT_TRUE(chosen.boxes.empty());
+        } else {
+            EXPECT_EQ(chosen.path, "") << path;
+            EXPECT_EQ(chosen.boxes.size(), 1u) << path;
+        }
+    }
+}
+
+TEST_F(OpenRouteTest, WithoutAStartUpFileTheWindowOpensNothing) {
+    dialogs.OnRunModal(IDD_MAIN, [&](fakes::FakeDialog&) {
+        EXPECT_EQ(events.DeliverPosted(), 0);
+        EXPECT_EQ(dlg->m_szSourcePath, "");
+    });
+    dlg->DoModal();
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(media.SessionsOpened(), 0);
+}
+
 }  // namespace
 }  // namespace korvane::test
