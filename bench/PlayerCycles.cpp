@@ -33,6 +33,7 @@ class Owner final : public korvane::PlayerOwner {
     void OnPreviewCloseRequested() override {}
     void InvalidateOwner() override {}
     void UpdateOwner() override {}
+    void StackOwner(korvane::WindowStacking) override {}
     int ticks = 0;
 };
 
