@@ -73,6 +73,7 @@ class PreviewWidget : public QWidget {
     void Place(const Rect& rect) {
         if (!isVisible()) {
             placedUnshown_ = rect;
+            clientUnshown_.reset();
         }
         // An empty or inverted rectangle gives a window of no size at its left and top.
         const QMargins margins = FrameMarginsOf(this);
@@ -81,6 +82,18 @@ class PreviewWidget : public QWidget {
         // The user cannot size the window: it has the size of its video.
         setFixedSize(width, height);
         setGeometry(rect.left + margins.left(), rect.top + margins.top(), width, height);
+    }
+
+    // Keeps the outer top-left corner; asked for before the first show, it is done again once
+    // the window system has given the window its real frame.
+    void SetClientSize(int width, int height) {
+        const QMargins margins = FrameMarginsOf(this);
+        const Rect outer = ToRect(geometry().marginsAdded(margins));
+        Place(Rect{outer.left, outer.top, outer.left + width + margins.left() + margins.right(),
+                   outer.top + height + margins.top() + margins.bottom()});
+        if (!isVisible()) {
+            clientUnshown_ = QSize(width, height);
+        }
     }
 
     // Lifts the fixed size for the window system's full screen, which sizes the window itself.
@@ -126,8 +139,13 @@ class PreviewWidget : public QWidget {
         QWidget::showEvent(event);
         if (placedUnshown_) {
             const Rect rect = *placedUnshown_;
+            const std::optional<QSize> client = clientUnshown_;
             placedUnshown_.reset();
+            clientUnshown_.reset();
             Place(rect);
+            if (client) {
+                SetClientSize(client->width(), client->height());
+            }
         }
     }
     void paintEvent(QPaintEvent* event) override {
@@ -176,7 +194,8 @@ class PreviewWidget : public QWidget {
   private:
     PreviewCallbacks callbacks_;
     std::optional<Rect> placedUnshown_;
-    std::optional<Rect> videoRect_;  // client pixels; nothing: the whole client area
+    std::optional<QSize> clientUnshown_;  // the last size asked for was the client's
+    std::optional<Rect> videoRect_;       // client pixels; nothing: the whole client area
     QImage image_;
 };
 
@@ -228,11 +247,7 @@ void QtPreviewView::MoveTo(const Rect& outer) {
 }
 
 void QtPreviewView::SetClientSize(int width, int height) {
-    const QMargins margins = FrameMarginsOf(widget_.get());
-    const Rect outer = OuterRect();
-    widget_->Place(Rect{outer.left, outer.top,
-                        outer.left + width + margins.left() + margins.right(),
-                        outer.top + height + margins.top() + margins.bottom()});
+    widget_->SetClientSize(width, height);
 }
 
 void QtPreviewView::SetTopmost(bool topmost) {
