@@ -4,6 +4,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Messages.h"
+#include "platform/Stacking.h"
 
 namespace korvane {
 
@@ -22,6 +23,8 @@ class WindowSystem {
     virtual bool GetWindowRect(WindowHandle window, Rect& rect) const = 0;
     // Paints now what is waiting to be painted.
     virtual void UpdateWindow(WindowHandle window) = 0;
+    // Shows, hides, raises or keeps the window above the others.
+    virtual void StackWindow(WindowHandle window, WindowStacking stacking) = 0;
 };
 
 }  // namespace korvane

@@ -67,6 +67,7 @@ class CMainDlg : public MessageHandler, public PlayerOwner {
     void OnPreviewCloseRequested() override;
     void InvalidateOwner() override;
     void UpdateOwner() override;
+    void StackOwner(WindowStacking stacking) override;
 
     // --- Window as a whole (MainDlg.cpp) ---
     void OnSysCommand(unsigned nID, std::intptr_t lParam);

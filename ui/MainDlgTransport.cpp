@@ -78,6 +78,10 @@ void CMainDlg::UpdateOwner() {
     m_platform.windows.UpdateWindow(Handle());
 }
 
+void CMainDlg::StackOwner(WindowStacking stacking) {
+    m_platform.windows.StackWindow(Handle(), stacking);
+}
+
 bool CMainDlg::SeekToSliderPos(int p) {
     if (!m_pPlayer) {
         return false;

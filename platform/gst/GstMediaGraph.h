@@ -3,10 +3,13 @@
 // One media session on GStreamer: a playbin whose audio goes to the configured sink and whose
 // video frames go to an appsink.
 //
-// Threads: everything runs on the user-interface thread except the bus's sync handler, which
-// GStreamer calls on its streaming threads. That handler only notes an error (guarded by a mutex)
-// and posts the end-of-stream and error callbacks through the event loop.
+// Threads: everything runs on the user-interface thread except the bus's sync handler and the
+// appsink's callbacks, which GStreamer calls on its streaming threads. The bus handler only notes
+// an error (guarded by a mutex) and posts the end-of-stream and error callbacks through the event
+// loop. The appsink's callbacks only put the newest frame into a shared slot (guarded by its
+// mutex) and post one call that paints it; a frame not painted yet is dropped for a newer one.
 
+#include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
 #include <cstdint>
@@ -37,6 +40,17 @@ class GstMediaGraph final : public MediaSession {
     // nullptr before a successful RenderFile or when the file has no video. Owned by the graph.
     GstElement* VideoAppSink() const { return m_hasVideo ? m_videoSink : nullptr; }
 
+    // What the streaming threads leave for the user-interface thread: the newest frame not yet
+    // painted, and whether a call to paint it is on its way. The sink is user-interface thread
+    // only.
+    struct FrameSlot {
+        ~FrameSlot();
+        std::mutex mutex;
+        GstSample* newest = nullptr;
+        bool paintPosted = false;
+        VideoSink* sink = nullptr;
+    };
+
     // MediaSession
     bool Play() override;
     bool Pause() override;
@@ -61,6 +75,12 @@ class GstMediaGraph final : public MediaSession {
     // Posts one of the callbacks (any thread); it runs only while the graph exists.
     void PostCallback(std::function<void()> MediaCallbacks::*which);
     bool ErrorSeen();
+    // The appsink's callbacks (streaming threads) and the posted call that paints (UI thread).
+    static GstFlowReturn OnNewPreroll(GstAppSink* appsink, gpointer slot);
+    static GstFlowReturn OnNewSample(GstAppSink* appsink, gpointer slot);
+    static void KeepNewest(const std::shared_ptr<FrameSlot>& slot, GstSample* sample,
+                           EventLoop& events);
+    static void PaintNewest(const std::shared_ptr<FrameSlot>& slot);
 
     // Builds the pipeline for uri and cues it; releases it again when the file cannot be played.
     // lengthMissing: it was read without an error, but its length is unknown or zero.
@@ -92,7 +112,8 @@ class GstMediaGraph final : public MediaSession {
     double m_volume = 1.0;  // linear, as the volume element takes it
     int m_videoWidth = 0;
     int m_videoHeight = 0;
-    VideoSink* m_frameSink = nullptr;
+    // Shared with the appsink's callbacks and the calls that paint; a new one per pipeline.
+    std::shared_ptr<FrameSlot> m_frames;
 
     // Shared with GStreamer's threads, under m_mutex.
     std::mutex m_mutex;

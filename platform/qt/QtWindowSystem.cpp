@@ -3,6 +3,7 @@
 #include <QWindow>
 
 #include "platform/qt/QtPreviewView.h"
+#include "platform/qt/QtStacking.h"
 
 namespace korvane::qt {
 
@@ -168,6 +169,12 @@ void QtWindowSystem::UpdateWindow(WindowHandle window) {
         if (Widget(window) != nullptr && widget->isVisible()) {
             widget->repaint();
         }
+    }
+}
+
+void QtWindowSystem::StackWindow(WindowHandle window, WindowStacking stacking) {
+    if (QWidget* widget = Widget(window)) {
+        StackWidget(widget, stacking);
     }
 }
 

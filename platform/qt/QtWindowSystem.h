@@ -45,6 +45,7 @@ class QtWindowSystem : public WindowSystem {
     // WindowSystem
     bool GetWindowRect(WindowHandle window, Rect& rect) const override;
     void UpdateWindow(WindowHandle window) override;
+    void StackWindow(WindowHandle window, WindowStacking stacking) override;
 
   private:
     struct Entry {

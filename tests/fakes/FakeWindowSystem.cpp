@@ -54,4 +54,10 @@ void FakeWindowSystem::UpdateWindow(WindowHandle window) {
     }
 }
 
+void FakeWindowSystem::StackWindow(WindowHandle window, WindowStacking stacking) {
+    if (WindowState* state = Find(window)) {
+        state->stackings.push_back(stacking);
+    }
+}
+
 }  // namespace korvane::fakes

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "platform/Windows.h"
 
@@ -15,6 +16,7 @@ class FakeWindowSystem : public WindowSystem {
         MessageHandler* handler = nullptr;
         Rect rect;
         int updates = 0;
+        std::vector<WindowStacking> stackings;  // in the order asked
     };
 
     // Registers a window that someone else created (a fake dialog); returns its handle.
@@ -31,6 +33,7 @@ class FakeWindowSystem : public WindowSystem {
     // WindowSystem
     bool GetWindowRect(WindowHandle window, Rect& rect) const override;
     void UpdateWindow(WindowHandle window) override;
+    void StackWindow(WindowHandle window, WindowStacking stacking) override;
 
   private:
     std::map<WindowHandle, WindowState> windows_;
