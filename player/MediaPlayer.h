@@ -78,6 +78,8 @@ class CMediaPlayer {
     void Play();
     void Pause();
     void Stop();
+    // True when the session plays without a sound output (none was found): playback runs silently.
+    bool PlaysSilently() const;
     // Moves the playback position (100-ns units, negative means 0); changes neither the state
     // nor the cached position. False when the backend refused; true without a session.
     bool SeekTo(std::int64_t position);
@@ -104,6 +106,10 @@ class CMediaPlayer {
     static std::string ExtractFileName(std::string_view path);
 
     std::string m_szFileName;
+    // Set before Open for uncompressed sample data: the session then plays these bytes as they
+    // are, which keeps length and seeking exact where a parser of the header would stop (past
+    // 2 GiB). Close forgets it.
+    std::optional<RawPcmSource> m_rawSource;
     int m_nState = STATE_CLOSED;
 
   protected:

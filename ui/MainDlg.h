@@ -118,9 +118,10 @@ class CMainDlg : public MessageHandler, public PlayerOwner {
     // when the media-graph service cannot measure it or measures nothing.
     bool QueryTotalTime(const std::string& path, const WavLayout& layout, std::int64_t& llDuration,
                         int& nTotalSeconds);
-    // A new player for path, opened; nullptr when it could not open it (it has shown why). The
-    // current player, if any, is left alone.
-    std::unique_ptr<CMediaPlayer> CreatePlayer(const std::string& path);
+    // A new player for path, opened; nullptr when it could not open it (it has shown why). Integer
+    // and float PCM, by the probed layout, plays as its sample bytes. The current player, if any,
+    // is left alone.
+    std::unique_ptr<CMediaPlayer> CreatePlayer(const std::string& path, const WavLayout& layout);
     void OnCloseFile();
     // Closes and deletes the current player, if any, puts the slider at 0 and invalidates the
     // window so that the next paint refreshes the readout. Always true.

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gst/GstAudioOutput.h"
+#include "platform/gst/GstRawPcmSource.h"
 #include "platform/gst/GstRuntime.h"
 
 namespace korvane {
@@ -82,7 +84,28 @@ bool GstMediaGraph::RenderFile(const std::string& path) {
     return false;
 }
 
-bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing) {
+// Sample bytes handed over directly: the parser, which reads the header's 32-bit sizes, is left
+// out of the way.
+bool GstMediaGraph::RenderRawPcm(const std::string& path, const RawPcmSource& source) {
+    if (m_pipeline != nullptr) {
+        return false;  // one file per graph
+    }
+    if (!IsRegularFile(path)) {
+        return false;
+    }
+    const std::shared_ptr<gst::RawPcmFeeder> feeder = gst::RawPcmFeeder::Open(path, source);
+    if (!feeder) {
+        return RenderFile(path);
+    }
+    if (feeder->Duration() == 0) {
+        return false;  // not one whole frame
+    }
+    bool lengthMissing = false;
+    return TryRender("appsrc://", lengthMissing, feeder);
+}
+
+bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing,
+                              const std::shared_ptr<gst::RawPcmFeeder>& rawFeeder) {
     {
         std::lock_guard lock(m_mutex);
         m_errorSeen = false;
@@ -92,6 +115,9 @@ bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing) {
         return false;
     }
     g_object_set(m_pipeline, "uri", uri.c_str(), nullptr);
+    if (rawFeeder) {
+        gst::RawPcmFeeder::ConnectTo(m_pipeline, rawFeeder);
+    }
     ApplyVolume();
 
     // Cue the file: PAUSED makes every sink hold its first buffer. An error on the bus, a preroll
@@ -113,6 +139,14 @@ bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing) {
     m_durationNs = duration;
     m_lastPositionNs = 0;
     m_rate = 1.0;
+
+    GstElement* audioSink = nullptr;
+    g_object_get(m_pipeline, "audio-sink", &audioSink, nullptr);
+    m_audioOutput =
+        gst::PlaysIntoFallbackSink(audioSink) ? AudioOutput::Silent : AudioOutput::Device;
+    if (audioSink != nullptr) {
+        gst_object_unref(audioSink);
+    }
 
     gint videoStreams = 0;
     g_object_get(m_pipeline, "n-video", &videoStreams, nullptr);
@@ -223,6 +257,7 @@ void GstMediaGraph::ReleasePipeline() {
         m_pipeline = nullptr;
     }
     m_hasVideo = false;
+    m_audioOutput = AudioOutput::Device;
     m_durationNs = 0;
     m_lastPositionNs = 0;
     m_videoWidth = 0;

@@ -23,6 +23,10 @@
 
 namespace korvane {
 
+namespace gst {
+class RawPcmFeeder;
+}
+
 class GstMediaGraph final : public MediaSession {
   public:
     // GStreamer must be initialised (GstMediaGraphFactory does it). The callbacks are posted
@@ -35,6 +39,10 @@ class GstMediaGraph final : public MediaSession {
 
     // Builds the playback chain for the file and cues it; false when it cannot be played.
     bool RenderFile(const std::string& path);
+    // As RenderFile, but plays the source's sample bytes from the file at path as they are, with
+    // the format given, without reading the file's header; a format that cannot be played that
+    // way is rendered as RenderFile(path) would.
+    bool RenderRawPcm(const std::string& path, const RawPcmSource& source);
 
     // The appsink that receives the video frames (BGRx, newest one kept, older ones dropped), or
     // nullptr before a successful RenderFile or when the file has no video. Owned by the graph.
@@ -62,6 +70,7 @@ class GstMediaGraph final : public MediaSession {
     bool SetVolume(long hundredthsOfDecibel) override;
     std::optional<VideoSize> GetVideoSize() override;
     void SetVideoSink(VideoSink* sink) override;
+    AudioOutput GetAudioOutput() override { return m_audioOutput; }
 
   private:
     // What the bus's sync handler holds: the graph, until the graph lets go of its pipeline. The
@@ -84,7 +93,9 @@ class GstMediaGraph final : public MediaSession {
 
     // Builds the pipeline for uri and cues it; releases it again when the file cannot be played.
     // lengthMissing: it was read without an error, but its length is unknown or zero.
-    bool TryRender(const std::string& uri, bool& lengthMissing);
+    // rawFeeder, when given, supplies the sample bytes for the URI "appsrc://".
+    bool TryRender(const std::string& uri, bool& lengthMissing,
+                   const std::shared_ptr<gst::RawPcmFeeder>& rawFeeder = nullptr);
     bool BuildPipeline();
     void ReleasePipeline();
     // A flushing seek to positionNs at rate; waits a little for the pipeline to settle.
@@ -106,6 +117,7 @@ class GstMediaGraph final : public MediaSession {
     GstBus* m_bus = nullptr;
     BusLink* m_busLink = nullptr;  // owned by the bus's sync handler
     bool m_hasVideo = false;
+    AudioOutput m_audioOutput = AudioOutput::Device;
     std::int64_t m_durationNs = 0;
     std::int64_t m_lastPositionNs = 0;
     double m_rate = 1.0;
