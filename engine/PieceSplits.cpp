@@ -12,14 +12,14 @@ namespace korvane {
 
 bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::int32_t pieceCount,
                    const FractionRule& fractions, const FolderSource& outputFolder,
-                   Reporter& reporter) {
+                   Reporter& reporter, bool shareExtents) {
     std::unique_ptr<ByteSource> source =
         OpenSourceFile(sourcePath, reporter, ReportAs::kApplication);
     if (!source) {
         return false;
     }
     const std::int64_t size = SampleDataEnd(layout, source->Size());
-    CutSession session(reporter, size - layout.nHeaderSize);
+    CutSession session(reporter, size - layout.nHeaderSize, shareExtents);
     for (std::int32_t i = 0; i < pieceCount; ++i) {
         auto [startFraction, endFraction] = fractions(i);
         // The pieces cover the whole sample data: the last one ends at its end even where the
@@ -33,6 +33,7 @@ bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::
         }
         // Read afresh for every piece, as the window reads its folder edit each time.
         const std::string outputPath = outputFolder() + MakePieceName(sourcePath, i);
+        reporter.WritingPiece(outputPath, i + 1, pieceCount);
         const PieceOutcome outcome =
             WritePieceToPath(*source, sourcePath, range, layout, outputPath, session);
         if (outcome == PieceOutcome::kStopped) {
@@ -57,7 +58,7 @@ bool RunEqualPartsSplit(const EqualPartsRequest& request, Reporter& reporter) {
         return std::pair{static_cast<double>(i) / count, static_cast<double>(i + 1) / count};
     };
     return SplitToPieces(request.sourcePath, request.layout, request.count, fractions,
-                         request.outputFolder, reporter);
+                         request.outputFolder, reporter, request.shareExtents);
 }
 
 bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter) {
@@ -85,7 +86,7 @@ bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter) 
                          (static_cast<double>(i + 1) / total) * pieceSeconds};
     };
     return SplitToPieces(request.sourcePath, request.layout, pieceCount, fractions,
-                         request.outputFolder, reporter);
+                         request.outputFolder, reporter, request.shareExtents);
 }
 
 }  // namespace korvane

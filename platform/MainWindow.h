@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Geometry.h"
+#include "platform/Stacking.h"
 
 namespace korvane {
 
@@ -120,6 +121,8 @@ class MainWindowView : public Window {
     virtual void UpdateNow() = 0;
     // The outer rectangle in screen pixels, frame included.
     virtual Rect OuterRect() const = 0;
+    // Shows, hides, raises or keeps the window above the others (the preview's clicks ask it).
+    virtual void SetStacking(WindowStacking stacking) = 0;
 
     // Shows the window with the focus on its first control that Tab reaches, and runs until
     // EndDialog; the window is hidden then.

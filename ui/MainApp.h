@@ -29,6 +29,8 @@ class CMainApp {
 
     Platform& m_platform;
     HomeFolderSource m_homeFolder;
+    // Whether the user was told that playback is silent for want of a sound output: once a run.
+    bool m_bToldNoSoundOutput = false;
     // The file given on the command line, opened as if chosen with "Open WAV" once the main window
     // shows; empty: none.
     std::string m_strStartupFile;

@@ -37,6 +37,11 @@ int ParseLeadingInteger(std::string_view text);
 // The piece length that the by-time split starts with, in seconds.
 inline constexpr int kDefaultSplitSeconds = 60;
 
+// The setting (section "Option") that lets cut pieces share the source's disk blocks on file
+// systems that can: "1" on, anything else off.
+inline constexpr const char* kShareExtentsSetting = "share_extents";
+inline constexpr const char* kShareExtentsDefault = "0";
+
 class CMainDlg : public MainWindowController, public PlayerOwner {
   public:
     CMainDlg(Platform& platform, CMainApp& app);
@@ -63,6 +68,7 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     void OnPreviewCloseRequested() override;
     void InvalidateOwner() override;
     void UpdateOwner() override;
+    void StackOwner(WindowStacking stacking) override;
 
     // --- Window as a whole (MainDlg.cpp) ---
     void OnSysCommand(unsigned nID) override;
@@ -113,9 +119,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     // when the media-graph service cannot measure it or measures nothing.
     bool QueryTotalTime(const std::string& path, const WavLayout& layout, std::int64_t& llDuration,
                         int& nTotalSeconds);
-    // A new player for path, opened; nullptr when it could not open it (it has shown why). The
-    // current player, if any, is left alone.
-    std::unique_ptr<CMediaPlayer> CreatePlayer(const std::string& path);
+    // A new player for path, opened; nullptr when it could not open it (it has shown why). Integer
+    // and float PCM, by the probed layout, plays as its sample bytes. The current player, if any,
+    // is left alone.
+    std::unique_ptr<CMediaPlayer> CreatePlayer(const std::string& path, const WavLayout& layout);
     void OnCloseFile() override;
     // Closes and deletes the current player, if any, puts the slider at 0 and invalidates the
     // window so that the next paint refreshes the readout. Always true.
@@ -167,6 +174,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     bool ExchangeInteger(MainField field, int& member);
     // Reads the output folder's edit into m_strOutputFolder each time a piece asks for it.
     FolderSource OutputFolderReader();
+    // Whether the share_extents setting is on.
+    bool ShareExtentsSetting();
     // The player's current position into three time fields, shown; nothing without a player.
     void CapturePosition(int& hour, int& minute, int& second);
     // Closes and deletes the current player, if any; touches no control.

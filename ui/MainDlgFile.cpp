@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/Messages.h"
 #include "player/MediaPlayer.h"
@@ -32,6 +33,28 @@ std::string FormatTitle(const std::string& fileTitle, int totalSeconds) {
     char length[48];
     (void)std::snprintf(length, sizeof length, "  (%02d:%02d:%02d)", h, m, s);
     return fileTitle + length;
+}
+
+// Integer or float PCM is handed to the player as its sample bytes and format: GStreamer's WAV
+// parser stops at 2 GiB of sample data, and these bytes play as they are. Other formats go
+// through the parser and their decoders.
+std::optional<RawPcmSource> RawSourceOf(const WavLayout& layout) {
+    if (!IsPcmLayout(layout) || layout.nHeaderSize <= 0) {
+        return std::nullopt;
+    }
+    const std::int64_t end = layout.nDataEnd >= 0 ? layout.nDataEnd : layout.nFileSize;
+    if (end < layout.nHeaderSize || layout.nBlockAlign <= 0 || layout.nBlockAlign > 0xFFFF) {
+        return std::nullopt;
+    }
+    RawPcmSource source;
+    source.dataStart = static_cast<std::uint64_t>(layout.nHeaderSize);
+    source.dataEnd = static_cast<std::uint64_t>(end);
+    source.formatTag = layout.nFormatTag == kFormatFloat ? kWaveFormatIeeeFloat : kWaveFormatPcm;
+    source.channels = layout.nChannels;
+    source.sampleRate = layout.nSampleRate;
+    source.bitsPerSample = layout.nBitsPerSample;
+    source.blockAlign = static_cast<std::uint16_t>(layout.nBlockAlign);
+    return source;
 }
 
 }  // namespace
@@ -91,7 +114,7 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
 
     // The new player opens while the old one still plays; the old one goes only once the new one
     // is ready.
-    std::unique_ptr<CMediaPlayer> player = CreatePlayer(path);
+    std::unique_ptr<CMediaPlayer> player = CreatePlayer(path, layout);
     if (!player) {
         // The player has shown why. With no file open the window ends up as after a close: no
         // player and the slider at 0.
@@ -130,9 +153,11 @@ bool CMainDlg::QueryTotalTime(const std::string& path, const WavLayout& layout,
     return true;
 }
 
-std::unique_ptr<CMediaPlayer> CMainDlg::CreatePlayer(const std::string& path) {
+std::unique_ptr<CMediaPlayer> CMainDlg::CreatePlayer(const std::string& path,
+                                                     const WavLayout& layout) {
     auto player = std::make_unique<CMediaPlayer>(m_platform, *this);
     player->m_szFileName = path;
+    player->m_rawSource = RawSourceOf(layout);
     if (!player->Open()) {
         return nullptr;  // Open has closed it again
     }

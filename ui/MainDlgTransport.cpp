@@ -7,10 +7,15 @@
 #include "res/Resources.h"
 #include "ui/MainApp.h"
 #include "ui/MainDlg.h"
+#include "ui/WindowReporter.h"
 
 namespace korvane {
 
 namespace {
+
+constexpr const char* kNoSoundOutput =
+    "No sound output was found, so playback is silent.\n"
+    "The position and the seek slider still follow it.";
 
 struct Clock {
     int hours = 0;
@@ -78,6 +83,12 @@ void CMainDlg::UpdateOwner() {
     }
 }
 
+void CMainDlg::StackOwner(WindowStacking stacking) {
+    if (m_pView) {
+        m_pView->SetStacking(stacking);
+    }
+}
+
 bool CMainDlg::SeekToSliderPos(int p) {
     if (!m_pPlayer) {
         return false;
@@ -93,8 +104,14 @@ bool CMainDlg::SeekToSliderPos(int p) {
 }
 
 void CMainDlg::OnPlay() {
-    if (m_pPlayer) {
-        m_pPlayer->Play();
+    if (!m_pPlayer) {
+        return;
+    }
+    m_pPlayer->Play();
+    // Silent playback looks like a fault; the first time it happens in a run, say why.
+    if (!m_app.m_bToldNoSoundOutput && m_pPlayer->PlaysSilently()) {
+        m_app.m_bToldNoSoundOutput = true;
+        CWindowReporter(m_platform.boxes, OwnerWindow()).ApplicationBox(kNoSoundOutput);
     }
 }
 

@@ -16,6 +16,10 @@ class QtBoxes : public Boxes {
     BoxResult ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                       BoxButtons buttons, BoxIcon icon) override;
     std::string ApplicationName() const override;
+    // A window-modal QProgressDialog; its updates process pending events, so that the windows
+    // paint and Cancel can be pressed while the work runs.
+    std::unique_ptr<ProgressBox> OpenProgressBox(const Window* owner,
+                                                 std::string_view caption) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 

@@ -19,6 +19,7 @@
 #include "platform/MainWindowTemplate.h"
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtPreviewView.h"
+#include "platform/qt/QtStacking.h"
 
 namespace korvane::qt {
 
@@ -328,6 +329,10 @@ void QtMainWindowView::WatchExposure() {
 
 Rect QtMainWindowView::OuterRect() const {
     return ToRect(widget_->geometry().marginsAdded(FrameMarginsOf(widget_.data())));
+}
+
+void QtMainWindowView::SetStacking(WindowStacking stacking) {
+    StackWidget(widget_.data(), stacking);
 }
 
 DialogResult QtMainWindowView::Run() {

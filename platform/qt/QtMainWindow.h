@@ -40,6 +40,7 @@ class QtMainWindowView : public MainWindowView {
     void Invalidate() override;
     void UpdateNow() override;
     Rect OuterRect() const override;
+    void SetStacking(WindowStacking stacking) override;
     DialogResult Run() override;
     void EndDialog(DialogResult result) override;
 

@@ -44,6 +44,15 @@ class FakeBoxes : public Boxes {
     void BeginWaitCursor() override { ++begins_; }
     void EndWaitCursor() override { ++ends_; }
 
+    // Progress boxes: every update recorded as "percent|text"; Cancel is pressed from the
+    // (cancelAfterChecks + 1)-th CancelPressed on, -1: never.
+    std::unique_ptr<ProgressBox> OpenProgressBox(const Window* owner,
+                                                 std::string_view caption) override;
+    std::vector<std::string> progressUpdates;
+    int progressBoxesOpened = 0;
+    int cancelAfterChecks = -1;
+    int cancelChecks = 0;
+
   private:
     std::vector<Box> shown_;
     std::deque<BoxResult> answers_;

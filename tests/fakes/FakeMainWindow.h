@@ -85,6 +85,7 @@ class FakeMainWindow : public MainWindowView {
     int focus = 0;
     bool shown = false;
     Rect rect;
+    std::vector<WindowStacking> stackings;  // in the order asked
     std::optional<DialogResult> endResult;
 
     // MainWindowView
@@ -102,6 +103,7 @@ class FakeMainWindow : public MainWindowView {
     void Invalidate() override;
     void UpdateNow() override;
     Rect OuterRect() const override { return rect; }
+    void SetStacking(WindowStacking stacking) override { stackings.push_back(stacking); }
     DialogResult Run() override;
     void EndDialog(DialogResult result) override { endResult = result; }
 

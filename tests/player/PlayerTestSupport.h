@@ -55,12 +55,14 @@ class RecordingOwner : public PlayerOwner {
     int closeRequests = 0;
     int invalidations = 0;
     int updates = 0;
+    std::vector<WindowStacking> stackings;  // in the order asked
 
     Rect OwnerWindowRect() const override { return rect; }
     void OnPositionTick() override { ++ticks; }
     void OnPreviewCloseRequested() override { ++closeRequests; }
     void InvalidateOwner() override { ++invalidations; }
     void UpdateOwner() override { ++updates; }
+    void StackOwner(WindowStacking stacking) override { stackings.push_back(stacking); }
 };
 
 // The player with its inner state in reach of the tests.
@@ -68,6 +70,8 @@ class TestPlayer : public CMediaPlayer {
   public:
     using CMediaPlayer::CMediaPlayer;
     using CMediaPlayer::m_bAudioOnly;
+    using CMediaPlayer::m_bFullScreen;
+    using CMediaPlayer::ToggleFullScreen;
     using CMediaPlayer::m_bVideoShown;
     using CMediaPlayer::m_lVolume;
     using CMediaPlayer::m_pSession;

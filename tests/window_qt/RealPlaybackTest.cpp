@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "WindowQtSupport.h"
 #include "platform/gst/GstMediaGraphFactory.h"
@@ -162,6 +164,42 @@ TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
     Click(res::IDC_CLOSE_FILE);
     EXPECT_EQ(dlg_.m_pPlayer, nullptr);
     EXPECT_EQ(Text(res::IDC_TITLE), "");
+}
+
+// A 16-bit stereo source with 3.5 GiB of sample data (a sparse file): the window shows its whole
+// length, the slider seeks to its last step, and playback runs to its end and rewinds.
+TEST_F(RealPlaybackTest, ASourcePastTwoGiBPlaysAndSeeksToItsEnd) {
+    constexpr std::uint64_t kDataBytes = 3'758'096'384;  // 5:55:04.4 at 176,400 bytes a second
+    test::Bytes header = test::MakeCanonicalWav(test::PcmFormat{}, 0);
+    test::WriteLe32(header, 4, static_cast<std::uint32_t>(36 + kDataBytes));
+    test::WriteLe32(header, 40, static_cast<std::uint32_t>(kDataBytes));
+    choosers_.path = (folder_ / "Long.wav").string();
+    test::WriteFile(choosers_.path, header);
+    std::error_code error;
+    fs::resize_file(choosers_.path, 44 + kDataBytes, error);
+    if (error) {
+        GTEST_SKIP() << "no sparse file here: " << error.message();
+    }
+
+    {
+        BoxAnswerer boxes;  // a file the player could not open would show why
+        Click(res::IDC_OPEN_WAV);
+        EXPECT_TRUE(boxes.Texts().empty());
+    }
+    EXPECT_EQ(Text(res::IDC_TITLE), "Long.wav  (05:55:04)");
+    ASSERT_NE(dlg_.m_pPlayer, nullptr);
+    const std::int64_t length =
+        static_cast<std::int64_t>(kDataBytes / 4) * kUnitsPerSecond / 44'100;
+    ASSERT_TRUE(WaitUntil([&] { return dlg_.m_pPlayer->GetStopPos() == length; }, 3000));
+
+    DragSliderTo(599);
+    ASSERT_TRUE(WaitUntil([&] { return Text(res::IDC_POSITION) == "05:54:28"; }, 3000));
+
+    ASSERT_TRUE(dlg_.m_pPlayer->SeekTo(length - kUnitsPerSecond / 2));
+    Click(res::IDC_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return dlg_.m_pPlayer->m_nState == STATE_STOPPED; }, 4000));
+    Click(res::IDC_CLOSE_FILE);
+    fs::remove(choosers_.path);
 }
 
 }  // namespace
