@@ -523,9 +523,17 @@ bool UpDownControl::ReadBuddy(int& value) const {
         ++i;
     }
     const QString number = text.mid(i);
+    // toInt alone would also take blanks after the digits.
+    const qsizetype firstDigit =
+        number.startsWith(QLatin1Char('+')) || number.startsWith(QLatin1Char('-'));
+    for (qsizetype k = firstDigit; k < number.size(); ++k) {
+        if (number[k] < QLatin1Char('0') || number[k] > QLatin1Char('9')) {
+            return false;
+        }
+    }
     bool ok = false;
     const int parsed = number.toInt(&ok, 10);
-    if (!ok || number.contains(QLatin1Char(' ')) || parsed < Low() || parsed > High()) {
+    if (!ok || parsed < Low() || parsed > High()) {
         return false;
     }
     value = parsed;

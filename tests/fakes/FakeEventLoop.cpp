@@ -17,16 +17,34 @@ void FakeEventLoop::StopTimer(TimerId id) {
 }
 
 void FakeEventLoop::Post(std::function<void()> call) {
+    const std::lock_guard lock(queueMutex_);
     queue_.push_back(std::move(call));
     ++posted_;
 }
 
+std::size_t FakeEventLoop::QueuedCount() const {
+    const std::lock_guard lock(queueMutex_);
+    return queue_.size();
+}
+
+int FakeEventLoop::PostedCount() const {
+    const std::lock_guard lock(queueMutex_);
+    return posted_;
+}
+
 int FakeEventLoop::DeliverPosted() {
     int delivered = 0;
-    while (!queue_.empty()) {
-        std::function<void()> next = std::move(queue_.front());
-        queue_.pop_front();
-        next();
+    for (;;) {
+        std::function<void()> next;
+        {
+            const std::lock_guard lock(queueMutex_);
+            if (queue_.empty()) {
+                break;
+            }
+            next = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        next();  // unlocked: the call may post again
         ++delivered;
     }
     return delivered;

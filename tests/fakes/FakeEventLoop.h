@@ -4,13 +4,15 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 
 #include "platform/EventLoop.h"
 
 namespace korvane::fakes {
 
 // An event loop on a virtual clock. Time stands still until the test advances it; then timers fire
-// in time order and posted calls run after each firing, all on the calling thread.
+// in time order and posted calls run after each firing, all on the calling thread. Post may be
+// called from any thread, as on the real loop.
 class FakeEventLoop : public EventLoop {
   public:
     // Runs every posted call (and those they post in turn); returns how many ran.
@@ -27,9 +29,9 @@ class FakeEventLoop : public EventLoop {
     std::uint64_t Now() const { return now_; }
     bool HasTimer(TimerId id) const { return timers_.contains(id); }
     std::size_t TimerCount() const { return timers_.size(); }
-    std::size_t QueuedCount() const { return queue_.size(); }
+    std::size_t QueuedCount() const;
     // Calls posted so far, run or not.
-    int PostedCount() const { return posted_; }
+    int PostedCount() const;
 
     // EventLoop
     TimerId StartTimer(unsigned periodMs, std::function<void()> tick) override;
@@ -49,6 +51,7 @@ class FakeEventLoop : public EventLoop {
     };
     std::map<TimerId, Timer> timers_;
     std::map<unsigned, Scheduled> scheduled_;
+    mutable std::mutex queueMutex_;  // guards queue_ and posted_
     std::deque<std::function<void()>> queue_;
     TimerId nextTimer_ = 1;
     unsigned nextScheduled_ = 1;

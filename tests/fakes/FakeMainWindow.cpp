@@ -1,7 +1,6 @@
 #include "tests/fakes/FakeMainWindow.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 #include "platform/MainWindowTemplate.h"
@@ -10,8 +9,8 @@ namespace korvane::fakes {
 
 namespace {
 
-bool IsSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
 }  // namespace
@@ -92,13 +91,10 @@ bool FakeMainWindow::ReadBuddy(const Control& upDown, const Control& buddy, int&
         std::erase(text, ',');
     }
     std::size_t begin = 0;
-    while (begin < text.size() && IsSpace(text[begin])) {
+    while (begin < text.size() && IsBlank(text[begin])) {
         ++begin;
     }
-    std::size_t end = text.size();
-    while (end > begin && IsSpace(text[end - 1])) {
-        --end;
-    }
+    const std::size_t end = text.size();  // nothing may follow the digits
     std::size_t i = begin;
     if (i < end && (text[i] == '+' || text[i] == '-')) {
         ++i;

@@ -1,0 +1,158 @@
+// The media backend's contract, run on the fake backend (files declared with their length, time
+// on the virtual clock) and on GStreamer playing WAV files made in code through a clocked fakesink
+// with Qt's event loop.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/gst/GstMediaGraphFactory.h"
+#include "platform/qt/QtEventLoop.h"
+#include "tests/contracts/ContractSupport.h"
+#include "tests/fakes/FakeMediaBackend.h"
+#include "tests/support/WavFixtures.h"
+
+namespace korvane {
+namespace {
+
+constexpr std::int64_t kMs = kUnitsPerSecond / 1000;
+const test::PcmFormat kPhone{1, 8000, 16};
+
+std::int64_t LengthOf(std::uint32_t frames) {
+    return static_cast<std::int64_t>(frames) * kUnitsPerSecond / kPhone.sampleRate;
+}
+
+class FakeMedia {
+  public:
+    MediaBackend& Backend() { return backend_; }
+    // A playable file of frames 8 kHz mono frames.
+    std::string MakeClip(const std::string& name, std::uint32_t frames) {
+        backend_.AddFile(name, fakes::FakeMediaFile{LengthOf(frames)});
+        return name;
+    }
+    // A file that is not media.
+    std::string MakeText(const std::string& name) { return name; }
+    std::string Missing() { return "missing.wav"; }
+    bool RunUntil(const std::function<bool()>& done, int limitMs) {
+        return contract::RunFakeUntil(loop_, done, limitMs);
+    }
+
+  private:
+    fakes::FakeEventLoop loop_;
+    fakes::FakeMediaBackend backend_{loop_};
+};
+
+class GstMedia {
+  public:
+    MediaBackend& Backend() { return backend_; }
+    std::string MakeClip(const std::string& name, std::uint32_t frames) {
+        const auto path = folder_ / name;
+        test::WriteFile(path, test::MakeCanonicalWav(kPhone, frames));
+        return path.string();
+    }
+    std::string MakeText(const std::string& name) {
+        const auto path = folder_ / name;
+        test::WriteFile(path, test::Bytes{'n', 'o', 't', ' ', 'm', 'e', 'd', 'i', 'a', '\n'});
+        return path.string();
+    }
+    std::string Missing() { return (folder_ / "missing.wav").string(); }
+    bool RunUntil(const std::function<bool()>& done, int limitMs) {
+        return contract::RunQtUntil(done, limitMs);
+    }
+
+  private:
+    test::TempFolder folder_;
+    qt::QtEventLoop loop_;
+    GstMediaGraphFactory backend_{loop_, "fakesink sync=true"};
+};
+
+template <typename Media>
+class MediaBackendContract : public ::testing::Test {
+  protected:
+    std::unique_ptr<MediaSession> Open(const std::string& path) {
+        MediaCallbacks callbacks;
+        callbacks.endOfStream = [this] { ++ends_; };
+        callbacks.error = [this] { ++errors_; };
+        return media_.Backend().Open(MediaSource{path}, std::move(callbacks));
+    }
+    bool RunUntil(const std::function<bool()>& done, int limitMs = 5000) {
+        return media_.RunUntil(done, limitMs);
+    }
+
+    Media media_;
+    int ends_ = 0;
+    int errors_ = 0;
+};
+
+using Backends = ::testing::Types<FakeMedia, GstMedia>;
+TYPED_TEST_SUITE(MediaBackendContract, Backends);
+
+TYPED_TEST(MediaBackendContract, FilesThatCannotBePlayedAreNotOpenedNorMeasured) {
+    for (const std::string& path :
+         {this->media_.Missing(), this->media_.MakeText("notes.txt"), std::string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(this->Open(path), nullptr);
+        EXPECT_EQ(this->media_.Backend().MeasureLength(path), std::nullopt);
+    }
+}
+
+TYPED_TEST(MediaBackendContract, OpenedFileRestsAtItsStartWithItsLengthAndNoVideo) {
+    const std::string clip = this->media_.MakeClip("clip.wav", 4000);  // 0.5 s
+    EXPECT_EQ(this->media_.Backend().MeasureLength(clip), LengthOf(4000));
+    auto session = this->Open(clip);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->StopPosition(), LengthOf(4000));
+    EXPECT_EQ(session->CurrentPosition(), 0);
+    EXPECT_EQ(session->GetVideoSize(), std::nullopt);
+    this->RunUntil([] { return false; }, 100);
+    EXPECT_EQ(session->CurrentPosition(), 0) << "not playing until asked";
+}
+
+TYPED_TEST(MediaBackendContract, PlaysToTheEndAndSaysSoOnce) {
+    auto session = this->Open(this->media_.MakeClip("clip.wav", 2400));  // 0.3 s
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->Play());
+    EXPECT_EQ(this->ends_, 0) << "the end is posted, never reported from inside a call";
+    ASSERT_TRUE(this->RunUntil([&] { return this->ends_ > 0; }));
+    EXPECT_NEAR(session->CurrentPosition(), session->StopPosition(), 20 * kMs);
+    this->RunUntil([] { return false; }, 100);
+    EXPECT_EQ(this->ends_, 1);
+    EXPECT_EQ(this->errors_, 0);
+}
+
+TYPED_TEST(MediaBackendContract, SeeksAreKeptWithinTheFileAndPlayOnFromThere) {
+    auto session = this->Open(this->media_.MakeClip("clip.wav", 16000));  // 2 s
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->Pause());
+    const std::pair<std::int64_t, std::int64_t> seeks[] = {
+        {1200 * kMs, 1200 * kMs},
+        {-5, 0},
+        {100 * kUnitsPerSecond, 2000 * kMs},
+        {0, 0},
+    };
+    for (const auto& [asked, at] : seeks) {
+        SCOPED_TRACE(asked);
+        ASSERT_TRUE(session->Seek(asked));
+        EXPECT_NEAR(session->CurrentPosition(), at, 10 * kMs);
+    }
+    // From 1.8 s, playing reaches the end in about 0.2 s.
+    ASSERT_TRUE(session->Seek(1800 * kMs));
+    ASSERT_TRUE(session->Play());
+    ASSERT_TRUE(this->RunUntil([&] { return this->ends_ > 0; }));
+    EXPECT_EQ(this->errors_, 0);
+}
+
+TYPED_TEST(MediaBackendContract, NothingIsReportedAfterTheSessionIsGone) {
+    auto session = this->Open(this->media_.MakeClip("clip.wav", 800));  // 0.1 s
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->Play());
+    session.reset();
+    this->RunUntil([] { return false; }, 300);
+    EXPECT_EQ(this->ends_, 0);
+    EXPECT_EQ(this->errors_, 0);
+}
+
+}  // namespace
+}  // namespace korvane
