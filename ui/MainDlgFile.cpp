@@ -8,6 +8,7 @@
 #include "engine/Messages.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
+#include "ui/Clock.h"
 #include "ui/MainApp.h"
 #include "ui/MainDlg.h"
 #include "ui/WindowReporter.h"
@@ -27,12 +28,7 @@ struct FileCloser {
 // "name  (hh:mm:ss)": two blanks before the parenthesis; hours of 100 or more take the digits
 // they need.
 std::string FormatTitle(const std::string& fileTitle, int totalSeconds) {
-    const int h = totalSeconds / 3600;
-    const int m = (totalSeconds - 3600 * h) / 60;
-    const int s = totalSeconds - 3600 * h - 60 * m;
-    char length[48];
-    (void)std::snprintf(length, sizeof length, "  (%02d:%02d:%02d)", h, m, s);
-    return fileTitle + length;
+    return fileTitle + "  (" + FormatClock(ClockOfSeconds(totalSeconds)) + ")";
 }
 
 // Integer or float PCM is handed to the player as its sample bytes and format: GStreamer's WAV

@@ -1,10 +1,10 @@
 // The transport buttons, the position readout and the seek slider.
 
 #include <algorithm>
-#include <cstdio>
 
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
+#include "ui/Clock.h"
 #include "ui/MainApp.h"
 #include "ui/MainDlg.h"
 #include "ui/WindowReporter.h"
@@ -17,28 +17,9 @@ constexpr const char* kNoSoundOutput =
     "No sound output was found, so playback is silent.\n"
     "The position and the seek slider still follow it.";
 
-struct Clock {
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-};
-
 // Whole hours, minutes and seconds of a position in 100-ns units, truncated.
 Clock ClockOf(std::int64_t position) {
-    const std::int64_t secs = position / kUnitsPerSecond;
-    Clock clock;
-    clock.hours = static_cast<int>(secs / 3600);
-    clock.minutes = static_cast<int>((secs % 3600) / 60);
-    clock.seconds = static_cast<int>(secs - 3600 * static_cast<std::int64_t>(clock.hours) -
-                                     60 * static_cast<std::int64_t>(clock.minutes));
-    return clock;
-}
-
-std::string FormatClock(const Clock& clock) {
-    char text[48];
-    (void)std::snprintf(text, sizeof text, "%02d:%02d:%02d", clock.hours, clock.minutes,
-                        clock.seconds);
-    return text;
+    return ClockOfSeconds(position / kUnitsPerSecond);
 }
 
 }  // namespace

@@ -44,10 +44,6 @@ class GstMediaGraph final : public MediaSession {
     // way is rendered as RenderFile(path) would.
     bool RenderRawPcm(const std::string& path, const RawPcmSource& source);
 
-    // The appsink that receives the video frames (BGRx, newest one kept, older ones dropped), or
-    // nullptr before a successful RenderFile or when the file has no video. Owned by the graph.
-    GstElement* VideoAppSink() const { return m_hasVideo ? m_videoSink : nullptr; }
-
     // What the streaming threads leave for the user-interface thread: the newest frame not yet
     // painted, and whether a call to paint it is on its way. The sink is user-interface thread
     // only.

@@ -18,7 +18,6 @@ class QtSettingsStore : public SettingsStore {
     bool WriteProfileString(std::string_view section, std::string_view entry,
                             std::string_view value) override;
 
-    const QString& Organization() const { return organization_; }
     const QString& Application() const { return application_; }
 
   private:

@@ -405,11 +405,6 @@ void TemplateForm::SetCheckedQuietly(int id) {
     }
 }
 
-bool TemplateForm::IsChecked(int id) const {
-    auto* button = qobject_cast<QAbstractButton*>(Control(id));
-    return button != nullptr && button->isChecked();
-}
-
 void TemplateForm::FocusFirstTabStop() {
     for (const auto& control : controls_) {
         QWidget* widget = control.widget;
@@ -445,11 +440,6 @@ void UpDownControl::SetRange(int minimum, int maximum) {
 void UpDownControl::SetPos(int pos) {
     pos_ = std::clamp(pos, Low(), High());
     WriteBuddy();
-}
-
-int UpDownControl::Pos() const {
-    int fromBuddy = 0;
-    return ReadBuddy(fromBuddy) ? fromBuddy : pos_;
 }
 
 // direction: +1 for the up arrow, -1 for the down arrow.

@@ -55,7 +55,6 @@ class TemplateForm {
 
     // Checks a radio button without reporting it as chosen.
     void SetCheckedQuietly(int id);
-    bool IsChecked(int id) const;
 
     // Gives the focus to the first visible control that Tab reaches.
     void FocusFirstTabStop();
@@ -91,7 +90,6 @@ class UpDownControl : public QWidget {
 
     void SetRange(int minimum, int maximum);
     void SetPos(int pos);
-    int Pos() const;
     // direction: +1 for the up arrow, -1 for the down arrow.
     void Step(int direction);
 

@@ -23,7 +23,6 @@ class FakeBoxes : public Boxes {
 
     // Answers for the next boxes, in order; once used up, the default answer applies.
     void QueueAnswer(BoxResult answer) { answers_.push_back(answer); }
-    std::size_t PendingAnswers() const { return answers_.size(); }
 
     const std::vector<Box>& Shown() const { return shown_; }
     std::vector<std::string> Texts() const;

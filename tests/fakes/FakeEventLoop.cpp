@@ -19,17 +19,11 @@ void FakeEventLoop::StopTimer(TimerId id) {
 void FakeEventLoop::Post(std::function<void()> call) {
     const std::lock_guard lock(queueMutex_);
     queue_.push_back(std::move(call));
-    ++posted_;
 }
 
 std::size_t FakeEventLoop::QueuedCount() const {
     const std::lock_guard lock(queueMutex_);
     return queue_.size();
-}
-
-int FakeEventLoop::PostedCount() const {
-    const std::lock_guard lock(queueMutex_);
-    return posted_;
 }
 
 int FakeEventLoop::DeliverPosted() {

@@ -27,11 +27,8 @@ class FakeEventLoop : public EventLoop {
     void CancelScheduled(unsigned id);
 
     std::uint64_t Now() const { return now_; }
-    bool HasTimer(TimerId id) const { return timers_.contains(id); }
     std::size_t TimerCount() const { return timers_.size(); }
     std::size_t QueuedCount() const;
-    // Calls posted so far, run or not.
-    int PostedCount() const;
 
     // EventLoop
     TimerId StartTimer(unsigned periodMs, std::function<void()> tick) override;
@@ -51,12 +48,11 @@ class FakeEventLoop : public EventLoop {
     };
     std::map<TimerId, Timer> timers_;
     std::map<unsigned, Scheduled> scheduled_;
-    mutable std::mutex queueMutex_;  // guards queue_ and posted_
+    mutable std::mutex queueMutex_;  // guards queue_
     std::deque<std::function<void()>> queue_;
     TimerId nextTimer_ = 1;
     unsigned nextScheduled_ = 1;
     std::uint64_t now_ = 0;
-    int posted_ = 0;
 };
 
 }  // namespace korvane::fakes

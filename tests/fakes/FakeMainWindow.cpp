@@ -67,11 +67,6 @@ FakeMainWindow::Control& FakeMainWindow::Item(int id) {
     return Lookup(id);
 }
 
-const FakeMainWindow::Control* FakeMainWindow::FindItem(int id) const {
-    auto it = controls_.find(id);
-    return it != controls_.end() ? &it->second : nullptr;
-}
-
 void FakeMainWindow::Click(int id) {
     Control& control = Lookup(id);
     if (control.kind == res::ControlKind::AutoRadioButton) {

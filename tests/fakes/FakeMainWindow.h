@@ -41,7 +41,6 @@ class FakeMainWindow : public MainWindowView {
 
     // The control of id, made on first use when the template does not hold it.
     Control& Item(int id);
-    const Control* FindItem(int id) const;
     // Ids that were used but are not in the template.
     const std::set<int>& UnknownIds() const { return unknownIds_; }
 

@@ -213,11 +213,7 @@ bool FakeMediaSession::SetVolume(long hundredthsOfDecibel) {
     if (hundredthsOfDecibel > 0 || hundredthsOfDecibel < -10000) {
         call.ok = false;
     }
-    if (!Record(std::move(call))) {
-        return false;
-    }
-    volume_ = hundredthsOfDecibel;
-    return true;
+    return Record(std::move(call));
 }
 
 std::optional<VideoSize> FakeMediaSession::GetVideoSize() {

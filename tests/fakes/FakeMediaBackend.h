@@ -72,9 +72,6 @@ class FakeMediaSession : public MediaSession {
     RunState State() const { return state_; }
     // The position now, in 100-ns units.
     std::int64_t Position() const;
-    std::int64_t Length() const { return file_.length; }
-    double Rate() const { return rate_; }
-    long Volume() const { return volume_; }
     VideoSink* Sink() const { return sink_; }
 
     // Posts the backend's callbacks as its threads would.
@@ -117,7 +114,6 @@ class FakeMediaSession : public MediaSession {
     double rate_ = 1.0;
     bool atEnd_ = false;  // the end already reported for this run
     unsigned endTimer_ = 0;
-    long volume_ = 0;
     VideoSink* sink_ = nullptr;
 };
 

@@ -1,0 +1,22 @@
+#include "ui/Clock.h"
+
+#include <cstdio>
+
+namespace korvane {
+
+Clock ClockOfSeconds(std::int64_t totalSeconds) {
+    Clock clock;
+    clock.hours = static_cast<int>(totalSeconds / 3600);
+    clock.minutes = static_cast<int>((totalSeconds % 3600) / 60);
+    clock.seconds = static_cast<int>(totalSeconds % 60);
+    return clock;
+}
+
+std::string FormatClock(const Clock& clock) {
+    char text[48];
+    (void)std::snprintf(text, sizeof text, "%02d:%02d:%02d", clock.hours, clock.minutes,
+                        clock.seconds);
+    return text;
+}
+
+}  // namespace korvane
