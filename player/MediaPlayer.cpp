@@ -26,14 +26,14 @@ CMediaPlayer::CMediaPlayer(Platform& platform, PlayerOwner& owner)
 CMediaPlayer::~CMediaPlayer() {
     // Normally Close has run. A player deleted while still open must neither play on nor leave
     // a window or a timer behind that would reach a player that is gone.
-    if (m_pSession) {
-        m_pSession->Stop();
+    if (m_session) {
+        m_session->Stop();
     }
-    if (m_pPreview) {
-        m_platform.events.StopTimer(m_nPositionTimer);
-        m_platform.events.StopTimer(m_nCursorTimer);
-        m_nPositionTimer = m_nCursorTimer = 0;
-        m_pPreview.reset();
+    if (m_preview) {
+        m_platform.events.StopTimer(m_positionTimer);
+        m_platform.events.StopTimer(m_cursorTimer);
+        m_positionTimer = m_cursorTimer = 0;
+        m_preview.reset();
     }
     ReleaseGraph();
 }
@@ -51,11 +51,11 @@ bool CMediaPlayer::Open() {
 }
 
 void CMediaPlayer::Close() {
-    if (m_pSession) {
-        m_pSession->Stop();
+    if (m_session) {
+        m_session->Stop();
     }
     m_bAudioOnly = true;
-    if (m_pPreview) {
+    if (m_preview) {
         DestroyPreviewWindow();
     }
     ReleaseGraph();
@@ -72,8 +72,8 @@ bool CMediaPlayer::BuildGraph(const std::string& path) {
     callbacks.endOfStream = [this] { OnGraphNotify(); };
     // A failure while playing changes nothing: the position stays where the sound stopped.
     callbacks.error = [] {};
-    m_pSession = m_platform.media.Open(MediaSource{path, m_rawSource}, std::move(callbacks));
-    if (!m_pSession) {
+    m_session = m_platform.media.Open(MediaSource{path, m_rawSource}, std::move(callbacks));
+    if (!m_session) {
         m_platform.boxes.ShowBox(nullptr, kCannotPlay, "Error", BoxButtons::Ok, BoxIcon::None);
         return false;
     }
@@ -81,32 +81,32 @@ bool CMediaPlayer::BuildGraph(const std::string& path) {
     DetectVideo();
     if (!m_bAudioOnly) {
         // The video is painted in the preview window.
-        m_pSession->SetVideoSink(m_pPreview.get());
+        m_session->SetVideoSink(m_preview.get());
         InitVideoWindow(1, 1);
         m_bVideoShown = true;
-        m_pPreview->Show(true);
+        m_preview->Show(true);
     } else {
-        m_pPreview->Show(false);
+        m_preview->Show(false);
     }
-    m_pPreview->Activate();
+    m_preview->Activate();
 
     UpdateTitle();
-    m_nPositionTimer = m_platform.events.StartTimer(kPositionTickMs, [this] { RefreshPosition(); });
+    m_positionTimer = m_platform.events.StartTimer(kPositionTickMs, [this] { RefreshPosition(); });
     return true;
 }
 
 void CMediaPlayer::DetectVideo() {
-    m_bAudioOnly = !m_pSession->GetVideoSize().has_value();
+    m_bAudioOnly = !m_session->GetVideoSize().has_value();
 }
 
 void CMediaPlayer::InitVideoWindow(int multiplier, int divisor) {
     if (m_bFullScreen && m_bVideoShown) {
         LeaveFullScreen();
     }
-    if (!m_pSession || !m_pPreview) {
+    if (!m_session || !m_preview) {
         return;
     }
-    const std::optional<VideoSize> video = m_pSession->GetVideoSize();
+    const std::optional<VideoSize> video = m_session->GetVideoSize();
     if (!video || video->width <= 0 || video->height <= 0) {
         return;  // no video, or no size known yet: nothing to size
     }
@@ -117,40 +117,40 @@ void CMediaPlayer::InitVideoWindow(int multiplier, int divisor) {
         height = height * multiplier / divisor;
     }
     // The top-left corner stays; the frame and caption come around the video's size.
-    m_pPreview->SetClientSize(width, height);
+    m_preview->SetClientSize(width, height);
 }
 
 void CMediaPlayer::ReleaseGraph() {
-    if (m_pSession) {
-        m_pSession->SetVideoSink(nullptr);
+    if (m_session) {
+        m_session->SetVideoSink(nullptr);
     }
-    m_pSession.reset();
+    m_session.reset();
 }
 
 void CMediaPlayer::Play() {
-    if (!m_pSession) {
+    if (!m_session) {
         return;
     }
     if (m_nState == STATE_STOPPED || m_nState == STATE_PAUSED) {
-        if (m_pSession->Play()) {
+        if (m_session->Play()) {
             m_nState = STATE_RUNNING;
         }
     }
-    if (m_pSession->SetRate(1.0)) {
+    if (m_session->SetRate(1.0)) {
         UpdateTitle();
     }
 }
 
 bool CMediaPlayer::PlaysSilently() const {
-    return m_pSession && m_pSession->GetAudioOutput() == AudioOutput::Silent;
+    return m_session && m_session->GetAudioOutput() == AudioOutput::Silent;
 }
 
 void CMediaPlayer::Pause() {
-    if (!m_pSession) {
+    if (!m_session) {
         return;
     }
     if (m_nState == STATE_RUNNING) {
-        if (m_pSession->Pause()) {
+        if (m_session->Pause()) {
             m_nState = STATE_PAUSED;
         }
     }
@@ -158,7 +158,7 @@ void CMediaPlayer::Pause() {
 }
 
 void CMediaPlayer::Stop() {
-    if (!m_pSession) {
+    if (!m_session) {
         return;
     }
     if (m_nState == STATE_PAUSED || m_nState == STATE_RUNNING) {
@@ -170,39 +170,39 @@ void CMediaPlayer::Stop() {
 void CMediaPlayer::StopAndRewind() {
     // The answers are not looked at: whatever the session says, the player counts as stopped and
     // the session is left cued at the start.
-    m_platform.events.StopTimer(m_nCursorTimer);
-    m_nCursorTimer = 0;
-    m_pSession->Stop();
+    m_platform.events.StopTimer(m_cursorTimer);
+    m_cursorTimer = 0;
+    m_session->Stop();
     m_nState = STATE_STOPPED;
-    m_pSession->Seek(0);
-    m_pSession->Pause();
+    m_session->Seek(0);
+    m_session->Pause();
 }
 
 bool CMediaPlayer::SeekTo(std::int64_t position) {
-    if (!m_pSession) {
+    if (!m_session) {
         return true;
     }
-    return m_pSession->Seek(position < 0 ? 0 : position);
+    return m_session->Seek(position < 0 ? 0 : position);
 }
 
 void CMediaPlayer::OnGraphNotify() {
-    if (m_pSession) {
+    if (m_session) {
         Stop();  // rewinds to the start and leaves the session cued there
     }
 }
 
 void CMediaPlayer::RefreshPosition() {
-    if (!m_pSession) {
+    if (!m_session) {
         return;  // the timer runs only while the session is open
     }
-    m_llStopPos = m_pSession->StopPosition();
-    m_llCurrentPos = m_pSession->CurrentPosition();
+    m_llStopPos = m_session->StopPosition();
+    m_llCurrentPos = m_session->CurrentPosition();
     // The tick carries no data: the main window reads the cached positions.
     m_owner.OnPositionTick();
 }
 
 void CMediaPlayer::UpdateTitle() {
-    if (!m_pPreview) {
+    if (!m_preview) {
         return;
     }
     std::string caption;
@@ -216,7 +216,7 @@ void CMediaPlayer::UpdateTitle() {
         caption += ' ';
         caption += m_nState == STATE_PAUSED ? "(Paused)" : "";
     }
-    m_pPreview->SetCaption(caption);
+    m_preview->SetCaption(caption);
 }
 
 std::string CMediaPlayer::ExtractFileName(std::string_view path) {

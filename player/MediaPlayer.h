@@ -100,7 +100,7 @@ class CMediaPlayer {
     void RefreshPosition();
 
     // The preview window, nullptr when there is none.
-    PreviewView* PreviewWindow() const { return m_pPreview.get(); }
+    PreviewView* PreviewWindow() const { return m_preview.get(); }
 
     // The part of path after its last slash or backslash; the whole path without one.
     static std::string ExtractFileName(std::string_view path);
@@ -147,17 +147,17 @@ class CMediaPlayer {
     bool m_bVideoShown = false;
     long m_lVolume = 0;
 
-    std::unique_ptr<MediaSession> m_pSession;
-    std::unique_ptr<PreviewView> m_pPreview;
-    TimerId m_nPositionTimer = 0;
-    TimerId m_nCursorTimer = 0;  // full screen only: hides an idle cursor
+    std::unique_ptr<MediaSession> m_session;
+    std::unique_ptr<PreviewView> m_preview;
+    TimerId m_positionTimer = 0;
+    TimerId m_cursorTimer = 0;  // full screen only: hides an idle cursor
 
     // Full screen: the window's place before it, the last mouse activity (event-loop ms),
     // whether the player has hidden the cursor, and the full-screen click toggle (the next left
     // click hides the main window when true, shows it on top when false).
     Rect m_rcRestore;
     std::uint64_t m_dwLastMouseTime = 0;
-    bool m_bCursorHidden = false;
+    bool m_cursorHidden = false;
     bool m_bOwnerShown = true;
 
     std::int64_t m_llCurrentPos = 0;

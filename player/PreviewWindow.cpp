@@ -52,7 +52,7 @@ void CMediaPlayer::CreatePreviewWindow() {
     callbacks.buttonUp = [this](MouseButton button, Point at) { OnMouse(button, at); };
     callbacks.mouseMoved = [this](Point at) { OnMouse(std::nullopt, at); };
     // Created hidden; a file with video shows it once the session is open.
-    m_pPreview = m_platform.previews.CreatePreviewView(spec, std::move(callbacks));
+    m_preview = m_platform.previews.CreatePreviewView(spec, std::move(callbacks));
 }
 
 Rect CMediaPlayer::GetPreviewRect() const {
@@ -70,21 +70,21 @@ Rect CMediaPlayer::GetPreviewRect() const {
 }
 
 void CMediaPlayer::DestroyPreviewWindow() {
-    m_platform.events.StopTimer(m_nPositionTimer);
-    m_platform.events.StopTimer(m_nCursorTimer);
-    m_nPositionTimer = m_nCursorTimer = 0;
-    if (m_pSession) {
-        m_pPreview->Show(false);
-        m_pSession->SetVideoSink(nullptr);
+    m_platform.events.StopTimer(m_positionTimer);
+    m_platform.events.StopTimer(m_cursorTimer);
+    m_positionTimer = m_cursorTimer = 0;
+    if (m_session) {
+        m_preview->Show(false);
+        m_session->SetVideoSink(nullptr);
         if (m_bFullScreen) {
             // Leaves the window hidden and shows the main window and the cursor again.
             m_bVideoShown = false;
             LeaveFullScreen();
-            m_pPreview->Show(false);
+            m_preview->Show(false);
         }
     }
     m_owner.UpdateOwner();
-    m_pPreview.reset();
+    m_preview.reset();
 }
 
 void CMediaPlayer::OnKeyUp(PreviewKey key) {
@@ -109,7 +109,7 @@ void CMediaPlayer::OnMouse(std::optional<MouseButton> button, Point at) {
 }
 
 bool CMediaPlayer::OnLeftClick() {
-    if (!m_pSession || m_bAudioOnly || !m_pPreview) {
+    if (!m_session || m_bAudioOnly || !m_preview) {
         return false;
     }
     if (m_bFullScreen) {
@@ -122,8 +122,8 @@ bool CMediaPlayer::OnLeftClick() {
             m_owner.StackOwner(WindowStacking::Topmost);
         } else {
             m_owner.StackOwner(WindowStacking::Normal);
-            m_pPreview->Show(true);
-            m_pPreview->Activate();
+            m_preview->Show(true);
+            m_preview->Activate();
         }
         m_owner.m_bOwnerTopmost = !m_owner.m_bOwnerTopmost;
     }
@@ -167,7 +167,7 @@ void CMediaPlayer::ShowPopupMenu(Point at) {
     }
     // The point is in the preview window's client area, in full screen as well: the video is
     // painted by the window itself, not by a window of its own.
-    if (const std::optional<int> command = m_pPreview->ShowPopupMenu(items, at)) {
+    if (const std::optional<int> command = m_preview->ShowPopupMenu(items, at)) {
         OnMenuCommand(static_cast<unsigned>(*command));
     }
 }
@@ -199,72 +199,72 @@ void CMediaPlayer::OnMenuCommand(unsigned command) {
 }
 
 bool CMediaPlayer::ToggleFullScreen() {
-    if (m_bAudioOnly || !m_pSession || !m_pPreview) {
+    if (m_bAudioOnly || !m_session || !m_preview) {
         return false;
     }
     return m_bFullScreen ? LeaveFullScreen() : EnterFullScreen();
 }
 
 bool CMediaPlayer::EnterFullScreen() {
-    if (!m_pSession || !m_pPreview) {
+    if (!m_session || !m_preview) {
         return false;
     }
     // A video of no known size has nothing to place: the window stays as it is.
-    const std::optional<VideoSize> video = m_pSession->GetVideoSize();
+    const std::optional<VideoSize> video = m_session->GetVideoSize();
     if (!video || video->width <= 0 || video->height <= 0) {
         return false;
     }
     const Rect screen = m_platform.previews.PrimaryScreen();
-    m_rcRestore = m_pPreview->OuterRect();
-    m_pPreview->SetFullScreen(true);
-    m_pPreview->SetVideoRect(FullScreenVideoRect(*video, screen.Width(), screen.Height()));
-    m_pPreview->Activate();
+    m_rcRestore = m_preview->OuterRect();
+    m_preview->SetFullScreen(true);
+    m_preview->SetVideoRect(FullScreenVideoRect(*video, screen.Width(), screen.Height()));
+    m_preview->Activate();
 
     m_dwLastMouseTime = m_platform.events.NowMs();
-    m_platform.events.StopTimer(m_nCursorTimer);
-    m_nCursorTimer = m_platform.events.StartTimer(kCursorTimerMs, [this] { OnCursorTimer(); });
+    m_platform.events.StopTimer(m_cursorTimer);
+    m_cursorTimer = m_platform.events.StartTimer(kCursorTimerMs, [this] { OnCursorTimer(); });
     m_bFullScreen = true;
     m_bOwnerShown = true;
     return true;
 }
 
 bool CMediaPlayer::LeaveFullScreen() {
-    if (!m_pSession || !m_pPreview) {
+    if (!m_session || !m_preview) {
         return false;
     }
     // Back to the place and size the window had, the video over its whole client area.
-    m_pPreview->SetFullScreen(false);
-    m_pPreview->MoveTo(m_rcRestore);
-    m_pPreview->SetVideoRect(std::nullopt);
+    m_preview->SetFullScreen(false);
+    m_preview->MoveTo(m_rcRestore);
+    m_preview->SetVideoRect(std::nullopt);
 
-    m_platform.events.StopTimer(m_nCursorTimer);
-    m_nCursorTimer = 0;
+    m_platform.events.StopTimer(m_cursorTimer);
+    m_cursorTimer = 0;
     ShowMouseCursor(true);
     m_bFullScreen = false;
 
     // The main window comes back, whether or not a click had hidden it, with the preview in the
     // normal layer above it.
     m_owner.StackOwner(WindowStacking::Raised);
-    m_pPreview->SetTopmost(false);
+    m_preview->SetTopmost(false);
     if (m_bVideoShown) {
-        m_pPreview->Show(true);
-        m_pPreview->Activate();
+        m_preview->Show(true);
+        m_preview->Activate();
     } else {
-        m_pPreview->Show(false);
+        m_preview->Show(false);
     }
     return true;
 }
 
 void CMediaPlayer::ShowMouseCursor(bool show) {
     if (show) {
-        if (m_bCursorHidden) {
-            m_pPreview->SetCursorVisible(true);
-            m_bCursorHidden = false;
+        if (m_cursorHidden) {
+            m_preview->SetCursorVisible(true);
+            m_cursorHidden = false;
         }
         m_dwLastMouseTime = m_platform.events.NowMs();
-    } else if (!m_bCursorHidden) {
-        m_pPreview->SetCursorVisible(false);
-        m_bCursorHidden = true;
+    } else if (!m_cursorHidden) {
+        m_preview->SetCursorVisible(false);
+        m_cursorHidden = true;
     }
 }
 

@@ -22,7 +22,7 @@ std::string HomeFolderFromEnvironment() {
 CMainApp::CMainApp(Platform& platform, HomeFolderSource homeFolder, std::string startupFile)
     : m_platform(platform),
       m_homeFolder(std::move(homeFolder)),
-      m_strStartupFile(std::move(startupFile)) {}
+      m_startupFile(std::move(startupFile)) {}
 
 bool CMainApp::InitInstance() {
     m_platform.settings.SetRegistryKey("Morrowlake");

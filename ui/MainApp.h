@@ -30,10 +30,10 @@ class CMainApp {
     Platform& m_platform;
     HomeFolderSource m_homeFolder;
     // Whether the user was told that playback is silent for want of a sound output: once a run.
-    bool m_bToldNoSoundOutput = false;
+    bool m_toldNoSoundOutput = false;
     // The file given on the command line, opened as if chosen with "Open WAV" once the main window
     // shows; empty: none.
-    std::string m_strStartupFile;
+    std::string m_startupFile;
 };
 
 }  // namespace korvane

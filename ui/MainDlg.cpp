@@ -17,11 +17,11 @@ CMainDlg::~CMainDlg() {
 }
 
 void CMainDlg::Create() {
-    if (m_pView) {
+    if (m_view) {
         return;
     }
-    m_pView = m_platform.windows.CreateMainWindow(*this);
-    m_sliderSeek.Attach(m_pView.get());
+    m_view = m_platform.windows.CreateMainWindow(*this);
+    m_sliderSeek.Attach(m_view.get());
     OnInitDialog();
 }
 
@@ -29,22 +29,22 @@ DialogResult CMainDlg::DoModal() {
     Create();
     // Posted, so that it runs in the window's loop with the window on the screen: its boxes, if
     // any, then stand in front of the window as they do for "Open WAV".
-    if (!m_app.m_strStartupFile.empty()) {
+    if (!m_app.m_startupFile.empty()) {
         std::weak_ptr<CMainDlg*> weak = m_self;
         m_platform.events.Post([weak] {
-            if (auto self = weak.lock(); self && (*self)->m_pView) {
+            if (auto self = weak.lock(); self && (*self)->m_view) {
                 (*self)->OnOpenStartupFile();
             }
         });
     }
-    const DialogResult result = m_pView->Run();
+    const DialogResult result = m_view->Run();
     DestroyWindow();
     return result;
 }
 
 void CMainDlg::DestroyWindow() {
     // Moved out first, so that nothing the window does while it goes finds it still there.
-    std::unique_ptr<MainWindowView> view = std::move(m_pView);
+    std::unique_ptr<MainWindowView> view = std::move(m_view);
     m_sliderSeek.Attach(nullptr);
     view.reset();
 }
@@ -60,7 +60,7 @@ void CMainDlg::OnSysCommand(unsigned nID) {
 void CMainDlg::OnPaint() {
     // A minimized window shows the icon that the window system draws for it; otherwise every
     // repaint refreshes the position readout and the seek slider.
-    if (m_pView && !m_pView->IsMinimized()) {
+    if (m_view && !m_view->IsMinimized()) {
         UpdatePosition();
     }
 }
@@ -76,11 +76,11 @@ void CMainDlg::OnOK() {
     if (!UpdateData(true)) {
         return;
     }
-    m_pView->EndDialog(DialogResult::Ok);
+    m_view->EndDialog(DialogResult::Ok);
 }
 
 void CMainDlg::OnCancel() {
-    m_pView->EndDialog(DialogResult::Cancel);
+    m_view->EndDialog(DialogResult::Cancel);
 }
 
 }  // namespace korvane

@@ -58,7 +58,7 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     // Destroys the window (after its run).
     void DestroyWindow();
     // The window, as the owner of boxes and choosers; nullptr when there is none.
-    const Window* OwnerWindow() const { return m_pView.get(); }
+    const Window* OwnerWindow() const { return m_view.get(); }
 
     // --- The player's owner (MainDlgTransport.cpp, MainDlgFile.cpp) ---
     Rect OwnerWindowRect() const override;
@@ -147,7 +147,7 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     // --- Data ---
     Platform& m_platform;
     CMainApp& m_app;
-    std::unique_ptr<MainWindowView> m_pView;
+    std::unique_ptr<MainWindowView> m_view;
     // The one current player; nullptr when no file is open.
     std::unique_ptr<CMediaPlayer> m_pPlayer;
     CSeekSlider m_sliderSeek;

@@ -27,7 +27,7 @@ std::string InitialFolderOf(const std::string& path) {
 bool CMainDlg::BrowseForFolder(std::string& folder) {
     // The chooser starts at the folder in the field.
     std::optional<std::string> chosen = m_platform.choosers.ChooseFolder(
-        OwnerWindow(), "Choose a folder", m_pView->Text(MainField::OutputFolder));
+        OwnerWindow(), "Choose a folder", m_view->Text(MainField::OutputFolder));
     if (!chosen) {
         return false;
     }
@@ -44,7 +44,7 @@ void CMainDlg::OnBrowseFolder() {
     }
     m_platform.settings.WriteProfileString(profile::kSection, profile::kOutputFolder,
                                            m_strOutputFolder);
-    m_pView->SetText(MainField::OutputFolder, m_strOutputFolder);
+    m_view->SetText(MainField::OutputFolder, m_strOutputFolder);
 }
 
 void CMainDlg::OnBrowseOutputFile() {
@@ -69,7 +69,7 @@ void CMainDlg::OnBrowseOutputFile() {
     m_strOutputFile = path + ".wav";
     m_platform.settings.WriteProfileString(profile::kSection, profile::kOutputCutFile,
                                            m_strOutputFile);
-    m_pView->SetText(MainField::OutputFile, m_strOutputFile);
+    m_view->SetText(MainField::OutputFile, m_strOutputFile);
 }
 
 void CMainDlg::OnOpenHelp() {

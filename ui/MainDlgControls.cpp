@@ -82,12 +82,12 @@ int ParseLeadingInteger(std::string_view text) {
 }
 
 bool CMainDlg::ExchangeInteger(MainField field, int& member) {
-    if (std::optional<int> value = ParseDialogInteger(m_pView->Text(field))) {
+    if (std::optional<int> value = ParseDialogInteger(m_view->Text(field))) {
         member = *value;
         return true;
     }
     CWindowReporter(m_platform.boxes, OwnerWindow()).ApplicationBox(kPromptInteger);
-    m_pView->SetFocus(field);
+    m_view->SetFocus(field);
     return false;
 }
 
@@ -97,7 +97,7 @@ bool CMainDlg::UpdateData(bool saveAndValidate) {
         {MainField::StartSecond, &m_nStartSecond}, {MainField::EndHour, &m_nEndHour},
         {MainField::EndMinute, &m_nEndMinute},     {MainField::EndSecond, &m_nEndSecond},
     };
-    MainWindowView& view = *m_pView;
+    MainWindowView& view = *m_view;
     if (!saveAndValidate) {
         view.SetText(MainField::Title, m_strTitle);
         view.SetToolTip(MainField::Title, m_szSourcePath);
@@ -119,7 +119,7 @@ bool CMainDlg::UpdateData(bool saveAndValidate) {
 }
 
 bool CMainDlg::OnInitDialog() {
-    MainWindowView& view = *m_pView;
+    MainWindowView& view = *m_view;
     UpdateData(false);
 
     if (const std::string_view about = res::LoadString(res::IDS_ABOUTBOX); !about.empty()) {
@@ -148,15 +148,15 @@ bool CMainDlg::OnInitDialog() {
 }
 
 void CMainDlg::OnModeBySample() {
-    m_pView->ShowMode(SplitMode::BySample);
+    m_view->ShowMode(SplitMode::BySample);
 }
 
 void CMainDlg::OnModeBySize() {
-    m_pView->ShowMode(SplitMode::BySize);
+    m_view->ShowMode(SplitMode::BySize);
 }
 
 void CMainDlg::OnModeByTime() {
-    m_pView->ShowMode(SplitMode::ByTime);
+    m_view->ShowMode(SplitMode::ByTime);
 }
 
 bool CMainDlg::OnDeltaposSplitCount(int pos, int delta) {
@@ -169,7 +169,7 @@ void CMainDlg::UpdateEachSize(std::int64_t n) {
         return;
     }
     const std::int64_t kilobytes = m_layout.nFileSize / n / 1024;
-    m_pView->SetText(MainField::EachSize, std::to_string(kilobytes) + "KB");
+    m_view->SetText(MainField::EachSize, std::to_string(kilobytes) + "KB");
 }
 
 }  // namespace korvane

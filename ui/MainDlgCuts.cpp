@@ -23,7 +23,7 @@ bool CMainDlg::ShareExtentsSetting() {
 
 FolderSource CMainDlg::OutputFolderReader() {
     return [this] {
-        m_strOutputFolder = m_pView->Text(MainField::OutputFolder);
+        m_strOutputFolder = m_view->Text(MainField::OutputFolder);
         return m_strOutputFolder;
     };
 }
@@ -68,7 +68,7 @@ void CMainDlg::OnSplitByTime() {
     if (m_nTotalSeconds == 0 || m_szSourcePath.empty()) {
         return;
     }
-    const std::string text = m_pView->Text(MainField::SplitSeconds);
+    const std::string text = m_view->Text(MainField::SplitSeconds);
     m_nSplitSeconds =
         ParseLeadingInteger(std::string_view(text).substr(0, kSecondsTextCapacity - 1));
 

@@ -79,8 +79,8 @@ void CMainDlg::OnFileDropped(const std::string& path) {
 }
 
 void CMainDlg::OnOpenStartupFile() {
-    if (!m_app.m_strStartupFile.empty()) {
-        OpenSourceFile(m_app.m_strStartupFile);
+    if (!m_app.m_startupFile.empty()) {
+        OpenSourceFile(m_app.m_startupFile);
     }
 }
 
@@ -170,7 +170,7 @@ void CMainDlg::OnCloseFile() {
     m_nEndHour = 0;
     m_nEndMinute = 0;
     m_nEndSecond = 0;
-    m_pView->SetText(MainField::Position, "00:00:00");
+    m_view->SetText(MainField::Position, "00:00:00");
     UpdateData(false);
 }
 
@@ -189,7 +189,7 @@ void CMainDlg::OnPreviewCloseRequested() {
     // closing the file destroys it.
     std::weak_ptr<CMainDlg*> weak = m_self;
     m_platform.events.Post([weak] {
-        if (auto self = weak.lock(); self && (*self)->m_pView) {
+        if (auto self = weak.lock(); self && (*self)->m_view) {
             (*self)->OnCloseFile();
         }
     });
@@ -200,7 +200,7 @@ bool CMainDlg::DestroyPlayer() {
     m_nSliderPos = 0;
     m_sliderSeek.SetPos(0);
     // The next paint refreshes the position readout.
-    m_pView->Invalidate();
+    m_view->Invalidate();
     return true;
 }
 

@@ -30,43 +30,43 @@ void CMainDlg::UpdatePosition() {
         return;
     }
     if (!m_pPlayer) {
-        m_pView->SetText(MainField::Position, FormatClock(Clock{}));
+        m_view->SetText(MainField::Position, FormatClock(Clock{}));
         return;
     }
     // The player's cached values: the graph itself is not asked.
     const std::int64_t pos = m_pPlayer->GetCurrentPos();
     const std::int64_t stop = m_pPlayer->GetStopPos();
-    m_pView->SetText(MainField::Position, FormatClock(ClockOf(pos)));
+    m_view->SetText(MainField::Position, FormatClock(ClockOf(pos)));
     m_nSliderPos = CSeekSlider::PosFromTime(pos, stop);
     m_sliderSeek.SetPos(m_nSliderPos);
 }
 
 Rect CMainDlg::OwnerWindowRect() const {
-    return m_pView ? m_pView->OuterRect() : Rect{};
+    return m_view ? m_view->OuterRect() : Rect{};
 }
 
 void CMainDlg::OnPositionTick() {
     // Nothing is shown once the window is gone.
-    if (m_pView) {
+    if (m_view) {
         UpdatePosition();
     }
 }
 
 void CMainDlg::InvalidateOwner() {
-    if (m_pView) {
-        m_pView->Invalidate();
+    if (m_view) {
+        m_view->Invalidate();
     }
 }
 
 void CMainDlg::UpdateOwner() {
-    if (m_pView) {
-        m_pView->UpdateNow();
+    if (m_view) {
+        m_view->UpdateNow();
     }
 }
 
 void CMainDlg::StackOwner(WindowStacking stacking) {
-    if (m_pView) {
-        m_pView->SetStacking(stacking);
+    if (m_view) {
+        m_view->SetStacking(stacking);
     }
 }
 
@@ -90,8 +90,8 @@ void CMainDlg::OnPlay() {
     }
     m_pPlayer->Play();
     // Silent playback looks like a fault; the first time it happens in a run, say why.
-    if (!m_app.m_bToldNoSoundOutput && m_pPlayer->PlaysSilently()) {
-        m_app.m_bToldNoSoundOutput = true;
+    if (!m_app.m_toldNoSoundOutput && m_pPlayer->PlaysSilently()) {
+        m_app.m_toldNoSoundOutput = true;
         CWindowReporter(m_platform.boxes, OwnerWindow()).ApplicationBox(kNoSoundOutput);
     }
 }

@@ -6,12 +6,12 @@
 namespace korvane {
 
 int CSeekSlider::GetPos() const {
-    return m_pView != nullptr ? m_pView->SeekPos() : 0;
+    return m_view != nullptr ? m_view->SeekPos() : 0;
 }
 
 void CSeekSlider::SetPos(int pos) {
-    if (m_pView != nullptr) {
-        m_pView->SetSeekPos(pos);
+    if (m_view != nullptr) {
+        m_view->SetSeekPos(pos);
     }
 }
 

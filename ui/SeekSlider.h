@@ -18,7 +18,7 @@ class CSeekSlider {
     static constexpr int kPageSize = kSteps / 5;
 
     // Binds the slider to the window that shows it; nullptr lets go of it.
-    void Attach(MainWindowView* view) { m_pView = view; }
+    void Attach(MainWindowView* view) { m_view = view; }
 
     // The left button went down on the slider / came up from it. The window system moves the
     // thumb and takes and gives up the mouse capture itself.
@@ -38,7 +38,7 @@ class CSeekSlider {
     static std::int64_t TimeFromPos(int p, std::int64_t stop);
 
   private:
-    MainWindowView* m_pView = nullptr;
+    MainWindowView* m_view = nullptr;
     bool m_bTracking = false;
 };
 

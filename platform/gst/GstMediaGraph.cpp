@@ -44,13 +44,13 @@ bool IsRegularFile(const std::string& path) {
 
 GstMediaGraph::GstMediaGraph(EventLoop& events, std::string audioSinkDescription,
                              MediaCallbacks callbacks)
-    : m_events(events),
-      m_audioSinkDescription(std::move(audioSinkDescription)),
-      m_callbacks(std::make_shared<const MediaCallbacks>(std::move(callbacks))),
-      m_frames(std::make_shared<FrameSlot>()) {}
+    : events_(events),
+      audioSinkDescription_(std::move(audioSinkDescription)),
+      callbacks_(std::make_shared<const MediaCallbacks>(std::move(callbacks))),
+      frames_(std::make_shared<FrameSlot>()) {}
 
 GstMediaGraph::~GstMediaGraph() {
-    m_frames->sink = nullptr;  // a paint still on its way finds no one to paint for
+    frames_->sink = nullptr;  // a paint still on its way finds no one to paint for
     ReleasePipeline();
 }
 
@@ -64,7 +64,7 @@ GstMediaGraph::FrameSlot::~FrameSlot() {
 // Building and releasing the pipeline
 
 bool GstMediaGraph::RenderFile(const std::string& path) {
-    if (m_pipeline != nullptr) {
+    if (pipeline_ != nullptr) {
         return false;  // one file per graph
     }
     if (!IsRegularFile(path)) {
@@ -87,7 +87,7 @@ bool GstMediaGraph::RenderFile(const std::string& path) {
 // Sample bytes handed over directly: the parser, which reads the header's 32-bit sizes, is left
 // out of the way.
 bool GstMediaGraph::RenderRawPcm(const std::string& path, const RawPcmSource& source) {
-    if (m_pipeline != nullptr) {
+    if (pipeline_ != nullptr) {
         return false;  // one file per graph
     }
     if (!IsRegularFile(path)) {
@@ -107,28 +107,28 @@ bool GstMediaGraph::RenderRawPcm(const std::string& path, const RawPcmSource& so
 bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing,
                               const std::shared_ptr<gst::RawPcmFeeder>& rawFeeder) {
     {
-        std::lock_guard lock(m_mutex);
-        m_errorSeen = false;
+        std::lock_guard lock(mutex_);
+        errorSeen_ = false;
     }
     if (!BuildPipeline()) {
         ReleasePipeline();
         return false;
     }
-    g_object_set(m_pipeline, "uri", uri.c_str(), nullptr);
+    g_object_set(pipeline_, "uri", uri.c_str(), nullptr);
     if (rawFeeder) {
-        gst::RawPcmFeeder::ConnectTo(m_pipeline, rawFeeder);
+        gst::RawPcmFeeder::ConnectTo(pipeline_, rawFeeder);
     }
     ApplyVolume();
 
     // Cue the file: PAUSED makes every sink hold its first buffer. An error on the bus, a preroll
     // that does not finish, or a length that is unknown or zero means the file cannot be played.
-    bool playable = gst_element_set_state(m_pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
-    playable = playable && gst_element_get_state(m_pipeline, nullptr, nullptr, kPrerollTimeout) ==
+    bool playable = gst_element_set_state(pipeline_, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+    playable = playable && gst_element_get_state(pipeline_, nullptr, nullptr, kPrerollTimeout) ==
                                GST_STATE_CHANGE_SUCCESS;
     playable = playable && !ErrorSeen();
     gint64 duration = 0;
     if (playable &&
-        !(gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) && duration > 0)) {
+        !(gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) && duration > 0)) {
         playable = false;
         lengthMissing = true;
     }
@@ -136,22 +136,22 @@ bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing,
         ReleasePipeline();
         return false;
     }
-    m_durationNs = duration;
-    m_lastPositionNs = 0;
-    m_rate = 1.0;
+    durationNs_ = duration;
+    lastPositionNs_ = 0;
+    rate_ = 1.0;
 
     GstElement* audioSink = nullptr;
-    g_object_get(m_pipeline, "audio-sink", &audioSink, nullptr);
-    m_audioOutput =
+    g_object_get(pipeline_, "audio-sink", &audioSink, nullptr);
+    audioOutput_ =
         gst::PlaysIntoFallbackSink(audioSink) ? AudioOutput::Silent : AudioOutput::Device;
     if (audioSink != nullptr) {
         gst_object_unref(audioSink);
     }
 
     gint videoStreams = 0;
-    g_object_get(m_pipeline, "n-video", &videoStreams, nullptr);
-    m_hasVideo = videoStreams > 0;
-    if (m_hasVideo) {
+    g_object_get(pipeline_, "n-video", &videoStreams, nullptr);
+    hasVideo_ = videoStreams > 0;
+    if (hasVideo_) {
         ReadVideoSize();
     }
     return true;
@@ -162,22 +162,22 @@ bool GstMediaGraph::BuildPipeline() {
     if (playbin == nullptr) {
         return false;
     }
-    m_pipeline = GST_ELEMENT(gst_object_ref_sink(playbin));
-    m_bus = gst_element_get_bus(m_pipeline);
-    m_busLink = new BusLink;
-    m_busLink->graph = this;
-    gst_bus_set_sync_handler(m_bus, &GstMediaGraph::OnBusMessage, m_busLink,
+    pipeline_ = GST_ELEMENT(gst_object_ref_sink(playbin));
+    bus_ = gst_element_get_bus(pipeline_);
+    busLink_ = new BusLink;
+    busLink_->graph = this;
+    gst_bus_set_sync_handler(bus_, &GstMediaGraph::OnBusMessage, busLink_,
                              [](gpointer link) { delete static_cast<BusLink*>(link); });
 
     // The volume is an element of our own in front of the audio sink: playbin's soft volume
     // keeps its volume element alive after the pipeline is gone (1.22 as built here), one per
     // graph.
     guint flags = 0;
-    g_object_get(m_pipeline, "flags", &flags, nullptr);
-    g_object_set(m_pipeline, "flags", flags & ~kPlayFlagSoftVolume, nullptr);
+    g_object_get(pipeline_, "flags", &flags, nullptr);
+    g_object_set(pipeline_, "flags", flags & ~kPlayFlagSoftVolume, nullptr);
 
     const std::string audioDescription =
-        std::string("volume name=") + kVolumeName + " ! " + m_audioSinkDescription;
+        std::string("volume name=") + kVolumeName + " ! " + audioSinkDescription_;
     GError* error = nullptr;
     GstElement* audioSink = gst_parse_bin_from_description(audioDescription.c_str(), TRUE, &error);
     if (audioSink != nullptr) {
@@ -191,10 +191,10 @@ bool GstMediaGraph::BuildPipeline() {
         }
         return false;
     }
-    m_volumeElement = gst_bin_get_by_name(GST_BIN(audioSink), kVolumeName);
-    g_object_set(m_pipeline, "audio-sink", audioSink, nullptr);
+    volumeElement_ = gst_bin_get_by_name(GST_BIN(audioSink), kVolumeName);
+    g_object_set(pipeline_, "audio-sink", audioSink, nullptr);
     gst_object_unref(audioSink);
-    if (m_volumeElement == nullptr) {
+    if (volumeElement_ == nullptr) {
         return false;
     }
 
@@ -205,76 +205,76 @@ bool GstMediaGraph::BuildPipeline() {
     if (videoSink == nullptr) {
         return false;
     }
-    m_videoSink = GST_ELEMENT(gst_object_ref_sink(videoSink));
+    videoSink_ = GST_ELEMENT(gst_object_ref_sink(videoSink));
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-    g_object_set(m_videoSink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE,
+    g_object_set(videoSink_, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE,
                  "wait-on-eos", FALSE, "emit-signals", FALSE, nullptr);
     gst_caps_unref(caps);
     GstAppSinkCallbacks frameCallbacks{};
     frameCallbacks.new_preroll = &GstMediaGraph::OnNewPreroll;
     frameCallbacks.new_sample = &GstMediaGraph::OnNewSample;
-    gst_app_sink_set_callbacks(GST_APP_SINK(m_videoSink), &frameCallbacks,
-                               new FrameLink{m_frames, &m_events},
+    gst_app_sink_set_callbacks(GST_APP_SINK(videoSink_), &frameCallbacks,
+                               new FrameLink{frames_, &events_},
                                [](gpointer link) { delete static_cast<FrameLink*>(link); });
-    g_object_set(m_pipeline, "video-sink", m_videoSink, nullptr);
+    g_object_set(pipeline_, "video-sink", videoSink_, nullptr);
     return true;
 }
 
 void GstMediaGraph::ReleasePipeline() {
     // From here on no bus message reaches this graph, whichever thread posts it.
-    if (m_busLink != nullptr) {
-        std::lock_guard lock(m_busLink->mutex);
-        m_busLink->graph = nullptr;
+    if (busLink_ != nullptr) {
+        std::lock_guard lock(busLink_->mutex);
+        busLink_->graph = nullptr;
     }
-    if (m_pipeline != nullptr) {
+    if (pipeline_ != nullptr) {
         // NULL stops and joins every streaming thread.
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_element_set_state(pipeline_, GST_STATE_NULL);
     }
     {
         // A frame of this pipeline that was never painted goes with it.
-        std::lock_guard lock(m_frames->mutex);
-        if (m_frames->newest != nullptr) {
-            gst_sample_unref(m_frames->newest);
-            m_frames->newest = nullptr;
+        std::lock_guard lock(frames_->mutex);
+        if (frames_->newest != nullptr) {
+            gst_sample_unref(frames_->newest);
+            frames_->newest = nullptr;
         }
     }
-    if (m_bus != nullptr) {
-        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);  // frees m_busLink
-        m_busLink = nullptr;
-        gst_object_unref(m_bus);
-        m_bus = nullptr;
+    if (bus_ != nullptr) {
+        gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);  // frees busLink_
+        busLink_ = nullptr;
+        gst_object_unref(bus_);
+        bus_ = nullptr;
     }
-    if (m_videoSink != nullptr) {
-        gst_object_unref(m_videoSink);
-        m_videoSink = nullptr;
+    if (videoSink_ != nullptr) {
+        gst_object_unref(videoSink_);
+        videoSink_ = nullptr;
     }
-    if (m_volumeElement != nullptr) {
-        gst_object_unref(m_volumeElement);
-        m_volumeElement = nullptr;
+    if (volumeElement_ != nullptr) {
+        gst_object_unref(volumeElement_);
+        volumeElement_ = nullptr;
     }
-    if (m_pipeline != nullptr) {
-        gst_object_unref(m_pipeline);
-        m_pipeline = nullptr;
+    if (pipeline_ != nullptr) {
+        gst_object_unref(pipeline_);
+        pipeline_ = nullptr;
     }
-    m_hasVideo = false;
-    m_audioOutput = AudioOutput::Device;
-    m_durationNs = 0;
-    m_lastPositionNs = 0;
-    m_videoWidth = 0;
-    m_videoHeight = 0;
+    hasVideo_ = false;
+    audioOutput_ = AudioOutput::Device;
+    durationNs_ = 0;
+    lastPositionNs_ = 0;
+    videoWidth_ = 0;
+    videoHeight_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Playing
 
 bool GstMediaGraph::Play() {
-    return m_pipeline != nullptr &&
-           gst_element_set_state(m_pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    return pipeline_ != nullptr &&
+           gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
 bool GstMediaGraph::Pause() {
-    return m_pipeline != nullptr &&
-           gst_element_set_state(m_pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+    return pipeline_ != nullptr &&
+           gst_element_set_state(pipeline_, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
 }
 
 // Stopped means at rest but still seekable: callers stop, then seek to the start and cue. READY
@@ -287,71 +287,71 @@ bool GstMediaGraph::Stop() {
 // Positions (100-ns units)
 
 std::int64_t GstMediaGraph::StopPosition() {
-    if (m_pipeline == nullptr) {
+    if (pipeline_ == nullptr) {
         return 0;
     }
     gint64 duration = 0;
-    if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
-        m_durationNs = duration;
+    if (gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) && duration > 0) {
+        durationNs_ = duration;
     }
-    return m_durationNs / kNsPerUnit;
+    return durationNs_ / kNsPerUnit;
 }
 
 std::int64_t GstMediaGraph::CurrentPosition() {
-    if (m_pipeline == nullptr) {
+    if (pipeline_ == nullptr) {
         return 0;
     }
     // While a seek settles the sinks cannot answer; the last known position (or the seek's
     // target) stands in for it.
     gint64 current = 0;
-    if (gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &current) && current >= 0) {
-        m_lastPositionNs = current;
+    if (gst_element_query_position(pipeline_, GST_FORMAT_TIME, &current) && current >= 0) {
+        lastPositionNs_ = current;
     }
-    if (m_durationNs > 0 && m_lastPositionNs > m_durationNs) {
-        m_lastPositionNs = m_durationNs;
+    if (durationNs_ > 0 && lastPositionNs_ > durationNs_) {
+        lastPositionNs_ = durationNs_;
     }
-    return m_lastPositionNs / kNsPerUnit;
+    return lastPositionNs_ / kNsPerUnit;
 }
 
 bool GstMediaGraph::Seek(std::int64_t position) {
-    if (m_pipeline == nullptr) {
+    if (pipeline_ == nullptr) {
         return false;
     }
     std::int64_t target = position < 0 ? 0 : position;
-    if (target > m_durationNs / kNsPerUnit) {
-        target = m_durationNs / kNsPerUnit;
+    if (target > durationNs_ / kNsPerUnit) {
+        target = durationNs_ / kNsPerUnit;
     }
-    return FlushingSeek(target * kNsPerUnit, m_rate);
+    return FlushingSeek(target * kNsPerUnit, rate_);
 }
 
 bool GstMediaGraph::SetRate(double rate) {
-    if (m_pipeline == nullptr) {
+    if (pipeline_ == nullptr) {
         return false;
     }
     if (!(rate > 0.0) || !std::isfinite(rate)) {
         return false;  // forward playback only
     }
-    if (rate == m_rate) {
+    if (rate == rate_) {
         return true;  // nothing to change; a seek would only interrupt the sound
     }
     gint64 current = 0;
-    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &current) || current < 0) {
-        current = m_lastPositionNs;
+    if (!gst_element_query_position(pipeline_, GST_FORMAT_TIME, &current) || current < 0) {
+        current = lastPositionNs_;
     }
     if (!FlushingSeek(current, rate)) {
         return false;
     }
-    m_rate = rate;
+    rate_ = rate;
     return true;
 }
 
 bool GstMediaGraph::FlushingSeek(std::int64_t positionNs, double rate) {
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-    if (!gst_element_seek(m_pipeline, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
+    if (!gst_element_seek(pipeline_, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
                           GST_SEEK_TYPE_NONE, static_cast<gint64>(GST_CLOCK_TIME_NONE))) {
         return false;  // refused: the file cannot seek there
     }
-    m_lastPositionNs = positionNs;
+    lastPositionNs_ = positionNs;
     // A flushing seek makes the sinks preroll again; waiting for that keeps the next position
     // query exact. A pipeline that does not settle in time has still accepted the seek.
     return WaitForStateChange(kSeekTimeout);
@@ -359,7 +359,7 @@ bool GstMediaGraph::FlushingSeek(std::int64_t positionNs, double rate) {
 
 bool GstMediaGraph::WaitForStateChange(GstClockTime timeout) {
     // Still settling (ASYNC) counts as accepted.
-    return gst_element_get_state(m_pipeline, nullptr, nullptr, timeout) != GST_STATE_CHANGE_FAILURE;
+    return gst_element_get_state(pipeline_, nullptr, nullptr, timeout) != GST_STATE_CHANGE_FAILURE;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,8 +384,8 @@ void GstMediaGraph::HandleBusMessage(GstMessage* message) {
             PostCallback(&MediaCallbacks::endOfStream);
             break;
         case GST_MESSAGE_ERROR: {
-            std::lock_guard lock(m_mutex);
-            m_errorSeen = true;
+            std::lock_guard lock(mutex_);
+            errorSeen_ = true;
         }
             PostCallback(&MediaCallbacks::error);
             break;
@@ -397,8 +397,8 @@ void GstMediaGraph::HandleBusMessage(GstMessage* message) {
 void GstMediaGraph::PostCallback(std::function<void()> MediaCallbacks::*which) {
     // Only the shared callbacks are touched here; the posted call finds them gone once the graph
     // is.
-    std::weak_ptr<const MediaCallbacks> weak = m_callbacks;
-    m_events.Post([weak, which] {
+    std::weak_ptr<const MediaCallbacks> weak = callbacks_;
+    events_.Post([weak, which] {
         if (const std::shared_ptr<const MediaCallbacks> callbacks = weak.lock()) {
             if (const std::function<void()>& callback = (*callbacks).*which; callback) {
                 callback();
@@ -408,26 +408,26 @@ void GstMediaGraph::PostCallback(std::function<void()> MediaCallbacks::*which) {
 }
 
 bool GstMediaGraph::ErrorSeen() {
-    std::lock_guard lock(m_mutex);
-    return m_errorSeen;
+    std::lock_guard lock(mutex_);
+    return errorSeen_;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Video
 
 std::optional<VideoSize> GstMediaGraph::GetVideoSize() {
-    if (!m_hasVideo) {
+    if (!hasVideo_) {
         return std::nullopt;
     }
-    if (m_videoWidth <= 0 || m_videoHeight <= 0) {
+    if (videoWidth_ <= 0 || videoHeight_ <= 0) {
         ReadVideoSize();
     }
     // A video whose size is not known yet still counts as video, of no size.
-    return VideoSize{std::max(m_videoWidth, 0), std::max(m_videoHeight, 0)};
+    return VideoSize{std::max(videoWidth_, 0), std::max(videoHeight_, 0)};
 }
 
 void GstMediaGraph::SetVideoSink(VideoSink* sink) {
-    m_frames->sink = sink;
+    frames_->sink = sink;
 }
 
 GstFlowReturn GstMediaGraph::OnNewPreroll(GstAppSink* appsink, gpointer link) {
@@ -510,7 +510,7 @@ void GstMediaGraph::PaintNewest(const std::shared_ptr<FrameSlot>& slot) {
 // the picture, tall pixels make it taller.
 void GstMediaGraph::ReadVideoSize() {
     GstPad* pad = nullptr;
-    g_signal_emit_by_name(m_pipeline, "get-video-pad", 0, &pad);
+    g_signal_emit_by_name(pipeline_, "get-video-pad", 0, &pad);
     if (pad == nullptr) {
         return;
     }
@@ -535,8 +535,8 @@ void GstMediaGraph::ReadVideoSize() {
         } else if (parN < parD) {
             height = static_cast<gint>(gst_util_uint64_scale_int(height, parD, parN));
         }
-        m_videoWidth = width;
-        m_videoHeight = height;
+        videoWidth_ = width;
+        videoHeight_ = height;
     }
     gst_caps_unref(caps);
 }
@@ -548,16 +548,16 @@ bool GstMediaGraph::SetVolume(long hundredthsOfDecibel) {
     if (hundredthsOfDecibel > 0 || hundredthsOfDecibel < -10000) {
         return false;
     }
-    m_volume = hundredthsOfDecibel <= -10000
-                   ? 0.0
-                   : std::pow(10.0, static_cast<double>(hundredthsOfDecibel) / 2000.0);
+    volume_ = hundredthsOfDecibel <= -10000
+                  ? 0.0
+                  : std::pow(10.0, static_cast<double>(hundredthsOfDecibel) / 2000.0);
     ApplyVolume();
     return true;
 }
 
 void GstMediaGraph::ApplyVolume() {
-    if (m_volumeElement != nullptr) {
-        g_object_set(m_volumeElement, "volume", m_volume, nullptr);
+    if (volumeElement_ != nullptr) {
+        g_object_set(volumeElement_, "volume", volume_, nullptr);
     }
 }
 

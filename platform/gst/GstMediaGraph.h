@@ -66,7 +66,7 @@ class GstMediaGraph final : public MediaSession {
     bool SetVolume(long hundredthsOfDecibel) override;
     std::optional<VideoSize> GetVideoSize() override;
     void SetVideoSink(VideoSink* sink) override;
-    AudioOutput GetAudioOutput() override { return m_audioOutput; }
+    AudioOutput GetAudioOutput() override { return audioOutput_; }
 
   private:
     // What the bus's sync handler holds: the graph, until the graph lets go of its pipeline. The
@@ -100,32 +100,32 @@ class GstMediaGraph final : public MediaSession {
     void ReadVideoSize();
     void ApplyVolume();
 
-    EventLoop& m_events;
-    const std::string m_audioSinkDescription;
+    EventLoop& events_;
+    const std::string audioSinkDescription_;
     // Shared with the calls posted to the user-interface thread, which do nothing once it is
     // gone.
-    std::shared_ptr<const MediaCallbacks> m_callbacks;
+    std::shared_ptr<const MediaCallbacks> callbacks_;
 
     // User-interface thread only.
-    GstElement* m_pipeline = nullptr;       // the playbin, set while a file is rendered
-    GstElement* m_videoSink = nullptr;      // an extra reference to the playbin's video sink
-    GstElement* m_volumeElement = nullptr;  // the volume in front of the audio sink
-    GstBus* m_bus = nullptr;
-    BusLink* m_busLink = nullptr;  // owned by the bus's sync handler
-    bool m_hasVideo = false;
-    AudioOutput m_audioOutput = AudioOutput::Device;
-    std::int64_t m_durationNs = 0;
-    std::int64_t m_lastPositionNs = 0;
-    double m_rate = 1.0;
-    double m_volume = 1.0;  // linear, as the volume element takes it
-    int m_videoWidth = 0;
-    int m_videoHeight = 0;
+    GstElement* pipeline_ = nullptr;       // the playbin, set while a file is rendered
+    GstElement* videoSink_ = nullptr;      // an extra reference to the playbin's video sink
+    GstElement* volumeElement_ = nullptr;  // the volume in front of the audio sink
+    GstBus* bus_ = nullptr;
+    BusLink* busLink_ = nullptr;  // owned by the bus's sync handler
+    bool hasVideo_ = false;
+    AudioOutput audioOutput_ = AudioOutput::Device;
+    std::int64_t durationNs_ = 0;
+    std::int64_t lastPositionNs_ = 0;
+    double rate_ = 1.0;
+    double volume_ = 1.0;  // linear, as the volume element takes it
+    int videoWidth_ = 0;
+    int videoHeight_ = 0;
     // Shared with the appsink's callbacks and the calls that paint; a new one per pipeline.
-    std::shared_ptr<FrameSlot> m_frames;
+    std::shared_ptr<FrameSlot> frames_;
 
-    // Shared with GStreamer's threads, under m_mutex.
-    std::mutex m_mutex;
-    bool m_errorSeen = false;
+    // Shared with GStreamer's threads, under mutex_.
+    std::mutex mutex_;
+    bool errorSeen_ = false;
 };
 
 }  // namespace korvane

@@ -21,13 +21,13 @@ constexpr GstClockTime kDiscoverTimeout = 5 * GST_SECOND;
 }  // namespace
 
 GstMediaGraphFactory::GstMediaGraphFactory(EventLoop& events, std::string audioSink)
-    : m_events(events), m_audioSink(std::move(audioSink)) {
+    : events_(events), audioSink_(std::move(audioSink)) {
     gst::EnsureInitialized();
 }
 
 std::unique_ptr<MediaSession> GstMediaGraphFactory::Open(const MediaSource& source,
                                                          MediaCallbacks callbacks) {
-    auto graph = std::make_unique<GstMediaGraph>(m_events, m_audioSink, std::move(callbacks));
+    auto graph = std::make_unique<GstMediaGraph>(events_, audioSink_, std::move(callbacks));
     const bool rendered = source.samples ? graph->RenderRawPcm(source.path, *source.samples)
                                          : graph->RenderFile(source.path);
     if (!rendered) {

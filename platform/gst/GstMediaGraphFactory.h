@@ -25,8 +25,8 @@ class GstMediaGraphFactory final : public MediaBackend {
     std::optional<std::int64_t> MeasureLength(const std::string& path) override;
 
   private:
-    EventLoop& m_events;
-    std::string m_audioSink;
+    EventLoop& events_;
+    std::string audioSink_;
 };
 
 }  // namespace korvane

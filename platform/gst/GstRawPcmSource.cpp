@@ -84,24 +84,24 @@ std::shared_ptr<RawPcmFeeder> RawPcmFeeder::Open(const std::string& path,
 }
 
 RawPcmFeeder::RawPcmFeeder(int fd, const RawPcmSource& source, GstCaps* caps)
-    : m_fd(fd),
-      m_dataStart(source.dataStart),
-      m_blockAlign(source.blockAlign),
-      m_frames((source.dataEnd - source.dataStart) / source.blockAlign),
-      m_sampleRate(source.sampleRate),
-      m_caps(caps) {}
+    : fd_(fd),
+      dataStart_(source.dataStart),
+      blockAlign_(source.blockAlign),
+      frames_((source.dataEnd - source.dataStart) / source.blockAlign),
+      sampleRate_(source.sampleRate),
+      caps_(caps) {}
 
 RawPcmFeeder::~RawPcmFeeder() {
-    ::close(m_fd);
-    gst_caps_unref(m_caps);
+    ::close(fd_);
+    gst_caps_unref(caps_);
 }
 
 GstClockTime RawPcmFeeder::TimeOfFrame(std::uint64_t frame) const {
-    return gst_util_uint64_scale(frame, GST_SECOND, m_sampleRate);
+    return gst_util_uint64_scale(frame, GST_SECOND, sampleRate_);
 }
 
 GstClockTime RawPcmFeeder::Duration() const {
-    return TimeOfFrame(m_frames);
+    return TimeOfFrame(frames_);
 }
 
 void RawPcmFeeder::ConnectTo(GstElement* playbin, const std::shared_ptr<RawPcmFeeder>& feeder) {
@@ -119,11 +119,11 @@ void RawPcmFeeder::OnSourceSetup(GstElement* /*playbin*/, GstElement* source, gp
 }
 
 void RawPcmFeeder::Configure(GstElement* appsrc) {
-    g_object_set(appsrc, "caps", m_caps, "format", GST_FORMAT_TIME, "stream-type",
+    g_object_set(appsrc, "caps", caps_, "format", GST_FORMAT_TIME, "stream-type",
                  GST_APP_STREAM_TYPE_SEEKABLE, "duration", Duration(), nullptr);
     {
-        std::lock_guard lock(m_mutex);
-        m_nextFrame = 0;
+        std::lock_guard lock(mutex_);
+        nextFrame_ = 0;
     }
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = [](GstAppSrc* src, guint /*length*/, gpointer self) {
@@ -143,31 +143,30 @@ bool RawPcmFeeder::SeekTo(GstClockTime position) {
         return false;
     }
     // The frame that holds position; the sink clips what lies before it.
-    const std::uint64_t frame = gst_util_uint64_scale(position, m_sampleRate, GST_SECOND);
-    std::lock_guard lock(m_mutex);
-    m_nextFrame = std::min(frame, m_frames);
+    const std::uint64_t frame = gst_util_uint64_scale(position, sampleRate_, GST_SECOND);
+    std::lock_guard lock(mutex_);
+    nextFrame_ = std::min(frame, frames_);
     return true;
 }
 
 void RawPcmFeeder::FeedOneBuffer(GstElement* appsrc) {
-    std::unique_lock lock(m_mutex);
-    const std::uint64_t first = m_nextFrame;
+    std::unique_lock lock(mutex_);
+    const std::uint64_t first = nextFrame_;
     const std::uint64_t count =
-        std::min(m_frames - first, std::max<std::uint64_t>(1, kBufferBytes / m_blockAlign));
+        std::min(frames_ - first, std::max<std::uint64_t>(1, kBufferBytes / blockAlign_));
     if (count == 0) {
         lock.unlock();
         gst_app_src_end_of_stream(GST_APP_SRC(appsrc));
         return;
     }
-    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, count * m_blockAlign, nullptr);
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, count * blockAlign_, nullptr);
     GstMapInfo map;
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
     std::uint64_t filled = 0;
     bool readError = false;
     while (filled < map.size) {
-        const ssize_t got =
-            ::pread(m_fd, map.data + filled, map.size - filled,
-                    static_cast<off_t>(m_dataStart + first * m_blockAlign + filled));
+        const ssize_t got = ::pread(fd_, map.data + filled, map.size - filled,
+                                    static_cast<off_t>(dataStart_ + first * blockAlign_ + filled));
         if (got > 0) {
             filled += static_cast<std::uint64_t>(got);
         } else if (got < 0 && errno == EINTR) {
@@ -178,10 +177,10 @@ void RawPcmFeeder::FeedOneBuffer(GstElement* appsrc) {
         }
     }
     gst_buffer_unmap(buffer, &map);
-    const std::uint64_t framesRead = filled / m_blockAlign;
+    const std::uint64_t framesRead = filled / blockAlign_;
     if (framesRead == 0) {
         gst_buffer_unref(buffer);
-        m_nextFrame = m_frames;  // nothing more can be read
+        nextFrame_ = frames_;  // nothing more can be read
         lock.unlock();
         if (readError) {
             GST_ELEMENT_ERROR(appsrc, RESOURCE, READ, ("Could not read the sample data."),
@@ -191,12 +190,12 @@ void RawPcmFeeder::FeedOneBuffer(GstElement* appsrc) {
         }
         return;
     }
-    gst_buffer_set_size(buffer, static_cast<gssize>(framesRead * m_blockAlign));
+    gst_buffer_set_size(buffer, static_cast<gssize>(framesRead * blockAlign_));
     GST_BUFFER_PTS(buffer) = TimeOfFrame(first);
     GST_BUFFER_DURATION(buffer) = TimeOfFrame(first + framesRead) - TimeOfFrame(first);
     GST_BUFFER_OFFSET(buffer) = first;
     GST_BUFFER_OFFSET_END(buffer) = first + framesRead;
-    m_nextFrame = framesRead < count ? m_frames : first + framesRead;
+    nextFrame_ = framesRead < count ? frames_ : first + framesRead;
     lock.unlock();
     gst_app_src_push_buffer(GST_APP_SRC(appsrc), buffer);
 }

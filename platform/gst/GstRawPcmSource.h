@@ -48,15 +48,15 @@ class RawPcmFeeder : public std::enable_shared_from_this<RawPcmFeeder> {
 
     static void OnSourceSetup(GstElement* playbin, GstElement* source, gpointer feeder);
 
-    const int m_fd;
-    const std::uint64_t m_dataStart;
-    const std::uint64_t m_blockAlign;
-    const std::uint64_t m_frames;  // whole frames in the data; a trailing partial frame is left out
-    const std::uint32_t m_sampleRate;
-    GstCaps* const m_caps;
+    const int fd_;
+    const std::uint64_t dataStart_;
+    const std::uint64_t blockAlign_;
+    const std::uint64_t frames_;  // whole frames in the data; a trailing partial frame is left out
+    const std::uint32_t sampleRate_;
+    GstCaps* const caps_;
 
-    std::mutex m_mutex;
-    std::uint64_t m_nextFrame = 0;  // under m_mutex
+    std::mutex mutex_;
+    std::uint64_t nextFrame_ = 0;  // under mutex_
 };
 
 }  // namespace korvane::gst

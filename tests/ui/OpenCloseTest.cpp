@@ -480,7 +480,7 @@ class OpenRouteTest : public OpenCloseTest {
                 // The whole modal run: the file opens from the loop, with the window up.
                 RouteOutcome outcome;
                 bool shownWhenOpened = false;
-                app.m_strStartupFile = path;
+                app.m_startupFile = path;
                 windows.OnRun([&](fakes::FakeMainWindow& shown) {
                     shownWhenOpened = shown.shown;
                     events.DeliverPosted();
@@ -488,7 +488,7 @@ class OpenRouteTest : public OpenCloseTest {
                 });
                 dlg->DoModal();
                 EXPECT_TRUE(shownWhenOpened);
-                app.m_strStartupFile.clear();
+                app.m_startupFile.clear();
                 windows.OnRun([](fakes::FakeMainWindow&) {});
                 dlg.reset();
                 OpenWindow();

@@ -76,7 +76,7 @@ TEST(CutProgressTest, ALongCutShowsProgressAndCancelKeepsOnlyTheFinishedPieces) 
     CMainApp app(platform.platform());
     CMainDlg dlg(platform.platform(), app);
     dlg.Create();
-    auto* window = dynamic_cast<qt::QtMainWindowView*>(dlg.m_pView.get());
+    auto* window = dynamic_cast<qt::QtMainWindowView*>(dlg.m_view.get());
     ASSERT_NE(window, nullptr);
     window->Widget()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->Widget()));

@@ -158,7 +158,7 @@ class MainWindowTest : public ::testing::Test {
     void SetUp() override {
         platform_.platform().settings.SetRegistryKey("Morrowlake");
         dlg_.Create();
-        window_ = dynamic_cast<qt::QtMainWindowView*>(dlg_.m_pView.get());
+        window_ = dynamic_cast<qt::QtMainWindowView*>(dlg_.m_view.get());
         ASSERT_NE(window_, nullptr);
         ASSERT_EQ(qt::WidgetOf(dlg_.OwnerWindow()), window_->Widget());
         window_->Widget()->show();

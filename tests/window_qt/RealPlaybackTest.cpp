@@ -69,7 +69,7 @@ class RealPlaybackTest : public ::testing::Test {
         choosers_.path = (folder_ / "Song.wav").string();
         test::WriteFile(choosers_.path, source_);
         dlg_.Create();
-        window_ = dynamic_cast<qt::QtMainWindowView*>(dlg_.m_pView.get());
+        window_ = dynamic_cast<qt::QtMainWindowView*>(dlg_.m_view.get());
         ASSERT_NE(window_, nullptr);
         window_->Widget()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Widget()));
