@@ -9,7 +9,12 @@ function(korvane_target_defaults target)
   endif()
 endfunction()
 
-if(KORVANE_SANITIZE)
+if(KORVANE_FUZZ)
+  # Coverage feedback for libFuzzer in every object; only the fuzz targets link its main().
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(KORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
