@@ -41,8 +41,8 @@ class Owner final : public korvane::MessageHandler {
 void WriteSource(const std::string& path) {
     const std::uint32_t dataSize = 176'400;
     std::vector<unsigned char> wav(44 + dataSize, 0);
-    const auto put = [&wav](std::size_t at, std::uint32_t value, int width) {
-        for (int i = 0; i < width; ++i) {
+    const auto put = [&wav](std::size_t at, std::uint32_t value, std::size_t width) {
+        for (std::size_t i = 0; i < width; ++i) {
             wav[at + i] = static_cast<unsigned char>(value >> (8 * i));
         }
     };

@@ -45,8 +45,8 @@ class SilentReporter : public korvane::Reporter {
     }
 };
 
-void PutLe(std::vector<char>& bytes, std::size_t at, std::uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) {
+void PutLe(std::vector<char>& bytes, std::size_t at, std::uint32_t value, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) {
         bytes[at + i] = static_cast<char>(value >> (8 * i));
     }
 }

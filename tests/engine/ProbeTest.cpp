@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"Mono24", [] { return WavBuilder().Fmt(kMono24).Data(1001); }, 16, 3, 144'000},
         ProbeCase{"EightChannel32", [] { return WavBuilder().Fmt(kEightChannel32, 40).Data(100); },
                   40, 32, 1'536'000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProbeTest, AnUnknownDataSizeMeansTheSamplesRunToTheEnd) {
     for (const std::uint32_t field : {0U, 0xFFFFFFFFU, 1'000'000'000U}) {
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
             },
             msg::kBlockAlignZero},
         RefusalCase{"NotRiffBlockAlignZero", [] { return Bytes(64, 0); }, msg::kBlockAlignZero}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LengthTest, WholeSecondsOfTheSampleDataTruncated) {
     WavLayout layout;

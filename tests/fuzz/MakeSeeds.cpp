@@ -159,7 +159,7 @@ void Write(const fs::path& path, const Bytes& bytes) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: korvane-fuzz-seeds FOLDER\n");
+        (void)std::fprintf(stderr, "usage: korvane-fuzz-seeds FOLDER\n");
         return 2;
     }
     const fs::path folder = argv[1];

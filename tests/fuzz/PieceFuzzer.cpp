@@ -44,8 +44,11 @@ enum class Fault { kNone, kFullDisk, kSourceShrinks, kSourceFails };
 
 std::uint32_t Le32(const Bytes& bytes, std::int64_t at) {
     const auto i = static_cast<std::size_t>(at);
-    return static_cast<std::uint32_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 |
-                                      static_cast<std::uint32_t>(bytes[i + 3]) << 24);
+    std::uint32_t value = 0;
+    for (std::size_t b = 4; b-- > 0;) {
+        value = value << 8 | bytes[i + b];
+    }
+    return value;
 }
 
 // Whether byte at lies in one of the header's size fields (RIFF size, data size, frame count).

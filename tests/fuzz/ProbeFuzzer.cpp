@@ -35,8 +35,11 @@ std::optional<std::uint32_t> U32(Span bytes, std::int64_t at) {
         return std::nullopt;
     }
     const auto i = static_cast<std::size_t>(at);
-    return static_cast<std::uint32_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 |
-                                      static_cast<std::uint32_t>(bytes[i + 3]) << 24);
+    std::uint32_t value = 0;
+    for (std::size_t b = 4; b-- > 0;) {
+        value = value << 8 | bytes[i + b];
+    }
+    return value;
 }
 
 std::uint16_t U16(Span bytes, std::size_t at) {

@@ -17,7 +17,9 @@ struct PcmFormat {
     std::uint32_t sampleRate = 44100;
     std::uint16_t bitsPerSample = 16;
 
-    std::uint16_t BlockAlign() const { return channels * ((bitsPerSample + 7) / 8); }
+    std::uint16_t BlockAlign() const {
+        return static_cast<std::uint16_t>(channels * ((bitsPerSample + 7) / 8));
+    }
     std::uint32_t ByteRate() const { return sampleRate * BlockAlign(); }
 };
 
