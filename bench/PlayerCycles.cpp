@@ -1,12 +1,12 @@
-// Opens, plays and closes a WAV file (or the media file given) many times with the real platform
-// (Qt offscreen, GStreamer with a fake audio sink), so that a leak checker can show that nothing
-// grows with the cycles:
+// Opens, plays, seeks and closes a WAV file (or the media file given) many times with the real
+// platform (Qt offscreen, GStreamer with a fake audio sink), so that a leak checker can show that
+// nothing grows with the cycles:
 //
 //   heaptrack build-bench/bench/korvane-player-cycles 100 [FILE]
 //   valgrind --leak-check=full build-bench/bench/korvane-player-cycles 100
 //
-// Run it once with 10 and once with 100 cycles: what GStreamer and Qt keep for the whole process
-// is the same in both; anything that grows with the count is a leak.
+// Run it once with 100 and once with 1,000 cycles: what GStreamer and Qt keep for the whole
+// process is the same in both; anything that grows with the count is a leak.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,22 +18,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/DeferredMediaGraphFactory.h"
 #include "platform/gst/GstMediaGraphFactory.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtPlatform.h"
 #include "player/MediaPlayer.h"
 
 namespace {
 
-// The main dialog's stand-in: it receives the position ticks and close requests.
-class Owner final : public korvane::MessageHandler {
+// The main window's stand-in: it counts the position ticks and ignores the rest.
+class Owner final : public korvane::PlayerOwner {
   public:
-    std::intptr_t HandleMessage(korvane::WindowHandle, const korvane::Message& message) override {
-        if (message.id == korvane::WM_POSITIONTICK) {
-            ++ticks;
-        }
-        return 0;
-    }
+    korvane::Rect OwnerWindowRect() const override { return {}; }
+    void OnPositionTick() override { ++ticks; }
+    void OnPreviewCloseRequested() override {}
+    void InvalidateOwner() override {}
+    void UpdateOwner() override {}
     int ticks = 0;
 };
 
@@ -88,29 +87,27 @@ int main(int argc, char** argv) {
         WriteSource(source);
     }
 
-    korvane::DeferredMediaGraphFactory media;
-    auto platform = std::make_unique<korvane::qt::QtPlatform>(media);
-    media.Attach(
-        std::make_unique<korvane::GstMediaGraphFactory>(platform->windows(), "fakesink sync=true"));
+    korvane::qt::QtEventLoop events;
+    korvane::GstMediaGraphFactory media(events, "fakesink sync=true");
+    auto platform = std::make_unique<korvane::qt::QtPlatform>(events, media);
     Owner owner;
-    const korvane::WindowHandle ownerWindow =
-        platform->windows().CreateTopLevelWindow({"owner", {}, 0, false}, owner);
 
     int opened = 0;
     for (int i = 0; i < cycles; ++i) {
-        auto player = std::make_unique<korvane::CMediaPlayer>(platform->platform(), ownerWindow);
+        auto player = std::make_unique<korvane::CMediaPlayer>(platform->platform(), owner);
         player->m_szFileName = source;
         if (player->Open()) {
             ++opened;
             player->Play();
-            Spin(20);
+            Spin(10);
+            player->SeekTo(5'000'000);  // half a second in, while playing
+            Spin(10);
             player->Close();
         }
         player.reset();
         Spin(1);
     }
-    platform->windows().DestroyWindow(ownerWindow);
     platform.reset();
-    std::printf("%d of %d cycles opened and played the file\n", opened, cycles);
+    std::printf("%d of %d cycles opened, played, sought and closed the file\n", opened, cycles);
     return opened == cycles ? 0 : 1;
 }

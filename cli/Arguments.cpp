@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "korvane/Version.h"
 
 namespace korvane::cli {
 
@@ -40,6 +41,7 @@ constexpr std::string_view kUsage =
     "Options:\n"
     "  --overwrite  replace an existing OUTPUT of 'range' without asking\n"
     "  -h, --help   print this text\n"
+    "  --version    print the version\n"
     "\n"
     "Exit status:\n"
     "  0  the command is done\n"
@@ -80,6 +82,7 @@ bool LooksLikeOption(std::string_view arg) {
 struct SplitArguments {
     std::vector<std::string_view> positional;
     bool help = false;
+    bool version = false;
     bool overwrite = false;
     std::optional<std::string> unknownOption;
 };
@@ -94,6 +97,8 @@ SplitArguments SeparateOptions(std::span<const std::string_view> args) {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             split.help = true;
+        } else if (arg == "--version") {
+            split.version = true;
         } else if (arg == "--overwrite") {
             split.overwrite = true;
         } else if (!split.unknownOption) {
@@ -227,10 +232,17 @@ std::optional<std::int64_t> ParseTime(std::string_view text) {
     return ReadTime(text, ignored);
 }
 
+std::string VersionText() {
+    return std::string("korvane-split ") + kVersion + "\n";
+}
+
 ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     const SplitArguments split = SeparateOptions(args);
     if (split.help) {
         return HelpRequest{};
+    }
+    if (split.version) {
+        return VersionRequest{};
     }
     if (split.unknownOption) {
         return UsageError{"unknown option '" + *split.unknownOption + "'"};

@@ -29,11 +29,13 @@ struct CommandLine {
 
 struct HelpRequest {};
 
+struct VersionRequest {};
+
 struct UsageError {
     std::string message;
 };
 
-using ParseResult = std::variant<CommandLine, HelpRequest, UsageError>;
+using ParseResult = std::variant<CommandLine, HelpRequest, VersionRequest, UsageError>;
 
 // Parses the arguments that follow the program's name. Options may stand anywhere; "--" ends them,
 // and a "-" followed by a digit is a (negative) number, not an option.
@@ -45,5 +47,8 @@ std::optional<std::int64_t> ParseTime(std::string_view text);
 
 // The text printed by --help.
 std::string_view UsageText();
+
+// "korvane-split <version>", the line printed by --version.
+std::string VersionText();
 
 }  // namespace korvane::cli

@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
         std::cout << UsageText() << std::flush;
         return std::cout ? kExitDone : kExitFailed;
     }
+    if (std::holds_alternative<VersionRequest>(parsed)) {
+        std::cout << VersionText();
+        return kExitDone;
+    }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         std::cerr << kProgramName << ": " << error->message << '\n'
                   << "Try '" << kProgramName << " --help' for more information.\n";

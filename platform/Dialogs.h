@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,12 @@ class DialogWindow {
 
     // Ends the modal run with result.
     virtual void EndDialog(int result) = 0;
+
+    // Lets one local file be dropped onto the window; onDrop gets its path once the drop is over.
+    // A window system without drag and drop never calls it.
+    virtual void AcceptFileDrops(std::function<void(const std::string& path)> onDrop) {
+        (void)onDrop;
+    }
 };
 
 // Builds dialogs from the templates of res/ and runs them modally.

@@ -3,7 +3,9 @@
 #include "platform/Boxes.h"
 #include "platform/Choosers.h"
 #include "platform/Dialogs.h"
-#include "platform/MediaGraph.h"
+#include "platform/EventLoop.h"
+#include "platform/MediaBackend.h"
+#include "platform/PreviewView.h"
 #include "platform/Settings.h"
 #include "platform/Windows.h"
 
@@ -18,7 +20,9 @@ struct Platform {
     SettingsStore& settings;
     WindowSystem& windows;
     DialogFactory& dialogs;
-    MediaGraphFactory& media;
+    EventLoop& events;
+    PreviewViews& previews;
+    MediaBackend& media;
 };
 
 }  // namespace korvane

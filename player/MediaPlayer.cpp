@@ -1,25 +1,39 @@
 #include "player/MediaPlayer.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <vector>
-
 namespace korvane {
 
-CMediaPlayer* g_pPlayer = nullptr;
+namespace {
 
-CMediaPlayer::CMediaPlayer(Platform& platform, WindowHandle owner)
-    : m_platform(platform), m_hwndOwner(owner) {}
+constexpr const char* kCannotPlay =
+    "Cannot play the file.  The file is either corrupt or\nthe player does not support the "
+    "format you are trying to play.\nIf you want more decoders, please visit our website.";
+
+}  // namespace
+
+bool ProbeMediaDuration(MediaBackend& media, const std::string& path, std::int64_t& length) {
+    // The backend measures on its own and keeps nothing; no player is involved.
+    const std::optional<std::int64_t> measured = media.MeasureLength(path);
+    if (!measured) {
+        return false;
+    }
+    length = *measured;
+    return true;
+}
+
+CMediaPlayer::CMediaPlayer(Platform& platform, PlayerOwner& owner)
+    : m_platform(platform), m_owner(owner) {}
 
 CMediaPlayer::~CMediaPlayer() {
     // Normally Close has run. A player deleted while still open must neither play on nor leave
-    // a window behind whose messages would reach a player that is gone.
-    if (pMC) {
-        pMC->Stop();
+    // a window or a timer behind that would reach a player that is gone.
+    if (m_pSession) {
+        m_pSession->Stop();
     }
-    if (m_hWnd != kNoWindow) {
-        m_platform.windows.DestroyWindow(m_hWnd);
-        m_hWnd = kNoWindow;
+    if (m_pPreview) {
+        m_platform.events.StopTimer(m_nPositionTimer);
+        m_platform.events.StopTimer(m_nCursorTimer);
+        m_nPositionTimer = m_nCursorTimer = 0;
+        m_pPreview.reset();
     }
     ReleaseGraph();
 }
@@ -27,12 +41,9 @@ CMediaPlayer::~CMediaPlayer() {
 bool CMediaPlayer::Open() {
     m_nState = STATE_STOPPED;
     m_lVolume = 0;
-    if (!CreatePreviewWindow()) {
+    CreatePreviewWindow();
+    if (!BuildGraph(m_szFileName)) {
         // Nothing is left half open: the caller forgets the file.
-        Close();
-        return false;
-    }
-    if (Failed(BuildGraph(m_szFileName))) {
         Close();
         return false;
     }
@@ -40,39 +51,101 @@ bool CMediaPlayer::Open() {
 }
 
 void CMediaPlayer::Close() {
-    if (pMC) {
-        pMC->Stop();
+    if (m_pSession) {
+        m_pSession->Stop();
     }
     m_bAudioOnly = true;
-    if (m_bWindowCreated && m_hWnd != kNoWindow) {
+    if (m_pPreview) {
         DestroyPreviewWindow();
     }
     ReleaseGraph();
     m_szFileName.clear();
     m_nState = STATE_CLOSED;
-    m_platform.windows.InvalidateWindow(m_hwndOwner, true);
+    m_owner.InvalidateOwner();
+}
+
+bool CMediaPlayer::BuildGraph(const std::string& path) {
+    MediaCallbacks callbacks;
+    // The session posts these on the user-interface thread and never once it is gone, which
+    // happens before the player goes.
+    callbacks.endOfStream = [this] { OnGraphNotify(); };
+    // A failure while playing changes nothing: the position stays where the sound stopped.
+    callbacks.error = [] {};
+    m_pSession = m_platform.media.Open(path, std::move(callbacks));
+    if (!m_pSession) {
+        m_platform.boxes.ShowBox(kNoWindow, kCannotPlay, "Error", BoxButtons::Ok, BoxIcon::None);
+        return false;
+    }
+
+    DetectVideo();
+    if (!m_bAudioOnly) {
+        // The video is painted in the preview window.
+        m_pSession->SetVideoSink(m_pPreview.get());
+        InitVideoWindow(1, 1);
+        m_bVideoShown = true;
+        m_pPreview->Show(true);
+    } else {
+        m_pPreview->Show(false);
+    }
+    m_pPreview->Activate();
+
+    UpdateTitle();
+    m_nPositionTimer = m_platform.events.StartTimer(kPositionTickMs, [this] { RefreshPosition(); });
+    return true;
+}
+
+void CMediaPlayer::DetectVideo() {
+    m_bAudioOnly = !m_pSession->GetVideoSize().has_value();
+}
+
+void CMediaPlayer::InitVideoWindow(int multiplier, int divisor) {
+    if (m_bFullScreen && m_bVideoShown) {
+        LeaveFullScreen();
+    }
+    if (!m_pSession || !m_pPreview) {
+        return;
+    }
+    const std::optional<VideoSize> video = m_pSession->GetVideoSize();
+    if (!video || video->width <= 0 || video->height <= 0) {
+        return;  // no video, or no size known yet: nothing to size
+    }
+    int width = video->width;
+    int height = video->height;
+    if (divisor != 0) {
+        width = width * multiplier / divisor;
+        height = height * multiplier / divisor;
+    }
+    // The top-left corner stays; the frame and caption come around the video's size.
+    m_pPreview->SetClientSize(width, height);
+}
+
+void CMediaPlayer::ReleaseGraph() {
+    if (m_pSession) {
+        m_pSession->SetVideoSink(nullptr);
+    }
+    m_pSession.reset();
 }
 
 void CMediaPlayer::Play() {
-    if (!pMC) {
+    if (!m_pSession) {
         return;
     }
     if (m_nState == STATE_STOPPED || m_nState == STATE_PAUSED) {
-        if (Succeeded(pMC->Run())) {
+        if (m_pSession->Play()) {
             m_nState = STATE_RUNNING;
         }
     }
-    if (pMS && Succeeded(pMS->SetRate(1.0))) {
+    if (m_pSession->SetRate(1.0)) {
         UpdateTitle();
     }
 }
 
 void CMediaPlayer::Pause() {
-    if (!pMC) {
+    if (!m_pSession) {
         return;
     }
     if (m_nState == STATE_RUNNING) {
-        if (Succeeded(pMC->Pause())) {
+        if (m_pSession->Pause()) {
             m_nState = STATE_PAUSED;
         }
     }
@@ -80,7 +153,7 @@ void CMediaPlayer::Pause() {
 }
 
 void CMediaPlayer::Stop() {
-    if (!pMC || !pMS) {
+    if (!m_pSession) {
         return;
     }
     if (m_nState == STATE_PAUSED || m_nState == STATE_RUNNING) {
@@ -90,50 +163,43 @@ void CMediaPlayer::Stop() {
 }
 
 void CMediaPlayer::StopAndRewind() {
-    // The results are not looked at: whatever the graph says, the player counts as stopped and
-    // the graph is left cued at the start.
-    m_platform.windows.KillTimer(m_hWnd, TIMER_CURSOR);
-    pMC->Stop();
+    // The answers are not looked at: whatever the session says, the player counts as stopped and
+    // the session is left cued at the start.
+    m_platform.events.StopTimer(m_nCursorTimer);
+    m_nCursorTimer = 0;
+    m_pSession->Stop();
     m_nState = STATE_STOPPED;
-    pMS->SetPositions(0);
-    pMC->Pause();
+    m_pSession->Seek(0);
+    m_pSession->Pause();
 }
 
-HResult CMediaPlayer::UseMediaTime(TimeFormat& saved) {
-    // Any answer but S_OK (S_FALSE included) means positions cannot be had in 100-ns units.
-    if (pMS->IsFormatSupported(TimeFormat::MediaTime) != S_OK) {
-        return E_NOINTERFACE;
+bool CMediaPlayer::SeekTo(std::int64_t position) {
+    if (!m_pSession) {
+        return true;
     }
-    saved = TimeFormat::MediaTime;
-    if (const HResult hr = pMS->GetTimeFormat(saved); Failed(hr)) {
-        return hr;
-    }
-    return pMS->SetTimeFormat(TimeFormat::MediaTime);
+    return m_pSession->Seek(position < 0 ? 0 : position);
 }
 
-HResult CMediaPlayer::SeekTo(std::int64_t position) {
-    if (!pMS) {
-        return S_OK;
+void CMediaPlayer::OnGraphNotify() {
+    if (m_pSession) {
+        Stop();  // rewinds to the start and leaves the session cued there
     }
-    TimeFormat saved = TimeFormat::MediaTime;
-    HResult hr = UseMediaTime(saved);
-    if (Failed(hr)) {
-        return hr;
+}
+
+void CMediaPlayer::RefreshPosition() {
+    if (!m_pSession) {
+        return;  // the timer runs only while the session is open
     }
-    if (position < 0) {
-        position = 0;
-    }
-    hr = pMS->SetPositions(position);
-    if (Failed(hr)) {
-        return hr;
-    }
-    if (saved != TimeFormat::MediaTime) {
-        return pMS->SetTimeFormat(saved);
-    }
-    return hr;
+    m_llStopPos = m_pSession->StopPosition();
+    m_llCurrentPos = m_pSession->CurrentPosition();
+    // The tick carries no data: the main window reads the cached positions.
+    m_owner.OnPositionTick();
 }
 
 void CMediaPlayer::UpdateTitle() {
+    if (!m_pPreview) {
+        return;
+    }
     std::string caption;
     if (m_szFileName.empty()) {
         caption = "PREVIEW";
@@ -145,7 +211,7 @@ void CMediaPlayer::UpdateTitle() {
         caption += ' ';
         caption += m_nState == STATE_PAUSED ? "(Paused)" : "";
     }
-    m_platform.windows.SetWindowText(m_hWnd, caption);
+    m_pPreview->SetCaption(caption);
 }
 
 std::string CMediaPlayer::ExtractFileName(std::string_view path) {
@@ -154,23 +220,6 @@ std::string CMediaPlayer::ExtractFileName(std::string_view path) {
         return std::string(path);
     }
     return std::string(path.substr(separator + 1));
-}
-
-void CMediaPlayer::ReportMessage(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    std::string text;
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-        (void)std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        text.assign(buffer.data(), static_cast<std::size_t>(length));
-    }
-    va_end(args);
-    m_platform.boxes.ShowBox(kNoWindow, text, "Message", BoxButtons::Ok, BoxIcon::None);
 }
 
 }  // namespace korvane

@@ -1,107 +1,76 @@
+// The preview window: where it goes, how it goes away, and what the user does to it. Keys, clicks
+// and full screen matter only for a file with video, whose preview window is shown; for an
+// audio-only file the window stays hidden and none of this is reached from the user's side. Full
+// screen is not built yet: the player never enters it, so m_bFullScreen stays false and the paths
+// that leave it are never taken.
+
 #include "player/MediaPlayer.h"
-#include "res/Resources.h"
 
 namespace korvane {
 
-bool CMediaPlayer::CreatePreviewWindow() {
-    TopLevelWindowSpec spec;
+void CMediaPlayer::CreatePreviewWindow() {
+    PreviewSpec spec;
     spec.caption = "Video Window";
     spec.rect = GetPreviewRect();
-    spec.iconId = res::IDR_MAINFRAME;
-    spec.blackBackground = true;
-    // Created hidden; a file with video shows it once the graph is built.
-    m_hWnd = m_platform.windows.CreateTopLevelWindow(spec, m_previewHandler);
-    if (m_hWnd == kNoWindow) {
-        return false;
-    }
-    m_bWindowCreated = true;
-    return true;
+    PreviewCallbacks callbacks;
+    // The close box asks the main window to close the file; the window goes away when the main
+    // window closes the player.
+    callbacks.closeRequested = [this] { m_owner.OnPreviewCloseRequested(); };
+    callbacks.keyUp = [this](PreviewKey key) { OnKeyUp(key); };
+    callbacks.buttonUp = [this](MouseButton button, Point at) { OnMouse(button, at); };
+    // Created hidden; a file with video shows it once the session is open.
+    m_pPreview = m_platform.previews.CreatePreviewView(spec, std::move(callbacks));
 }
 
 Rect CMediaPlayer::GetPreviewRect() const {
-    // At the top of the work area, above the main dialog: as high as the gap between 5 pixels
-    // below the work area's top and the dialog's top edge. Nothing is clamped; a file with video
-    // gets its real size from InitVideoWindow at once.
-    const Rect work = m_platform.windows.WorkArea();
-    Rect dialog;
-    m_platform.windows.GetWindowRect(m_hwndOwner, dialog);
+    // At the top of the work area, above the main window: as high as the gap between 5 pixels
+    // below the work area's top and the main window's top edge. Nothing is clamped; a file with
+    // video gets its real size from InitVideoWindow at once.
+    const Rect work = m_platform.previews.WorkArea();
+    const Rect owner = m_owner.OwnerWindowRect();
     Rect rect;
     rect.left = work.left + 100;
     rect.top = work.top + 5;
-    rect.bottom = dialog.top;
+    rect.bottom = owner.top;
     rect.right = work.left + ((rect.bottom - rect.top) * 4) / 3;
     return rect;
 }
 
 void CMediaPlayer::DestroyPreviewWindow() {
-    WindowSystem& windows = m_platform.windows;
-    if (pVW) {
-        windows.ShowWindow(m_hWnd, ShowCommand::Hide);
-        pVW->SetVisible(false);
+    m_platform.events.StopTimer(m_nPositionTimer);
+    m_platform.events.StopTimer(m_nCursorTimer);
+    m_nPositionTimer = m_nCursorTimer = 0;
+    if (m_pSession) {
+        m_pPreview->Show(false);
+        m_pSession->SetVideoSink(nullptr);
         if (m_bFullScreen) {
             m_bVideoShown = false;
             LeaveFullScreen();
-            windows.ShowWindow(m_hWnd, ShowCommand::Hide);
+            m_pPreview->Show(false);
         }
     }
-    windows.UpdateWindow(m_hwndOwner);
-    // Its timers end with it, and notifications still queued for it are dropped.
-    windows.DestroyWindow(m_hWnd);
-    m_hWnd = kNoWindow;
+    m_owner.UpdateOwner();
+    m_pPreview.reset();
 }
 
-std::intptr_t CMediaPlayer::FitVideoToClient() {
-    Rect client;
-    m_platform.windows.GetClientRect(m_hWnd, client);
-    if (pVW) {
-        pVW->SetWindowPosition(0, 0, client.right, client.bottom);
+void CMediaPlayer::OnKeyUp(PreviewKey key) {
+    // Escape is the only key handled: it leaves full screen.
+    if (key == PreviewKey::Escape && m_bFullScreen) {
+        LeaveFullScreen();
     }
-    return 0;
 }
 
-std::intptr_t CMediaPlayer::ForwardAndDefault(WindowHandle window, const Message& message) {
-    if (pVW) {
-        pVW->NotifyOwnerMessage(window, message);
-    }
-    return 0;
+void CMediaPlayer::OnMouse(MouseButton /*button*/, Point /*at*/) {
+    // Clicks on the shown video (stacking, popup menu) come with full screen.
 }
 
-std::intptr_t CMediaPlayer::PreviewWndProc(WindowHandle window, const Message& message) {
-    switch (message.id) {
-        case WM_TIMER:
-            return OnTimer(static_cast<unsigned>(message.wParam), message.lParam);
-        case WM_CLOSE:
-            // The close box asks the main dialog to close the file; the window goes away when
-            // the dialog closes the player.
-            return m_platform.windows.PostMessage(
-                       m_hwndOwner, Message{WM_COMMAND, MakeCommand(res::IDC_CLOSE_FILE), 0})
-                       ? 1
-                       : 0;
-        case WM_MOVE:
-        case WM_SIZE:
-            if (m_bVideoShown) {
-                return FitVideoToClient();
-            }
-            return ForwardAndDefault(window, message);
-        case WM_KEYUP:
-            return OnKeyUp(message.wParam, message.lParam);
-        case WM_COMMAND:
-            OnMenuCommand(window, message.wParam, message.lParam);
-            return ForwardAndDefault(window, message);
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP:
-        case WM_MBUTTONUP:
-            return OnMouse(message.id, message.wParam, message.lParam);
-        case WM_GRAPHNOTIFY:
-            OnGraphNotify();
-            return ForwardAndDefault(window, message);
-        case WM_HSCROLL:
-        case WM_VSCROLL:
-            return 0;
-        default:
-            return ForwardAndDefault(window, message);
-    }
+bool CMediaPlayer::LeaveFullScreen() {
+    // Never entered yet; there is nothing to restore.
+    return false;
+}
+
+void CMediaPlayer::OnCursorTimer() {
+    // The idle-cursor check of full screen; the timer is started only there.
 }
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "korvane/Version.h"
 #include "platform/Messages.h"
 
 namespace korvane::res {
@@ -73,7 +74,8 @@ constexpr std::array kMainControls = {
 
 constexpr std::array kAboutControls = {
     ControlTemplate{IDC_STATIC, K::Icon, "", 11, 17, 21, 20, kNone, IDR_MAINFRAME, "Korvane"},
-    ControlTemplate{IDC_STATIC, K::Static, "Korvane Version 1.0", 40, 10, 119, 8, kNoPrefix},
+    ControlTemplate{IDC_STATIC, K::Static, "Korvane Version " KORVANE_VERSION, 40, 10, 119, 8,
+                    kNoPrefix},
     ControlTemplate{korvane::IDOK, K::DefPushButton, "OK", 178, 7, 50, 14, kTabStop},
     ControlTemplate{IDC_STATIC, K::Static, "Copyright (C) Morrowlake", 40, 24, 132, 8, kNone},
     ControlTemplate{IDC_STATIC, K::Static, "Web: https://korvane.morrowlake.org/", 40, 39, 187, 11,

@@ -19,8 +19,10 @@ std::string HomeFolderFromEnvironment() {
     return "/";
 }
 
-CMainApp::CMainApp(Platform& platform, HomeFolderSource homeFolder)
-    : m_platform(platform), m_homeFolder(std::move(homeFolder)) {}
+CMainApp::CMainApp(Platform& platform, HomeFolderSource homeFolder, std::string startupFile)
+    : m_platform(platform),
+      m_homeFolder(std::move(homeFolder)),
+      m_strStartupFile(std::move(startupFile)) {}
 
 bool CMainApp::InitInstance() {
     m_platform.settings.SetRegistryKey("Morrowlake");

@@ -16,7 +16,8 @@ class CMainApp {
   public:
     using HomeFolderSource = std::function<std::string()>;
 
-    explicit CMainApp(Platform& platform, HomeFolderSource homeFolder = HomeFolderFromEnvironment);
+    explicit CMainApp(Platform& platform, HomeFolderSource homeFolder = HomeFolderFromEnvironment,
+                      std::string startupFile = {});
 
     // Runs the whole application; returns false, as there is nothing left to run afterwards.
     bool InitInstance();
@@ -28,6 +29,9 @@ class CMainApp {
 
     Platform& m_platform;
     HomeFolderSource m_homeFolder;
+    // The file given on the command line, opened as if chosen with "Open WAV" once the main window
+    // shows; empty: none.
+    std::string m_strStartupFile;
     // 1 while the left mouse button is held on the seek slider.
     int m_bTracking = 0;
 };

@@ -108,12 +108,24 @@ bool CMainDlg::Create() {
     }
     m_sliderSeek.Attach(m_pDlg.get(), res::IDC_SEEK);
     OnInitDialog();
+    // A file dropped onto the window opens as one chosen with "Open WAV".
+    m_pDlg->AcceptFileDrops([this](const std::string& path) { OpenSourceFile(path); });
     return true;
 }
 
 int CMainDlg::DoModal() {
     if (!Create()) {
         return -1;
+    }
+    // Posted, so that it runs in the modal loop with the window on the screen: its boxes, if any,
+    // then stand in front of the window as they do for "Open WAV".
+    if (!m_app.m_strStartupFile.empty()) {
+        std::weak_ptr<CMainDlg*> weak = m_self;
+        m_platform.events.Post([weak] {
+            if (auto self = weak.lock(); self && (*self)->m_pDlg) {
+                (*self)->OnOpenStartupFile();
+            }
+        });
     }
     const int result = m_platform.dialogs.RunModal(*m_pDlg);
     DestroyWindow();
@@ -129,10 +141,6 @@ void CMainDlg::DestroyWindow() {
 
 std::intptr_t CMainDlg::HandleMessage(WindowHandle /*window*/, const Message& message) {
     if (!m_pDlg) {
-        return 0;
-    }
-    if (message.id == WM_POSITIONTICK) {
-        UpdatePosition();
         return 0;
     }
     for (const MessageMapEntry& entry : kMessageMap) {

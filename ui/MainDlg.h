@@ -17,12 +17,12 @@
 
 #include "engine/Engine.h"
 #include "platform/Platform.h"
+#include "player/MediaPlayer.h"
 #include "ui/SeekSlider.h"
 
 namespace korvane {
 
 class CMainApp;
-class CMediaPlayer;
 
 // Text that a dialog's integer field accepts: optional blanks or tabs, a decimal number with an
 // optional sign, optional blanks or tabs to the end. A value of 0 counts only when the text (after
@@ -34,7 +34,7 @@ std::optional<int> ParseDialogInteger(std::string_view text);
 // up to the first other character; 0 when there are none. Saturates at the int range.
 int ParseLeadingInteger(std::string_view text);
 
-class CMainDlg : public MessageHandler {
+class CMainDlg : public MessageHandler, public PlayerOwner {
   public:
     CMainDlg(Platform& platform, CMainApp& app);
     ~CMainDlg() override;
@@ -53,6 +53,15 @@ class CMainDlg : public MessageHandler {
 
     // Dispatch through the message table.
     std::intptr_t HandleMessage(WindowHandle window, const Message& message) override;
+
+    // --- The player's owner (MainDlgTransport.cpp, MainDlgFile.cpp) ---
+    Rect OwnerWindowRect() const override;
+    // Refreshes the readout and the slider from the player's cached positions.
+    void OnPositionTick() override;
+    // Closes the file once the preview window's own event handling is over.
+    void OnPreviewCloseRequested() override;
+    void InvalidateOwner() override;
+    void UpdateOwner() override;
 
     // --- Window as a whole (MainDlg.cpp) ---
     void OnSysCommand(unsigned nID, std::intptr_t lParam);
@@ -93,6 +102,12 @@ class CMainDlg : public MessageHandler {
     // Opens another source. Every step works on the new file alone: when one fails, the file that
     // was open (if any) stays open as it was, its player included.
     void OnOpenWav();
+    // Opens the file at path as "Open WAV" does once a file is chosen, with the same boxes when it
+    // cannot. fileTitle is the name shown in the title; without it, the last part of path.
+    void OpenSourceFile(const std::string& path, const std::string& fileTitle);
+    void OpenSourceFile(const std::string& path);
+    // The application's start-up file, if it has one.
+    void OnOpenStartupFile();
     // The length of the file at path: 100-ns units and whole seconds. False, with both left alone,
     // when the media-graph service cannot measure it or measures nothing.
     bool QueryTotalTime(const std::string& path, const WavLayout& layout, std::int64_t& llDuration,
@@ -125,6 +140,8 @@ class CMainDlg : public MessageHandler {
     Platform& m_platform;
     CMainApp& m_app;
     std::unique_ptr<DialogWindow> m_pDlg;
+    // The one current player; nullptr when no file is open.
+    std::unique_ptr<CMediaPlayer> m_pPlayer;
     CSeekSlider m_sliderSeek{m_app};
 
     std::string m_strTitle;  // "name  (hh:mm:ss)" of the open source; empty when none
@@ -153,7 +170,10 @@ class CMainDlg : public MessageHandler {
     // The player's current position into three time fields, shown; nothing without a player.
     void CapturePosition(int& hour, int& minute, int& second);
     // Closes and deletes the current player, if any; touches no control.
-    static void ReleasePlayer();
+    void ReleasePlayer();
+
+    // Shared with calls posted through the event loop, which do nothing once the window is gone.
+    std::shared_ptr<CMainDlg*> m_self = std::make_shared<CMainDlg*>(this);
 };
 
 }  // namespace korvane

@@ -58,9 +58,11 @@ void CMainDlg::OnBrowseOutputFile() {
     if (!chosen) {
         return;
     }
-    // Whatever extension was given becomes .wav; the cut is at the path's last ".".
+    // Whatever extension was given becomes .wav. It is cut inside the file name only: a folder's
+    // dot never shortens the path.
     std::string path = chosen->path;
-    if (const std::size_t dot = path.rfind('.'); dot != std::string::npos) {
+    const std::size_t nameStart = path.find_last_of("/\\") + 1;  // 0 without a separator
+    if (const std::size_t dot = path.rfind('.'); dot != std::string::npos && dot >= nameStart) {
         path.resize(dot);
     }
     m_strOutputFile = path + ".wav";

@@ -7,6 +7,7 @@
 #include "engine/Messages.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
+#include "ui/MainApp.h"
 #include "ui/MainDlg.h"
 #include "ui/WindowReporter.h"
 
@@ -46,11 +47,24 @@ void CMainDlg::OnOpenWav() {
     if (!chosen) {
         return;
     }
+    OpenSourceFile(chosen->path, chosen->fileTitle);
+}
 
+void CMainDlg::OpenSourceFile(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    OpenSourceFile(path, slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+void CMainDlg::OnOpenStartupFile() {
+    if (!m_app.m_strStartupFile.empty()) {
+        OpenSourceFile(m_app.m_strStartupFile);
+    }
+}
+
+void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTitle) {
     // The new file is measured into locals: the members still describe the open file, which stays
     // fully open (path, layout, length, title and player) when any step below fails.
     CWindowReporter reporter(m_platform.boxes, Handle());
-    const std::string& path = chosen->path;
     WavLayout layout;
     if (!ReadWavLayout(path, layout, reporter)) {
         return;  // it has shown why
@@ -69,7 +83,7 @@ void CMainDlg::OnOpenWav() {
         }
         layout.nFileSize = GetStreamSize(stream.get());
     }
-    std::string title = FormatTitle(chosen->fileTitle, nTotalSeconds);
+    std::string title = FormatTitle(fileTitle, nTotalSeconds);
 
     // The new player opens while the old one still plays; the old one goes only once the new one
     // is ready.
@@ -77,13 +91,13 @@ void CMainDlg::OnOpenWav() {
     if (!player) {
         // The player has shown why. With no file open the window ends up as after a close: no
         // player and the slider at 0.
-        if (g_pPlayer == nullptr) {
+        if (!m_pPlayer) {
             DestroyPlayer();
         }
         return;
     }
     DestroyPlayer();
-    g_pPlayer = player.release();
+    m_pPlayer = std::move(player);
 
     m_szSourcePath = path;
     m_layout = layout;
@@ -113,7 +127,7 @@ bool CMainDlg::QueryTotalTime(const std::string& path, const WavLayout& layout,
 }
 
 std::unique_ptr<CMediaPlayer> CMainDlg::CreatePlayer(const std::string& path) {
-    auto player = std::make_unique<CMediaPlayer>(m_platform, Handle());
+    auto player = std::make_unique<CMediaPlayer>(m_platform, *this);
     player->m_szFileName = path;
     if (!player->Open()) {
         return nullptr;  // Open has closed it again
@@ -136,14 +150,24 @@ void CMainDlg::OnCloseFile() {
 }
 
 void CMainDlg::ReleasePlayer() {
-    if (g_pPlayer == nullptr) {
+    if (!m_pPlayer) {
         return;
     }
-    if (g_pPlayer->m_nState != STATE_CLOSED) {
-        g_pPlayer->Close();
+    if (m_pPlayer->m_nState != STATE_CLOSED) {
+        m_pPlayer->Close();
     }
-    delete g_pPlayer;
-    g_pPlayer = nullptr;
+    m_pPlayer.reset();
+}
+
+void CMainDlg::OnPreviewCloseRequested() {
+    // Later, from the event loop: the preview window is still inside its own event handling, and
+    // closing the file destroys it.
+    std::weak_ptr<CMainDlg*> weak = m_self;
+    m_platform.events.Post([weak] {
+        if (auto self = weak.lock(); self && (*self)->m_pDlg) {
+            (*self)->OnCloseFile();
+        }
+    });
 }
 
 bool CMainDlg::DestroyPlayer() {

@@ -43,55 +43,78 @@ void CMainDlg::UpdatePosition() {
     if (m_app.m_bTracking == 1) {
         return;
     }
-    if (g_pPlayer == nullptr) {
+    if (!m_pPlayer) {
         m_pDlg->SetItemText(res::IDC_POSITION, FormatClock(Clock{}));
         return;
     }
     // The player's cached values: the graph itself is not asked.
-    const std::int64_t pos = g_pPlayer->GetCurrentPos();
-    const std::int64_t stop = g_pPlayer->GetStopPos();
+    const std::int64_t pos = m_pPlayer->GetCurrentPos();
+    const std::int64_t stop = m_pPlayer->GetStopPos();
     m_pDlg->SetItemText(res::IDC_POSITION, FormatClock(ClockOf(pos)));
     m_nSliderPos = CSeekSlider::PosFromTime(pos, stop);
     m_sliderSeek.SetPos(m_nSliderPos);
 }
 
+Rect CMainDlg::OwnerWindowRect() const {
+    Rect rect;
+    m_platform.windows.GetWindowRect(Handle(), rect);
+    return rect;
+}
+
+void CMainDlg::OnPositionTick() {
+    // Nothing is shown once the window is gone.
+    if (m_pDlg) {
+        UpdatePosition();
+    }
+}
+
+void CMainDlg::InvalidateOwner() {
+    if (m_pDlg) {
+        m_pDlg->Invalidate(true);
+    }
+}
+
+void CMainDlg::UpdateOwner() {
+    m_platform.windows.UpdateWindow(Handle());
+}
+
 bool CMainDlg::SeekToSliderPos(int p) {
-    if (g_pPlayer == nullptr) {
+    if (!m_pPlayer) {
         return false;
     }
-    const std::int64_t stop = g_pPlayer->GetStopPos();
+    const std::int64_t stop = m_pPlayer->GetStopPos();
     if (stop == 0) {
         return false;  // no length known yet: nothing to seek within
     }
     // A seek the graph cannot carry out leaves the playback where it was; the next tick puts the
     // thumb back.
-    g_pPlayer->SeekTo(CSeekSlider::TimeFromPos(p, stop));
+    m_pPlayer->SeekTo(CSeekSlider::TimeFromPos(p, stop));
     return true;
 }
 
 void CMainDlg::OnPlay() {
-    if (g_pPlayer != nullptr) {
-        g_pPlayer->Play();
+    if (m_pPlayer) {
+        m_pPlayer->Play();
     }
 }
 
 void CMainDlg::OnPause() {
-    if (g_pPlayer != nullptr) {
-        g_pPlayer->Pause();
+    if (m_pPlayer) {
+        m_pPlayer->Pause();
     }
 }
 
 void CMainDlg::OnStop() {
-    if (g_pPlayer != nullptr) {
-        g_pPlayer->Stop();
+    if (m_pPlayer) {
+        m_pPlayer->Stop();
     }
 }
 
 void CMainDlg::CapturePosition(int& hour, int& minute, int& second) {
-    if (g_pPlayer == nullptr) {
+    if (!m_pPlayer) {
         return;
     }
-    const Clock clock = ClockOf(std::max<std::int64_t>(g_pPlayer->GetCurrentPos(), 0));
+    const Clock clock = ClockOf(std::max<std::int64_t>(m_pPlayer->GetCurrentPos(), 0));
     hour = clock.hours;
     minute = clock.minutes;
     second = clock.seconds;

@@ -31,14 +31,11 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<GstMediaGraph> GstMediaGraph::Create(WindowSystem& windows,
-                                                     std::string audioSinkDescription) {
-    return std::shared_ptr<GstMediaGraph>(
-        new GstMediaGraph(windows, std::move(audioSinkDescription)));
-}
-
-GstMediaGraph::GstMediaGraph(WindowSystem& windows, std::string audioSinkDescription)
-    : m_windows(windows), m_audioSinkDescription(std::move(audioSinkDescription)) {}
+GstMediaGraph::GstMediaGraph(EventLoop& events, std::string audioSinkDescription,
+                             MediaCallbacks callbacks)
+    : m_events(events),
+      m_audioSinkDescription(std::move(audioSinkDescription)),
+      m_callbacks(std::make_shared<const MediaCallbacks>(std::move(callbacks))) {}
 
 GstMediaGraph::~GstMediaGraph() {
     ReleasePipeline();
@@ -47,39 +44,35 @@ GstMediaGraph::~GstMediaGraph() {
 // ---------------------------------------------------------------------------------------------
 // Building and releasing the pipeline
 
-HResult GstMediaGraph::RenderFile(const std::string& path) {
+bool GstMediaGraph::RenderFile(const std::string& path) {
     if (m_pipeline != nullptr) {
-        return E_UNEXPECTED;  // one file per graph
+        return false;  // one file per graph
     }
     if (!IsRegularFile(path)) {
-        return VFW_E_NOT_FOUND;
+        return false;
     }
     const std::vector<std::string> uris = gst::FileUris(path);
-    if (uris.empty()) {
-        return VFW_E_NOT_FOUND;
-    }
     // The next URI is tried only when a file was read without an error but showed no length.
-    HResult hr = VFW_E_CANNOT_RENDER;
     for (const std::string& uri : uris) {
         bool lengthMissing = false;
-        hr = TryRender(uri, lengthMissing);
-        if (Succeeded(hr) || !lengthMissing) {
+        if (TryRender(uri, lengthMissing)) {
+            return true;
+        }
+        if (!lengthMissing) {
             break;
         }
     }
-    return hr;
+    return false;
 }
 
-HResult GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing) {
+bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing) {
     {
         std::lock_guard lock(m_mutex);
-        m_events.clear();
         m_errorSeen = false;
     }
-    HResult hr = BuildPipeline();
-    if (Failed(hr)) {
+    if (!BuildPipeline()) {
         ReleasePipeline();
-        return hr;
+        return false;
     }
     g_object_set(m_pipeline, "uri", uri.c_str(), nullptr);
     ApplyVolume();
@@ -98,7 +91,7 @@ HResult GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing) {
     }
     if (!playable) {
         ReleasePipeline();
-        return VFW_E_CANNOT_RENDER;
+        return false;
     }
     m_durationNs = duration;
     m_lastPositionNs = 0;
@@ -110,13 +103,13 @@ HResult GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing) {
     if (m_hasVideo) {
         ReadVideoSize();
     }
-    return S_OK;
+    return true;
 }
 
-HResult GstMediaGraph::BuildPipeline() {
+bool GstMediaGraph::BuildPipeline() {
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     if (playbin == nullptr) {
-        return E_FAIL;
+        return false;
     }
     m_pipeline = GST_ELEMENT(gst_object_ref_sink(playbin));
     m_bus = gst_element_get_bus(m_pipeline);
@@ -145,13 +138,13 @@ HResult GstMediaGraph::BuildPipeline() {
         if (audioSink != nullptr) {
             gst_object_unref(audioSink);
         }
-        return E_FAIL;
+        return false;
     }
     m_volumeElement = gst_bin_get_by_name(GST_BIN(audioSink), kVolumeName);
     g_object_set(m_pipeline, "audio-sink", audioSink, nullptr);
     gst_object_unref(audioSink);
     if (m_volumeElement == nullptr) {
-        return E_FAIL;
+        return false;
     }
 
     // Video frames wait in an appsink for the preview window to fetch them. Only the newest frame
@@ -159,7 +152,7 @@ HResult GstMediaGraph::BuildPipeline() {
     // runs on whether or not they are painted.
     GstElement* videoSink = gst_element_factory_make("appsink", "korvane-video");
     if (videoSink == nullptr) {
-        return E_FAIL;
+        return false;
     }
     m_videoSink = GST_ELEMENT(gst_object_ref_sink(videoSink));
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
@@ -167,7 +160,7 @@ HResult GstMediaGraph::BuildPipeline() {
                  "wait-on-eos", FALSE, "emit-signals", FALSE, nullptr);
     gst_caps_unref(caps);
     g_object_set(m_pipeline, "video-sink", m_videoSink, nullptr);
-    return S_OK;
+    return true;
 }
 
 void GstMediaGraph::ReleasePipeline() {
@@ -206,94 +199,41 @@ void GstMediaGraph::ReleasePipeline() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Queries: the graph is each of its interfaces.
+// Playing
 
-HResult GstMediaGraph::QueryMediaControl(std::shared_ptr<MediaControl>& out) {
-    out = shared_from_this();
-    return S_OK;
+bool GstMediaGraph::Play() {
+    return m_pipeline != nullptr &&
+           gst_element_set_state(m_pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
-HResult GstMediaGraph::QueryMediaEvents(std::shared_ptr<MediaEvents>& out) {
-    out = shared_from_this();
-    return S_OK;
-}
-
-HResult GstMediaGraph::QueryMediaSeeking(std::shared_ptr<MediaSeeking>& out) {
-    out = shared_from_this();
-    return S_OK;
-}
-
-HResult GstMediaGraph::QueryVideoWindow(std::shared_ptr<VideoWindow>& out) {
-    out = shared_from_this();
-    return S_OK;
-}
-
-HResult GstMediaGraph::QueryBasicVideo(std::shared_ptr<BasicVideo>& out) {
-    out = shared_from_this();
-    return S_OK;
-}
-
-HResult GstMediaGraph::QueryBasicAudio(std::shared_ptr<BasicAudio>& out) {
-    out = shared_from_this();
-    return S_OK;
-}
-
-// ---------------------------------------------------------------------------------------------
-// MediaControl
-
-HResult GstMediaGraph::Run() {
-    if (m_pipeline == nullptr) {
-        return E_UNEXPECTED;
-    }
-    return gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE ? E_FAIL
-                                                                                            : S_OK;
-}
-
-HResult GstMediaGraph::Pause() {
-    if (m_pipeline == nullptr) {
-        return E_UNEXPECTED;
-    }
-    return gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ? E_FAIL
-                                                                                           : S_OK;
+bool GstMediaGraph::Pause() {
+    return m_pipeline != nullptr &&
+           gst_element_set_state(m_pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
 }
 
 // Stopped means at rest but still seekable: callers stop, then seek to the start and cue. READY
 // would close the file and refuse seeks, so the pipeline stays in PAUSED at its position.
-HResult GstMediaGraph::Stop() {
+bool GstMediaGraph::Stop() {
     return Pause();
 }
 
 // ---------------------------------------------------------------------------------------------
-// MediaSeeking (100-ns units only)
+// Positions (100-ns units)
 
-HResult GstMediaGraph::IsFormatSupported(TimeFormat format) {
-    return format == TimeFormat::MediaTime ? S_OK : S_FALSE;
-}
-
-HResult GstMediaGraph::GetTimeFormat(TimeFormat& format) {
-    format = TimeFormat::MediaTime;
-    return S_OK;
-}
-
-HResult GstMediaGraph::SetTimeFormat(TimeFormat format) {
-    return format == TimeFormat::MediaTime ? S_OK : E_NOTIMPL;
-}
-
-HResult GstMediaGraph::GetStopPosition(std::int64_t& position) {
+std::int64_t GstMediaGraph::StopPosition() {
     if (m_pipeline == nullptr) {
-        return E_UNEXPECTED;
+        return 0;
     }
     gint64 duration = 0;
     if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
         m_durationNs = duration;
     }
-    position = m_durationNs / kNsPerUnit;
-    return S_OK;
+    return m_durationNs / kNsPerUnit;
 }
 
-HResult GstMediaGraph::GetCurrentPosition(std::int64_t& position) {
+std::int64_t GstMediaGraph::CurrentPosition() {
     if (m_pipeline == nullptr) {
-        return E_UNEXPECTED;
+        return 0;
     }
     // While a seek settles the sinks cannot answer; the last known position (or the seek's
     // target) stands in for it.
@@ -304,47 +244,46 @@ HResult GstMediaGraph::GetCurrentPosition(std::int64_t& position) {
     if (m_durationNs > 0 && m_lastPositionNs > m_durationNs) {
         m_lastPositionNs = m_durationNs;
     }
-    position = m_lastPositionNs / kNsPerUnit;
-    return S_OK;
+    return m_lastPositionNs / kNsPerUnit;
 }
 
-HResult GstMediaGraph::SetPositions(std::int64_t current) {
+bool GstMediaGraph::Seek(std::int64_t position) {
     if (m_pipeline == nullptr) {
-        return E_UNEXPECTED;
+        return false;
     }
-    std::int64_t target = current < 0 ? 0 : current;
+    std::int64_t target = position < 0 ? 0 : position;
     if (target > m_durationNs / kNsPerUnit) {
         target = m_durationNs / kNsPerUnit;
     }
-    return Seek(target * kNsPerUnit, m_rate);
+    return FlushingSeek(target * kNsPerUnit, m_rate);
 }
 
-HResult GstMediaGraph::SetRate(double rate) {
+bool GstMediaGraph::SetRate(double rate) {
     if (m_pipeline == nullptr) {
-        return E_UNEXPECTED;
+        return false;
     }
     if (!(rate > 0.0) || !std::isfinite(rate)) {
-        return E_FAIL;  // forward playback only
+        return false;  // forward playback only
     }
     if (rate == m_rate) {
-        return S_OK;  // nothing to change; a seek would only interrupt the sound
+        return true;  // nothing to change; a seek would only interrupt the sound
     }
     gint64 current = 0;
     if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &current) || current < 0) {
         current = m_lastPositionNs;
     }
-    HResult hr = Seek(current, rate);
-    if (Succeeded(hr)) {
-        m_rate = rate;
+    if (!FlushingSeek(current, rate)) {
+        return false;
     }
-    return hr;
+    m_rate = rate;
+    return true;
 }
 
-HResult GstMediaGraph::Seek(std::int64_t positionNs, double rate) {
+bool GstMediaGraph::FlushingSeek(std::int64_t positionNs, double rate) {
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     if (!gst_element_seek(m_pipeline, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
                           GST_SEEK_TYPE_NONE, static_cast<gint64>(GST_CLOCK_TIME_NONE))) {
-        return E_FAIL;  // refused: the file cannot seek there
+        return false;  // refused: the file cannot seek there
     }
     m_lastPositionNs = positionNs;
     // A flushing seek makes the sinks preroll again; waiting for that keeps the next position
@@ -352,19 +291,13 @@ HResult GstMediaGraph::Seek(std::int64_t positionNs, double rate) {
     return WaitForStateChange(kSeekTimeout);
 }
 
-HResult GstMediaGraph::WaitForStateChange(GstClockTime timeout) {
-    switch (gst_element_get_state(m_pipeline, nullptr, nullptr, timeout)) {
-        case GST_STATE_CHANGE_FAILURE:
-            return E_FAIL;
-        case GST_STATE_CHANGE_ASYNC:
-            return S_FALSE;  // still settling
-        default:
-            return S_OK;
-    }
+bool GstMediaGraph::WaitForStateChange(GstClockTime timeout) {
+    // Still settling (ASYNC) counts as accepted.
+    return gst_element_get_state(m_pipeline, nullptr, nullptr, timeout) != GST_STATE_CHANGE_FAILURE;
 }
 
 // ---------------------------------------------------------------------------------------------
-// MediaEvents
+// The bus: end of stream and errors
 
 GstBusSyncReply GstMediaGraph::OnBusMessage(GstBus* /*bus*/, GstMessage* message, gpointer link) {
     auto* busLink = static_cast<BusLink*>(link);
@@ -382,32 +315,30 @@ GstBusSyncReply GstMediaGraph::OnBusMessage(GstBus* /*bus*/, GstMessage* message
 void GstMediaGraph::HandleBusMessage(GstMessage* message) {
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_EOS:
-            QueueEvent({EC_COMPLETE, S_OK, 0});
+            PostCallback(&MediaCallbacks::endOfStream);
             break;
         case GST_MESSAGE_ERROR: {
             std::lock_guard lock(m_mutex);
             m_errorSeen = true;
         }
-            QueueEvent({EC_ERRORABORT, E_FAIL, 0});
+            PostCallback(&MediaCallbacks::error);
             break;
         default:
             break;
     }
 }
 
-void GstMediaGraph::QueueEvent(const MediaEvent& event) {
-    WindowHandle window = kNoWindow;
-    Message message;
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(event);
-        window = m_notifyWindow;
-        message = Message{m_notifyMessage, 0, m_notifyData};
-    }
-    m_eventQueued.notify_all();
-    if (window != kNoWindow) {
-        m_windows.PostMessage(window, message);
-    }
+void GstMediaGraph::PostCallback(std::function<void()> MediaCallbacks::*which) {
+    // Only the shared callbacks are touched here; the posted call finds them gone once the graph
+    // is.
+    std::weak_ptr<const MediaCallbacks> weak = m_callbacks;
+    m_events.Post([weak, which] {
+        if (const std::shared_ptr<const MediaCallbacks> callbacks = weak.lock()) {
+            if (const std::function<void()>& callback = (*callbacks).*which; callback) {
+                callback();
+            }
+        }
+    });
 }
 
 bool GstMediaGraph::ErrorSeen() {
@@ -415,116 +346,23 @@ bool GstMediaGraph::ErrorSeen() {
     return m_errorSeen;
 }
 
-HResult GstMediaGraph::SetNotifyWindow(WindowHandle window, unsigned message,
-                                       std::intptr_t instanceData) {
-    bool pending = false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_notifyWindow = window;
-        m_notifyMessage = window == kNoWindow ? 0 : message;
-        m_notifyData = window == kNoWindow ? 0 : instanceData;
-        pending = !m_events.empty();
-    }
-    // Events queued before a window was named are announced now.
-    if (pending && window != kNoWindow) {
-        m_windows.PostMessage(window, Message{message, 0, instanceData});
-    }
-    return S_OK;
-}
-
-HResult GstMediaGraph::GetEvent(MediaEvent& event, long timeoutMs) {
-    std::unique_lock lock(m_mutex);
-    if (m_events.empty() && timeoutMs != 0) {
-        if (timeoutMs < 0) {
-            m_eventQueued.wait(lock, [this] { return !m_events.empty(); });
-        } else {
-            m_eventQueued.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                   [this] { return !m_events.empty(); });
-        }
-    }
-    if (m_events.empty()) {
-        return E_ABORT;
-    }
-    event = m_events.front();
-    m_events.pop_front();
-    return S_OK;
-}
-
-HResult GstMediaGraph::FreeEventParams(const MediaEvent& /*event*/) {
-    return S_OK;  // the parameters are plain numbers
-}
-
 // ---------------------------------------------------------------------------------------------
-// VideoWindow: the preview window paints the frames itself, so these only keep what they are told.
+// Video
 
-HResult GstMediaGraph::GetVisible(bool& visible) {
+std::optional<VideoSize> GstMediaGraph::GetVideoSize() {
     if (!m_hasVideo) {
-        return E_NOINTERFACE;
-    }
-    visible = m_visible;
-    return S_OK;
-}
-
-HResult GstMediaGraph::SetVisible(bool visible) {
-    if (!m_hasVideo) {
-        return E_NOINTERFACE;
-    }
-    m_visible = visible;
-    return S_OK;
-}
-
-HResult GstMediaGraph::SetOwner(WindowHandle owner) {
-    if (!m_hasVideo) {
-        return E_NOINTERFACE;
-    }
-    m_owner = owner;
-    return S_OK;
-}
-
-HResult GstMediaGraph::SetMessageDrain(WindowHandle drain) {
-    if (!m_hasVideo) {
-        return E_NOINTERFACE;
-    }
-    m_drain = drain;
-    return S_OK;
-}
-
-HResult GstMediaGraph::SetWindowPosition(int left, int top, int width, int height) {
-    if (!m_hasVideo) {
-        return E_NOINTERFACE;
-    }
-    m_windowRect = Rect{left, top, left + width, top + height};
-    return S_OK;
-}
-
-HResult GstMediaGraph::GetWindowPosition(Rect& rect) {
-    if (!m_hasVideo) {
-        return E_NOINTERFACE;
-    }
-    rect = m_windowRect;
-    return S_OK;
-}
-
-HResult GstMediaGraph::NotifyOwnerMessage(WindowHandle /*window*/, const Message& /*message*/) {
-    return m_hasVideo ? S_OK : E_NOINTERFACE;
-}
-
-// ---------------------------------------------------------------------------------------------
-// BasicVideo
-
-HResult GstMediaGraph::GetVideoSize(int& width, int& height) {
-    if (!m_hasVideo) {
-        return E_NOINTERFACE;
+        return std::nullopt;
     }
     if (m_videoWidth <= 0 || m_videoHeight <= 0) {
         ReadVideoSize();
-        if (m_videoWidth <= 0 || m_videoHeight <= 0) {
-            return E_FAIL;
-        }
     }
-    width = m_videoWidth;
-    height = m_videoHeight;
-    return S_OK;
+    // A video whose size is not known yet still counts as video, of no size.
+    return VideoSize{std::max(m_videoWidth, 0), std::max(m_videoHeight, 0)};
+}
+
+// The newest frame waits in the appsink; painting it is up to the preview window that takes it.
+void GstMediaGraph::SetVideoSink(VideoSink* sink) {
+    m_frameSink = sink;
 }
 
 // The native size is the decoded stream's size with its pixel aspect applied: wide pixels widen
@@ -563,17 +401,17 @@ void GstMediaGraph::ReadVideoSize() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// BasicAudio
+// Volume
 
-HResult GstMediaGraph::SetVolume(long hundredthsOfDecibel) {
+bool GstMediaGraph::SetVolume(long hundredthsOfDecibel) {
     if (hundredthsOfDecibel > 0 || hundredthsOfDecibel < -10000) {
-        return E_FAIL;
+        return false;
     }
     m_volume = hundredthsOfDecibel <= -10000
                    ? 0.0
                    : std::pow(10.0, static_cast<double>(hundredthsOfDecibel) / 2000.0);
     ApplyVolume();
-    return S_OK;
+    return true;
 }
 
 void GstMediaGraph::ApplyVolume() {

@@ -20,32 +20,36 @@ constexpr GstClockTime kDiscoverTimeout = 5 * GST_SECOND;
 
 }  // namespace
 
-GstMediaGraphFactory::GstMediaGraphFactory(WindowSystem& windows, std::string audioSink)
-    : m_windows(windows), m_audioSink(std::move(audioSink)) {
+GstMediaGraphFactory::GstMediaGraphFactory(EventLoop& events, std::string audioSink)
+    : m_events(events), m_audioSink(std::move(audioSink)) {
     gst::EnsureInitialized();
 }
 
-HResult GstMediaGraphFactory::CreateGraph(std::shared_ptr<MediaGraph>& out) {
-    out = GstMediaGraph::Create(m_windows, m_audioSink);
-    return S_OK;
+std::unique_ptr<MediaSession> GstMediaGraphFactory::Open(const std::string& path,
+                                                         MediaCallbacks callbacks) {
+    auto graph = std::make_unique<GstMediaGraph>(m_events, m_audioSink, std::move(callbacks));
+    if (!graph->RenderFile(path)) {
+        return nullptr;
+    }
+    return graph;
 }
 
-HResult GstMediaGraphFactory::MeasureDuration(const std::string& path, std::int64_t& length) {
+std::optional<std::int64_t> GstMediaGraphFactory::MeasureLength(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        return VFW_E_NOT_FOUND;
+        return std::nullopt;
     }
     const std::vector<std::string> uris = gst::FileUris(path);
     if (uris.empty()) {
-        return VFW_E_NOT_FOUND;
+        return std::nullopt;
     }
     GError* error = nullptr;
     GstDiscoverer* discoverer = gst_discoverer_new(kDiscoverTimeout, &error);
     g_clear_error(&error);
     if (discoverer == nullptr) {
-        return E_FAIL;
+        return std::nullopt;
     }
-    HResult hr = VFW_E_CANNOT_RENDER;
+    std::optional<std::int64_t> length;
     for (const std::string& uri : uris) {
         GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri.c_str(), &error);
         g_clear_error(&error);
@@ -60,7 +64,6 @@ HResult GstMediaGraphFactory::MeasureDuration(const std::string& path, std::int6
             const auto units = static_cast<std::int64_t>(duration / 100);
             if (GST_CLOCK_TIME_IS_VALID(duration) && units > 0) {
                 length = units;
-                hr = S_OK;
             } else {
                 lengthMissing = true;
             }
@@ -71,7 +74,7 @@ HResult GstMediaGraphFactory::MeasureDuration(const std::string& path, std::int6
         }
     }
     g_object_unref(discoverer);
-    return hr;
+    return length;
 }
 
 }  // namespace korvane

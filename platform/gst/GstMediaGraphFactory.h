@@ -1,29 +1,30 @@
 #pragma once
 
-// The media-graph factory of the program, on GStreamer. This header needs no GStreamer headers.
+// The media backend of the program, on GStreamer. This header needs no GStreamer headers.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/MediaGraph.h"
-#include "platform/Windows.h"
+#include "platform/EventLoop.h"
+#include "platform/MediaBackend.h"
 
 namespace korvane {
 
-class GstMediaGraphFactory final : public MediaGraphFactory {
+class GstMediaGraphFactory final : public MediaBackend {
   public:
-    // windows carries the graphs' event notifications (posted from GStreamer's threads).
-    // audioSink is a GStreamer description of the audio output, e.g. "autoaudiosink" or, for
-    // tests, "fakesink sync=true". Initialises GStreamer on first use.
-    explicit GstMediaGraphFactory(WindowSystem& windows, std::string audioSink = "autoaudiosink");
+    // events carries the sessions' callbacks (posted from GStreamer's threads). audioSink is a
+    // GStreamer description of the audio output, e.g. "autoaudiosink" or, for tests,
+    // "fakesink sync=true". Initialises GStreamer on first use.
+    explicit GstMediaGraphFactory(EventLoop& events, std::string audioSink = "autoaudiosink");
 
-    HResult CreateGraph(std::shared_ptr<MediaGraph>& out) override;
+    std::unique_ptr<MediaSession> Open(const std::string& path, MediaCallbacks callbacks) override;
     // Asks GstDiscoverer; nothing is kept after it returns.
-    HResult MeasureDuration(const std::string& path, std::int64_t& length) override;
+    std::optional<std::int64_t> MeasureLength(const std::string& path) override;
 
   private:
-    WindowSystem& m_windows;
+    EventLoop& m_events;
     std::string m_audioSink;
 };
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "korvane/Version.h"
 #include "platform/qt/QtWindowSystem.h"
 
 namespace korvane::qt {
@@ -109,8 +110,8 @@ std::string QtShell::HelpPagePath(std::string_view page) const {
     if (QFileInfo::exists(beside)) {
         return QDir::cleanPath(beside).toStdString();
     }
-    return QDir::cleanPath(
-               programDir.filePath(QStringLiteral("../share/korvane/help/") + ToQString(page)))
+    return QDir::cleanPath(programDir.filePath(QString::fromLatin1(kInstalledHelpFromProgram) +
+                                               QLatin1Char('/') + ToQString(page)))
         .toStdString();
 }
 

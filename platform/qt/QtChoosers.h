@@ -31,8 +31,8 @@ class QtShell : public Shell {
   public:
     bool OpenUrl(std::string_view url) override;
     bool OpenFile(std::string_view path) override;
-    // <program folder>/help/<page> when it exists, else <program
-    // folder>/../share/korvane/help/<page>.
+    // <program folder>/help/<page> when it exists (the build folder), else the installed help
+    // folder, found from the program's folder (<prefix>/bin -> <prefix>/share/korvane/help).
     std::string HelpPagePath(std::string_view page) const override;
 };
 

@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -14,11 +16,14 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <algorithm>
 #include <functional>
 
@@ -101,6 +106,19 @@ class TemplateDialog : public QDialog {
     void showEvent(QShowEvent* event) override {
         QDialog::showEvent(event);
         owner_.OnExposed();
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (!owner_.DroppableFile(event->mimeData()).isEmpty()) {
+            event->acceptProposedAction();
+        }
+    }
+    void dropEvent(QDropEvent* event) override {
+        const QString path = owner_.DroppableFile(event->mimeData());
+        if (path.isEmpty()) {
+            return;
+        }
+        event->acceptProposedAction();
+        owner_.OnFileDropped(path);
     }
     void changeEvent(QEvent* event) override {
         QDialog::changeEvent(event);
@@ -744,6 +762,31 @@ void QtDialogWindow::OnCloseRequest() {
 
 void QtDialogWindow::OnExposed() {
     windows_.WatchExposure(handle_);
+}
+
+void QtDialogWindow::AcceptFileDrops(std::function<void(const std::string& path)> onDrop) {
+    onFileDrop_ = std::move(onDrop);
+    dialog_->setAcceptDrops(static_cast<bool>(onFileDrop_));
+}
+
+QString QtDialogWindow::DroppableFile(const QMimeData* data) const {
+    if (!onFileDrop_ || data == nullptr || !data->hasUrls()) {
+        return {};
+    }
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) {
+        return {};
+    }
+    return urls.front().toLocalFile();
+}
+
+void QtDialogWindow::OnFileDropped(const QString& path) {
+    // Opened once the drop is over: the drag's source is not kept waiting behind a box.
+    QTimer::singleShot(0, dialog_.data(), [this, file = path.toStdString()] {
+        if (onFileDrop_ && !destroyed_) {
+            onFileDrop_(file);
+        }
+    });
 }
 
 bool QtDialogWindow::OnWindowMenu(const QPoint& globalPos) {

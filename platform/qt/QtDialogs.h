@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "res/Resources.h"
 
 class QEventLoop;
+class QMimeData;
 class QSlider;
 class QWidget;
 
@@ -62,6 +64,7 @@ class QtDialogWindow : public DialogWindow {
     void SetIcon(int iconId) override;
     bool IsIconic() const override;
     void EndDialog(int result) override;
+    void AcceptFileDrops(std::function<void(const std::string& path)> onDrop) override;
 
     // Called by the dialog widget.
     void OnEnter();
@@ -69,6 +72,10 @@ class QtDialogWindow : public DialogWindow {
     void OnCloseRequest();
     void OnExposed();
     bool OnWindowMenu(const QPoint& globalPos);
+    // The path of the one local file a drag carries; empty when it carries anything else or when
+    // the window takes no drops.
+    QString DroppableFile(const QMimeData* data) const;
+    void OnFileDropped(const QString& path);
     bool Ending() const { return ended_; }
     std::intptr_t Notify(void* header);
 
@@ -95,6 +102,7 @@ class QtDialogWindow : public DialogWindow {
     std::vector<MenuItem> windowMenu_;
     WindowHandle handle_ = kNoWindow;
     QEventLoop* loop_ = nullptr;
+    std::function<void(const std::string& path)> onFileDrop_;
     bool ended_ = false;
     bool destroyed_ = false;
     int result_ = 0;

@@ -4,16 +4,18 @@
 #include "platform/qt/QtBoxes.h"
 #include "platform/qt/QtChoosers.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtPreviewView.h"
 #include "platform/qt/QtSettings.h"
 #include "platform/qt/QtWindowSystem.h"
 
 namespace korvane::qt {
 
-// The program's platform on Qt Widgets: boxes, choosers, shell, settings, windows and dialogs,
-// with the media graph given by the caller. Needs a QApplication that outlives it.
+// The program's platform on Qt Widgets: boxes, choosers, shell, settings, windows, dialogs and
+// preview windows, with the event loop and the media backend given by the caller. Needs a
+// QApplication that outlives it.
 class QtPlatform {
   public:
-    explicit QtPlatform(MediaGraphFactory& media);
+    QtPlatform(EventLoop& events, MediaBackend& media);
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
 
@@ -27,6 +29,7 @@ class QtPlatform {
     QtShell shell_;
     QtSettingsStore settings_;
     QtDialogFactory dialogs_;
+    QtPreviewViews previews_;
     Platform platform_;
 };
 

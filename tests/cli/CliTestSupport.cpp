@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,9 +25,10 @@ std::string ReadText(const fs::path& path) {
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-// Spawns args with stdin, stdout and stderr redirected to the files given; returns the exit status.
-int Spawn(const std::vector<std::string>& args, const fs::path& input, const fs::path& output,
-          const fs::path& error) {
+// Starts args with stdin, stdout and stderr redirected to the files given; returns its process id,
+// or -1.
+pid_t Start(const std::vector<std::string>& args, const fs::path& input, const fs::path& output,
+            const fs::path& error) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
@@ -44,14 +46,27 @@ int Spawn(const std::vector<std::string>& args, const fs::path& input, const fs:
     pid_t pid = 0;
     const int spawnError = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawnError != 0) {
-        return -1;
-    }
+    return spawnError == 0 ? pid : -1;
+}
+
+// Waits for pid; fills the result's exit code or signal.
+void Wait(pid_t pid, RunResult& result) {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+        return;
     }
-    return WEXITSTATUS(status);
+    if (WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+}
+
+int Spawn(const std::vector<std::string>& args, const fs::path& input, const fs::path& output,
+          const fs::path& error) {
+    RunResult result;
+    Wait(Start(args, input, output, error), result);
+    return result.exitCode;
 }
 
 }  // namespace
@@ -64,9 +79,36 @@ RunResult RunSplitter(const std::vector<std::string>& args, const std::string& s
     argv.insert(argv.end(), args.begin(), args.end());
 
     RunResult result;
-    result.exitCode = Spawn(argv, input, streams / "stdout", streams / "stderr");
+    Wait(Start(argv, input, streams / "stdout", streams / "stderr"), result);
     result.out = ReadText(streams / "stdout");
     result.err = ReadText(streams / "stderr");
+    return result;
+}
+
+RunningSplitter::RunningSplitter(const std::vector<std::string>& args) {
+    WriteFile(streams_ / "stdin", Bytes{});
+    std::vector<std::string> argv{KORVANE_SPLIT_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = Start(argv, streams_ / "stdin", streams_ / "stdout", streams_ / "stderr");
+}
+
+RunningSplitter::~RunningSplitter() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+void RunningSplitter::Signal(int signal) const {
+    kill(pid_, signal);
+}
+
+RunResult RunningSplitter::Finish() {
+    RunResult result;
+    Wait(pid_, result);
+    pid_ = -1;
+    result.out = ReadText(streams_ / "stdout");
+    result.err = ReadText(streams_ / "stderr");
     return result;
 }
 

@@ -20,9 +20,26 @@ using ::korvane::test::WriteFile;
 using ::korvane::test::WriteLe32;
 
 struct RunResult {
-    int exitCode = -1;
+    int exitCode = -1;  // -1 when the program ended by a signal
+    int signal = 0;     // the signal that ended it, 0 when it exited
     std::string out;
     std::string err;
+};
+
+// korvane-split started and running; Finish waits for it.
+class RunningSplitter {
+  public:
+    explicit RunningSplitter(const std::vector<std::string>& args);
+    RunningSplitter(const RunningSplitter&) = delete;
+    RunningSplitter& operator=(const RunningSplitter&) = delete;
+    ~RunningSplitter();
+
+    void Signal(int signal) const;
+    RunResult Finish();
+
+  private:
+    TempFolder streams_;
+    int pid_ = -1;
 };
 
 // Runs the built korvane-split with args; stdin is a file holding stdinText (never a terminal).

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliTestSupport.h"
 #include "engine/Messages.h"
+#include "korvane/Version.h"
+#include "tests/support/Faults.h"
 
 namespace korvane::cli::test {
 namespace {
@@ -339,6 +344,67 @@ TEST(SplitterHelpTest, HelpStatesTheExitCodesTheTimesAndTheReplacing) {
           "Times are whole seconds", "in proportion to the length", "replace existing files",
           "without asking"}) {
         EXPECT_NE(run.out.find(says), std::string::npos) << says;
+    }
+}
+
+TEST(SplitterHelpTest, VersionPrintsTheProjectVersionOnStdout) {
+    const RunResult run = RunSplitter({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, std::string("korvane-split ") + KORVANE_VERSION + "\n");
+}
+
+TEST_F(SplitterTest, EveryRefusalSaysWhy) {
+    // Half a second: no whole second to lay pieces of seconds over.
+    Bytes half = MakeTenSecondWav();
+    half.resize(44 + 88'200);
+    WriteLe32(half, 40, 88'200);
+    WriteFile(folder_ / "half.wav", half);
+    const RunResult run =
+        RunSplitter({"every", (folder_ / "half.wav").string(), "1", folder_.path().string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "korvane-split: " + (folder_ / "half.wav").string() + ": " +
+                           Line(msg::kTooShortForPieces));
+}
+
+TEST_F(SplitterTest, AnOutputThatCanNotBeWrittenToStandardOutputFailsTheCommand) {
+    // No file of the program may grow: what it prints can not be written.
+    const korvane::test::ScopedFileSizeLimit nothingFits(0);
+    const RunResult run = RunSplitter({"info", SourcePath()});
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST_F(SplitterTest, AnInterruptedCutLeavesOnlyWholePiecesAndEndsByTheSignal) {
+    // One gibibyte of sparse silence: long enough to interrupt, quick to make.
+    const fs::path big = folder_ / "big.wav";
+    const std::uint32_t dataSize = 1U << 30;
+    Bytes header = source_;
+    header.resize(kHeaderSize);
+    WriteLe32(header, 4, dataSize + 36);
+    WriteLe32(header, 40, dataSize);
+    WriteFile(big, header);
+    fs::resize_file(big, kHeaderSize + dataSize);
+    const fs::path outDir = folder_ / "out";
+    fs::create_directory(outDir);
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        RunningSplitter cut({"parts", big.string(), "2", outDir.string()});
+        // Interrupt once the first piece has some of its data.
+        const fs::path first = outDir / "big_0.wav";
+        for (int i = 0; i < 2000 && !(fs::exists(first) && fs::file_size(first) > (1U << 22));
+             ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        cut.Signal(signal);
+        const RunResult run = cut.Finish();
+        EXPECT_EQ(run.signal, signal) << run.err;
+        // Whatever is left is whole: no unfinished piece stays behind.
+        for (const auto& entry : fs::directory_iterator(outDir)) {
+            EXPECT_EQ(entry.file_size(), kHeaderSize + dataSize / 2) << entry.path();
+        }
+        fs::remove_all(outDir);
+        fs::create_directory(outDir);
     }
 }
 

@@ -302,14 +302,12 @@ TEST_F(CutCommandTest, FixedLengthsThatAddUpToTheTotalEndAtTheLastFrame) {
 }
 
 TEST_F(CutCommandTest, PiecesOfAFloatSourceCountTheirOwnFramesInTheFactChunk) {
-    test::PcmFormat floatFormat{2, 8000, 32};
+    test::PcmFormat floatFormat{2, 8000, 32, kFormatFloat};
     test::WavBuilder builder;
     Bytes fact(4);
     test::WriteLe32(fact, 0, 3 * 8000);
     builder.Fmt(floatFormat, 18).Chunk("fact", fact).Data(3 * 8000);
-    Bytes wav = builder.Build();
-    wav[20] = 3;  // float samples
-    UseSource(wav);
+    UseSource(builder.Build());
     ASSERT_EQ(layout_.nFactOffset, 12 + 8 + 18 + 8);
     EXPECT_TRUE(RunEqualPartsSplit(Parts(3), reporter_));
     for (std::size_t i = 0; i < 3; ++i) {

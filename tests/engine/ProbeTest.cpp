@@ -2,7 +2,9 @@
 // tools write, and the files that are refused.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 
@@ -86,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
             "OddSizedChunkIsPadded",
             [] { return WavBuilder().Fmt(kStereo16).Chunk("note", Bytes(5, 'x')).Data(1000); }, 16,
             4, 176'400},
+        ProbeCase{
+            "OddSizedChunkWithoutItsPadByte",
+            [] {
+                return WavBuilder().Fmt(kStereo16).UnpaddedChunk("note", Bytes(5, 'x')).Data(1000);
+            },
+            16, 4, 176'400},
         ProbeCase{"Mono24", [] { return WavBuilder().Fmt(kMono24).Data(1001); }, 16, 3, 144'000},
         ProbeCase{"EightChannel32", [] { return WavBuilder().Fmt(kEightChannel32, 40).Data(100); },
                   40, 32, 1'536'000}),
@@ -122,8 +130,9 @@ TEST(ProbeTest, AFileThatIsNotRiffKeepsTheFixedOffsets) {
 
 struct RefusalCase {
     const char* name;
-    std::function<Bytes()> contents;  // nullptr: no file at all
+    std::function<Bytes()> contents;  // nullptr: no file at all, unless place makes something
     const char* box;
+    std::function<void(const std::filesystem::path&)> place = nullptr;
     friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -134,6 +143,9 @@ TEST_P(ProbeRefusalTest, ShowsOneErrorBoxAndKeepsTheLayout) {
     test::TempFolder folder;
     if (c.contents) {
         test::WriteFile(folder / "s.wav", c.contents());
+    }
+    if (c.place) {
+        c.place(folder / "s.wav");
     }
     test::RecordingReporter reporter;
     WavLayout layout;
@@ -154,8 +166,59 @@ INSTANTIATE_TEST_SUITE_P(
                 return WavBuilder().Fmt(PcmFormat{0, 44100, 16}).Chunk("data", Bytes(8, 0)).Build();
             },
             msg::kBlockAlignZero},
-        RefusalCase{"NotRiffBlockAlignZero", [] { return Bytes(64, 0); }, msg::kBlockAlignZero}),
+        RefusalCase{"NotRiffBlockAlignZero", [] { return Bytes(64, 0); }, msg::kBlockAlignZero},
+        RefusalCase{"NoDataChunk",
+                    [] { return WavBuilder().Fmt(kStereo16).Chunk("LIST", Bytes(100, 0)).Build(); },
+                    msg::kChunkListBroken},
+        RefusalCase{"FmtAfterData",
+                    [] { return WavBuilder().Chunk("data", Bytes(64, 1)).Fmt(kStereo16).Build(); },
+                    msg::kChunkListBroken},
+        RefusalCase{"ChunkRunsPastTheEnd",
+                    [] {
+                        Bytes wav = WavBuilder().Fmt(kStereo16).Chunk("LIST", Bytes(40, 0)).Build();
+                        test::WriteLe32(wav, 40, 4000);  // the LIST chunk's size
+                        return wav;
+                    },
+                    msg::kChunkListBroken},
+        RefusalCase{
+            "Folder", nullptr, msg::kSourceIsFolder,
+            [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+        RefusalCase{"Fifo", nullptr, msg::kSourceNotRegular,
+                    [](const std::filesystem::path& path) { ::mkfifo(path.c_str(), 0600); }}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ProbeTest, ReadsTheFormatAndTheFactChunk) {
+    Bytes fact(4);
+    test::WriteLe32(fact, 0, 1000);
+    const Bytes wav = WavBuilder()
+                          .Fmt(PcmFormat{6, 96000, 24, kFormatFloat}, 40)
+                          .Chunk("fact", fact)
+                          .Data(1000)
+                          .Build();
+    MemorySource source(wav);
+    WavLayout layout;
+    ASSERT_EQ(ProbeLayout(source, static_cast<std::int64_t>(wav.size()), layout),
+              ProbeFailure::kNone);
+    EXPECT_EQ(layout.nFormatTag, kFormatFloat) << "the extensible format's sub-format";
+    EXPECT_EQ(layout.nChannels, 6);
+    EXPECT_EQ(layout.nSampleRate, 96000U);
+    EXPECT_EQ(layout.nBitsPerSample, 24);
+    EXPECT_EQ(layout.nFactOffset, 12 + 48 + 8);
+    EXPECT_EQ(layout.nFactFrames, 1000U);
+    EXPECT_TRUE(IsPcmLayout(layout));
+}
+
+TEST(LengthTest, PcmDurationIsTheSampleBytesOverTheByteRate) {
+    WavLayout layout;
+    layout.nHeaderSize = 44;
+    layout.nByteRate = 176'400;
+    layout.nFormatTag = kFormatPcm;
+    // Three and a half hours of 16-bit stereo: past what 32-bit byte counts hold.
+    const std::int64_t bytes = std::int64_t{176'400} * 12'600 + 88'200;
+    EXPECT_EQ(SampleDataDuration(layout, 44 + bytes, 10'000'000), 126'005'000'000);
+    layout.nFormatTag = 0x11;  // compressed: the media graph measures it
+    EXPECT_EQ(SampleDataDuration(layout, 44 + bytes, 10'000'000), std::nullopt);
+}
 
 TEST(LengthTest, WholeSecondsOfTheSampleDataTruncated) {
     WavLayout layout;

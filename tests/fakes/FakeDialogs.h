@@ -75,6 +75,16 @@ class FakeDialog : public DialogWindow {
     int focus = 0;
     bool shown = false;
     std::optional<int> endResult;
+    // What the window does with a dropped file; empty while it takes no drops.
+    std::function<void(const std::string& path)> fileDrop;
+    // The user drops one local file onto the window; false when the window takes no drops.
+    bool DropFile(const std::string& path) {
+        if (!fileDrop) {
+            return false;
+        }
+        fileDrop(path);
+        return true;
+    }
 
     // DialogWindow
     WindowHandle Handle() const override { return handle_; }
@@ -95,6 +105,9 @@ class FakeDialog : public DialogWindow {
     void SetIcon(int id) override { iconId = id; }
     bool IsIconic() const override { return iconic; }
     void EndDialog(int result) override;
+    void AcceptFileDrops(std::function<void(const std::string& path)> onDrop) override {
+        fileDrop = std::move(onDrop);
+    }
 
   private:
     friend class FakeDialogFactory;

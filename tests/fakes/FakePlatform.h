@@ -4,7 +4,9 @@
 #include "tests/fakes/FakeBoxes.h"
 #include "tests/fakes/FakeChoosers.h"
 #include "tests/fakes/FakeDialogs.h"
-#include "tests/fakes/FakeMediaGraph.h"
+#include "tests/fakes/FakeEventLoop.h"
+#include "tests/fakes/FakeMediaBackend.h"
+#include "tests/fakes/FakePreviewViews.h"
 #include "tests/fakes/FakeSettings.h"
 #include "tests/fakes/FakeWindowSystem.h"
 
@@ -18,8 +20,10 @@ struct FakePlatform {
     FakeShell shell;
     FakeSettings settings;
     FakeDialogFactory dialogs{windows};
-    FakeMediaGraphFactory media{windows};
-    Platform platform{boxes, choosers, shell, settings, windows, dialogs, media};
+    FakeEventLoop events;
+    FakePreviewViews previews;
+    FakeMediaBackend media{events};
+    Platform platform{boxes, choosers, shell, settings, windows, dialogs, events, previews, media};
 };
 
 }  // namespace korvane::fakes

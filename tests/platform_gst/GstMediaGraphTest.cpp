@@ -1,4 +1,4 @@
-// The GStreamer media graph, playing WAV files made in code through "fakesink sync=true", so that
+// The GStreamer media session, playing WAV files made in code through "fakesink sync=true", so that
 // playback runs at the real pace without a sound card.
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,27 +24,9 @@ using test::PcmFormat;
 
 constexpr auto kDeadline = 5s;  // generous: only bounds a test that would otherwise hang
 constexpr std::int64_t kMs = kUnitsPerSecond / 1000;
-constexpr WindowHandle kPreview = 0x4242;
 
 const PcmFormat kCd{2, 44100, 16};
 const PcmFormat kPhone{1, 8000, 16};
-
-// A rendered graph and all its interfaces.
-struct Rendered {
-    std::shared_ptr<MediaGraph> graph;
-    std::shared_ptr<MediaControl> control;
-    std::shared_ptr<MediaSeeking> seeking;
-    std::shared_ptr<MediaEvents> events;
-    std::shared_ptr<VideoWindow> video;
-    std::shared_ptr<BasicVideo> basicVideo;
-    std::shared_ptr<BasicAudio> audio;
-
-    std::int64_t Position() const {
-        std::int64_t position = -1;
-        EXPECT_EQ(seeking->GetCurrentPosition(position), S_OK);
-        return position;
-    }
-};
 
 class GstMediaGraphTest : public ::testing::Test {
   protected:
@@ -53,27 +36,33 @@ class GstMediaGraphTest : public ::testing::Test {
         return path.string();
     }
 
-    HResult Render(const std::string& path, Rendered& out) {
-        EXPECT_EQ(factory.CreateGraph(out.graph), S_OK);
-        const HResult hr = out.graph->RenderFile(path);
-        EXPECT_EQ(out.graph->QueryMediaControl(out.control), S_OK);
-        EXPECT_EQ(out.graph->QueryMediaSeeking(out.seeking), S_OK);
-        EXPECT_EQ(out.graph->QueryMediaEvents(out.events), S_OK);
-        EXPECT_EQ(out.graph->QueryVideoWindow(out.video), S_OK);
-        EXPECT_EQ(out.graph->QueryBasicVideo(out.basicVideo), S_OK);
-        EXPECT_EQ(out.graph->QueryBasicAudio(out.audio), S_OK);
-        return hr;
+    // Opens path with callbacks that count what the session reports.
+    std::unique_ptr<MediaSession> Open(const std::string& path, MediaBackend& backend) {
+        MediaCallbacks callbacks;
+        callbacks.endOfStream = [this] { ++ends; };
+        callbacks.error = [this] { ++errors; };
+        return backend.Open(path, std::move(callbacks));
+    }
+    std::unique_ptr<MediaSession> Open(const std::string& path) { return Open(path, factory); }
+
+    std::unique_ptr<MediaSession> OpenWav(const PcmFormat& format, std::uint32_t frames) {
+        auto session = Open(Write("clip.wav", test::MakeCanonicalWav(format, frames)));
+        EXPECT_NE(session, nullptr);
+        return session;
     }
 
-    Rendered RenderWav(const PcmFormat& format, std::uint32_t frames) {
-        Rendered r;
-        EXPECT_EQ(Render(Write("clip.wav", test::MakeCanonicalWav(format, frames)), r), S_OK);
-        return r;
+    // Waits for the count-th posted call and runs what has been posted.
+    bool WaitAndRun(std::size_t count) {
+        const bool posted = events.WaitForPosts(count, kDeadline);
+        events.RunPosted();
+        return posted;
     }
 
     test::TempFolder folder;
-    test::PostRecorder windows;
-    GstMediaGraphFactory factory{windows, "fakesink sync=true"};
+    test::PostRecorder events;
+    GstMediaGraphFactory factory{events, "fakesink sync=true"};
+    int ends = 0;
+    int errors = 0;
 };
 
 // The length from the discoverer and from the rendered graph agree with the data chunk: exactly,
@@ -106,198 +95,152 @@ TEST_F(GstMediaGraphTest, LengthAgreesWithDataChunk) {
         const std::int64_t dataBytes = std::int64_t{c.frames} * c.format.BlockAlign();
         const std::int64_t exact = dataBytes * kUnitsPerSecond / c.format.ByteRate();
 
-        std::int64_t measured = -1;
-        ASSERT_EQ(factory.MeasureDuration(path, measured), S_OK);
-        EXPECT_NEAR(measured, exact, 1);
-        EXPECT_EQ(measured / kUnitsPerSecond, dataBytes / c.format.ByteRate());
+        const std::optional<std::int64_t> measured = factory.MeasureLength(path);
+        ASSERT_TRUE(measured.has_value());
+        EXPECT_NEAR(*measured, exact, 1);
+        EXPECT_EQ(*measured / kUnitsPerSecond, dataBytes / c.format.ByteRate());
 
-        Rendered r;
-        ASSERT_EQ(Render(path, r), S_OK);
-        std::int64_t stop = -1;
-        ASSERT_EQ(r.seeking->GetStopPosition(stop), S_OK);
-        EXPECT_EQ(stop, measured);
+        auto session = Open(path);
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(session->StopPosition(), *measured);
     }
 }
 
-// RenderFile leaves the graph cued at the start and not running.
-TEST_F(GstMediaGraphTest, RenderedGraphRestsAtStart) {
-    Rendered r = RenderWav(kPhone, 16000);
-    EXPECT_EQ(r.Position(), 0);
+// A new session is cued at the start and not playing.
+TEST_F(GstMediaGraphTest, OpenedSessionRestsAtStart) {
+    auto session = OpenWav(kPhone, 16000);
+    EXPECT_EQ(session->CurrentPosition(), 0);
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(r.Position(), 0);
-    EXPECT_TRUE(r.events != nullptr);
-    MediaEvent event;
-    EXPECT_EQ(r.events->GetEvent(event, 0), E_ABORT);
+    EXPECT_EQ(session->CurrentPosition(), 0);
+    EXPECT_EQ(events.PostCount(), 0u);
 }
 
-TEST_F(GstMediaGraphTest, RunAdvancesAndPauseHolds) {
-    Rendered r = RenderWav(kCd, 2 * 44100);
-    ASSERT_EQ(r.control->Run(), S_OK);
-    EXPECT_TRUE(test::PollUntil([&] { return r.Position() > 100 * kMs; }, kDeadline));
+TEST_F(GstMediaGraphTest, PlayAdvancesAndPauseHolds) {
+    auto session = OpenWav(kCd, 2 * 44100);
+    ASSERT_TRUE(session->Play());
+    EXPECT_TRUE(test::PollUntil([&] { return session->CurrentPosition() > 100 * kMs; }, kDeadline));
 
-    ASSERT_EQ(r.control->Pause(), S_OK);
+    ASSERT_TRUE(session->Pause());
     // Once paused, the position stays put (let the pause settle before taking the reference).
     std::this_thread::sleep_for(100ms);
-    const std::int64_t held = r.Position();
+    const std::int64_t held = session->CurrentPosition();
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(r.Position(), held);
+    EXPECT_EQ(session->CurrentPosition(), held);
 
-    ASSERT_EQ(r.control->Run(), S_OK);
-    EXPECT_TRUE(test::PollUntil([&] { return r.Position() > held; }, kDeadline));
+    ASSERT_TRUE(session->Play());
+    EXPECT_TRUE(test::PollUntil([&] { return session->CurrentPosition() > held; }, kDeadline));
 }
 
 TEST_F(GstMediaGraphTest, SeekWhilePausedRestsAtTarget) {
-    Rendered r = RenderWav(kPhone, 16000);
-    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(1200 * kMs)));
-    EXPECT_NEAR(r.Position(), 1200 * kMs, 10 * kMs);
+    auto session = OpenWav(kPhone, 16000);
+    ASSERT_TRUE(session->Seek(1200 * kMs));
+    EXPECT_NEAR(session->CurrentPosition(), 1200 * kMs, 10 * kMs);
     std::this_thread::sleep_for(100ms);
-    EXPECT_NEAR(r.Position(), 1200 * kMs, 10 * kMs);
+    EXPECT_NEAR(session->CurrentPosition(), 1200 * kMs, 10 * kMs);
 
     // Negative positions mean the start; positions past the end mean the end.
-    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(-5)));
-    EXPECT_EQ(r.Position(), 0);
-    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(100 * kUnitsPerSecond)));
-    std::int64_t stop = 0;
-    ASSERT_EQ(r.seeking->GetStopPosition(stop), S_OK);
-    EXPECT_NEAR(r.Position(), stop, 10 * kMs);
+    ASSERT_TRUE(session->Seek(-5));
+    EXPECT_EQ(session->CurrentPosition(), 0);
+    ASSERT_TRUE(session->Seek(100 * kUnitsPerSecond));
+    EXPECT_NEAR(session->CurrentPosition(), session->StopPosition(), 10 * kMs);
 }
 
 TEST_F(GstMediaGraphTest, SeekWhilePlayingPlaysOnFromTarget) {
-    Rendered r = RenderWav(kPhone, 16000);
-    ASSERT_EQ(r.control->Run(), S_OK);
-    ASSERT_TRUE(test::PollUntil([&] { return r.Position() > 0; }, kDeadline));
-    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(1000 * kMs)));
-    EXPECT_GE(r.Position(), 1000 * kMs - 10 * kMs);
-    EXPECT_TRUE(test::PollUntil([&] { return r.Position() > 1050 * kMs; }, kDeadline));
+    auto session = OpenWav(kPhone, 16000);
+    ASSERT_TRUE(session->Play());
+    ASSERT_TRUE(test::PollUntil([&] { return session->CurrentPosition() > 0; }, kDeadline));
+    ASSERT_TRUE(session->Seek(1000 * kMs));
+    EXPECT_GE(session->CurrentPosition(), 1000 * kMs - 10 * kMs);
+    EXPECT_TRUE(
+        test::PollUntil([&] { return session->CurrentPosition() > 1050 * kMs; }, kDeadline));
 }
 
-// The player's stop: Stop, rewind to 0, Pause. The graph rests at 0 and plays again from there.
-TEST_F(GstMediaGraphTest, StopKeepsTheGraphSeekable) {
-    Rendered r = RenderWav(kPhone, 16000);
-    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(1000 * kMs)));
-    ASSERT_EQ(r.control->Run(), S_OK);
-    ASSERT_TRUE(test::PollUntil([&] { return r.Position() > 1000 * kMs; }, kDeadline));
+// The player's stop: Stop, rewind to 0, Pause. The session rests at 0 and plays again from there.
+TEST_F(GstMediaGraphTest, StopKeepsTheSessionSeekable) {
+    auto session = OpenWav(kPhone, 16000);
+    ASSERT_TRUE(session->Seek(1000 * kMs));
+    ASSERT_TRUE(session->Play());
+    ASSERT_TRUE(
+        test::PollUntil([&] { return session->CurrentPosition() > 1000 * kMs; }, kDeadline));
 
-    ASSERT_EQ(r.control->Stop(), S_OK);
-    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(0)));
-    ASSERT_EQ(r.control->Pause(), S_OK);
-    EXPECT_EQ(r.Position(), 0);
+    ASSERT_TRUE(session->Stop());
+    ASSERT_TRUE(session->Seek(0));
+    ASSERT_TRUE(session->Pause());
+    EXPECT_EQ(session->CurrentPosition(), 0);
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(r.Position(), 0);
+    EXPECT_EQ(session->CurrentPosition(), 0);
 
-    ASSERT_EQ(r.control->Run(), S_OK);
-    EXPECT_TRUE(test::PollUntil([&] { return r.Position() > 0; }, kDeadline));
+    ASSERT_TRUE(session->Play());
+    EXPECT_TRUE(test::PollUntil([&] { return session->CurrentPosition() > 0; }, kDeadline));
 }
 
-// The end of the stream queues EC_COMPLETE and posts the notification from GStreamer's thread;
-// rewinding after it lets the file play to the end again.
-TEST_F(GstMediaGraphTest, EndOfStreamQueuesCompleteAndNotifies) {
-    Rendered r = RenderWav(kPhone, 16000);
-    ASSERT_EQ(r.events->SetNotifyWindow(kPreview, WM_GRAPHNOTIFY, 7), S_OK);
-    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(1800 * kMs)));
-    ASSERT_EQ(r.control->Run(), S_OK);
+// The end of the stream is posted from GStreamer's thread and reported on the thread that runs
+// the posted calls; rewinding after it lets the file play to the end again.
+TEST_F(GstMediaGraphTest, EndOfStreamIsPostedToTheEventLoop) {
+    auto session = OpenWav(kPhone, 16000);
+    ASSERT_TRUE(session->Seek(1800 * kMs));
+    ASSERT_TRUE(session->Play());
 
-    ASSERT_TRUE(windows.WaitForPosts(1, kDeadline));
-    const auto post = windows.Posts().front();
-    EXPECT_EQ(post.window, kPreview);
-    EXPECT_EQ(post.message.id, WM_GRAPHNOTIFY);
-    EXPECT_EQ(post.message.lParam, 7);
-
-    MediaEvent event;
-    ASSERT_EQ(r.events->GetEvent(event, 0), S_OK);
-    EXPECT_EQ(event.code, EC_COMPLETE);
-    EXPECT_EQ(r.events->FreeEventParams(event), S_OK);
-    EXPECT_EQ(r.events->GetEvent(event, 0), E_ABORT);
-
-    std::int64_t stop = 0;
-    ASSERT_EQ(r.seeking->GetStopPosition(stop), S_OK);
-    EXPECT_NEAR(r.Position(), stop, 20 * kMs);
+    ASSERT_TRUE(events.WaitForPosts(1, kDeadline));
+    EXPECT_EQ(ends, 0);  // nothing before the event loop runs the call
+    events.RunPosted();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(errors, 0);
+    EXPECT_NEAR(session->CurrentPosition(), session->StopPosition(), 20 * kMs);
 
     // Rewind as the player does, then play the last bit again.
-    ASSERT_EQ(r.control->Stop(), S_OK);
-    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(0)));
-    ASSERT_EQ(r.control->Pause(), S_OK);
-    EXPECT_EQ(r.Position(), 0);
-    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(1900 * kMs)));
-    ASSERT_EQ(r.control->Run(), S_OK);
-    ASSERT_EQ(r.events->GetEvent(event, 5000), S_OK);  // waits for the event
-    EXPECT_EQ(event.code, EC_COMPLETE);
-    EXPECT_TRUE(windows.WaitForPosts(2, kDeadline));
+    ASSERT_TRUE(session->Stop());
+    ASSERT_TRUE(session->Seek(0));
+    ASSERT_TRUE(session->Pause());
+    EXPECT_EQ(session->CurrentPosition(), 0);
+    ASSERT_TRUE(session->Seek(1900 * kMs));
+    ASSERT_TRUE(session->Play());
+    ASSERT_TRUE(WaitAndRun(2));
+    EXPECT_EQ(ends, 2);
 }
 
 // A data chunk of odd size is followed by a pad byte; such a file plays to its end like any other.
 TEST_F(GstMediaGraphTest, OddSizedDataChunkPlaysToTheEnd) {
-    Rendered r = RenderWav({1, 8000, 8}, 8001);
-    std::int64_t stop = 0;
-    ASSERT_EQ(r.seeking->GetStopPosition(stop), S_OK);
-    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(stop)));  // the slider's right end
-    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(900 * kMs)));
-    ASSERT_EQ(r.control->Run(), S_OK);
-    MediaEvent event;
-    ASSERT_EQ(r.events->GetEvent(event, 5000), S_OK);
-    EXPECT_EQ(event.code, EC_COMPLETE);
-    EXPECT_GT(r.Position(), 1000 * kMs);
+    auto session = OpenWav({1, 8000, 8}, 8001);
+    ASSERT_TRUE(session->Seek(session->StopPosition()));  // the slider's right end
+    ASSERT_TRUE(session->Seek(900 * kMs));
+    ASSERT_TRUE(session->Play());
+    ASSERT_TRUE(WaitAndRun(1));
+    EXPECT_EQ(ends, 1);
+    EXPECT_GT(session->CurrentPosition(), 1000 * kMs);
 }
 
-// Without a window nothing is posted; naming one later announces what is already queued.
-TEST_F(GstMediaGraphTest, NotifyWindowCanBeWithdrawnAndNamedLate) {
-    Rendered r = RenderWav(kPhone, 16000);
-    ASSERT_EQ(r.events->SetNotifyWindow(kPreview, WM_GRAPHNOTIFY, 0), S_OK);
-    ASSERT_EQ(r.events->SetNotifyWindow(kNoWindow, 0, 0), S_OK);
-    ASSERT_TRUE(Succeeded(r.seeking->SetPositions(1900 * kMs)));
-    ASSERT_EQ(r.control->Run(), S_OK);
-    MediaEvent event;
-    ASSERT_EQ(r.events->GetEvent(event, 5000), S_OK);
-    EXPECT_EQ(event.code, EC_COMPLETE);
-    EXPECT_TRUE(windows.Posts().empty());
-    EXPECT_EQ(r.events->GetEvent(event, 30), E_ABORT);  // waits 30 ms, then gives up
-}
-
-TEST_F(GstMediaGraphTest, OnlyMediaTimeIsSupported) {
-    Rendered r = RenderWav(kPhone, 8000);
-    EXPECT_EQ(r.seeking->IsFormatSupported(TimeFormat::MediaTime), S_OK);
-    for (TimeFormat other :
-         {TimeFormat::None, TimeFormat::Frame, TimeFormat::Sample, TimeFormat::Byte}) {
-        EXPECT_EQ(r.seeking->IsFormatSupported(other), S_FALSE);
-        EXPECT_TRUE(Failed(r.seeking->SetTimeFormat(other)));
-    }
-    TimeFormat format = TimeFormat::None;
-    ASSERT_EQ(r.seeking->GetTimeFormat(format), S_OK);
-    EXPECT_EQ(format, TimeFormat::MediaTime);
-    EXPECT_EQ(r.seeking->SetTimeFormat(TimeFormat::MediaTime), S_OK);
+// A call posted just before the session went does nothing when it runs.
+TEST_F(GstMediaGraphTest, CallbacksOfASessionThatIsGoneDoNothing) {
+    auto session = OpenWav(kPhone, 16000);
+    ASSERT_TRUE(session->Seek(1900 * kMs));
+    ASSERT_TRUE(session->Play());
+    ASSERT_TRUE(events.WaitForPosts(1, kDeadline));
+    session.reset();
+    EXPECT_EQ(events.RunPosted(), 1);
+    EXPECT_EQ(ends, 0);
 }
 
 TEST_F(GstMediaGraphTest, RateAndVolume) {
-    Rendered r = RenderWav(kPhone, 16000);
-    EXPECT_EQ(r.seeking->SetRate(1.0), S_OK);
-    EXPECT_TRUE(Failed(r.seeking->SetRate(0.0)));
-    EXPECT_TRUE(Failed(r.seeking->SetRate(-1.0)));
-    ASSERT_EQ(r.control->Run(), S_OK);
-    ASSERT_TRUE(Succeeded(r.seeking->SetRate(2.0)));
+    auto session = OpenWav(kPhone, 16000);
+    EXPECT_TRUE(session->SetRate(1.0));
+    EXPECT_FALSE(session->SetRate(0.0));
+    EXPECT_FALSE(session->SetRate(-1.0));
+    ASSERT_TRUE(session->Play());
+    ASSERT_TRUE(session->SetRate(2.0));
     // Twice as fast: 2 s of media run out well before 2 s pass (the deadline is only a guard).
-    MediaEvent event;
-    ASSERT_EQ(r.events->GetEvent(event, 5000), S_OK);
-    EXPECT_EQ(event.code, EC_COMPLETE);
+    ASSERT_TRUE(WaitAndRun(1));
+    EXPECT_EQ(ends, 1);
 
-    EXPECT_EQ(r.audio->SetVolume(0), S_OK);
-    EXPECT_EQ(r.audio->SetVolume(-10000), S_OK);
-    EXPECT_TRUE(Failed(r.audio->SetVolume(1)));
-    EXPECT_TRUE(Failed(r.audio->SetVolume(-10001)));
+    EXPECT_TRUE(session->SetVolume(0));
+    EXPECT_TRUE(session->SetVolume(-10000));
+    EXPECT_FALSE(session->SetVolume(1));
+    EXPECT_FALSE(session->SetVolume(-10001));
 }
 
-TEST_F(GstMediaGraphTest, AudioOnlyFileHasNoVideoInterfaces) {
-    Rendered r = RenderWav(kPhone, 8000);
-    bool visible = false;
-    int width = 0;
-    int height = 0;
-    Rect rect;
-    EXPECT_EQ(r.video->GetVisible(visible), E_NOINTERFACE);
-    EXPECT_EQ(r.video->SetVisible(false), E_NOINTERFACE);
-    EXPECT_EQ(r.video->SetOwner(kPreview), E_NOINTERFACE);
-    EXPECT_EQ(r.video->SetMessageDrain(kPreview), E_NOINTERFACE);
-    EXPECT_EQ(r.video->SetWindowPosition(0, 0, 10, 10), E_NOINTERFACE);
-    EXPECT_EQ(r.video->GetWindowPosition(rect), E_NOINTERFACE);
-    EXPECT_EQ(r.basicVideo->GetVideoSize(width, height), E_NOINTERFACE);
+TEST_F(GstMediaGraphTest, AudioOnlyFileHasNoVideo) {
+    auto session = OpenWav(kPhone, 8000);
+    EXPECT_EQ(session->GetVideoSize(), std::nullopt);
 }
 
 // The native size has the pixel aspect applied: wide pixels widen it, tall pixels heighten it.
@@ -312,23 +255,13 @@ TEST_F(GstMediaGraphTest, VideoSizeAppliesPixelAspect) {
         SCOPED_TRACE(testing::Message() << c.parN << ":" << c.parD);
         const auto path = folder / "video.avi";
         ASSERT_TRUE(test::MakeRawVideoAvi(path, c.width, c.height, c.parN, c.parD));
-        Rendered r;
-        ASSERT_EQ(Render(path.string(), r), S_OK);
-        int width = 0;
-        int height = 0;
-        ASSERT_EQ(r.basicVideo->GetVideoSize(width, height), S_OK);
-        EXPECT_EQ(width, c.expectWidth);
-        EXPECT_EQ(height, c.expectHeight);
-        bool visible = false;
-        EXPECT_EQ(r.video->GetVisible(visible), S_OK);
-        EXPECT_EQ(r.video->SetWindowPosition(0, 0, width, height), S_OK);
-        Rect rect;
-        ASSERT_EQ(r.video->GetWindowPosition(rect), S_OK);
-        EXPECT_EQ(rect, (Rect{0, 0, width, height}));
+        auto session = Open(path.string());
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(session->GetVideoSize(), (VideoSize{c.expectWidth, c.expectHeight}));
     }
 }
 
-// Files that cannot be played fail both ways, cleanly, leaving the caller's length untouched.
+// Files that cannot be played fail both ways, cleanly.
 TEST_F(GstMediaGraphTest, UnplayableFilesFailCleanly) {
     test::WavBuilder noData;
     noData.Fmt(kCd);
@@ -344,74 +277,58 @@ TEST_F(GstMediaGraphTest, UnplayableFilesFailCleanly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = Write(c.name, c.bytes);
-        std::int64_t length = 12345;
-        EXPECT_TRUE(Failed(factory.MeasureDuration(path, length)));
-        EXPECT_EQ(length, 12345);
-
-        Rendered r;
-        EXPECT_TRUE(Failed(Render(path, r)));
-        // A graph that did not render refuses to run or seek.
-        EXPECT_TRUE(Failed(r.control->Run()));
-        EXPECT_TRUE(Failed(r.seeking->SetPositions(0)));
-        EXPECT_TRUE(Failed(r.seeking->GetStopPosition(length)));
+        EXPECT_EQ(factory.MeasureLength(path), std::nullopt);
+        EXPECT_EQ(Open(path), nullptr);
     }
-    std::int64_t length = 0;
     const auto missing = (folder / "missing.wav").string();
-    EXPECT_TRUE(Failed(factory.MeasureDuration(missing, length)));
-    Rendered r;
-    EXPECT_TRUE(Failed(Render(missing, r)));
+    EXPECT_EQ(factory.MeasureLength(missing), std::nullopt);
+    EXPECT_EQ(Open(missing), nullptr);
 }
 
 // Errors of the output: an audio output that fails to start makes the file unplayable; one that
-// fails when playback starts makes Run fail and queues EC_ERRORABORT with a notification.
+// fails when playback starts makes Play fail and posts the error.
 TEST_F(GstMediaGraphTest, OutputErrorsAreReported) {
     const auto path = Write("clip.wav", test::MakeCanonicalWav(kPhone, 8000));
     for (const char* sink : {"fakesink state-error=ready-to-paused", "no-such-audio-sink"}) {
         SCOPED_TRACE(sink);
-        GstMediaGraphFactory failing{windows, sink};
-        std::shared_ptr<MediaGraph> graph;
-        ASSERT_EQ(failing.CreateGraph(graph), S_OK);
-        EXPECT_TRUE(Failed(graph->RenderFile(path)));
+        GstMediaGraphFactory failing{events, sink};
+        EXPECT_EQ(Open(path, failing), nullptr);
     }
+    events.RunPosted();
+    errors = 0;
 
-    GstMediaGraphFactory failing{windows, "fakesink sync=true state-error=paused-to-playing"};
-    Rendered r;
-    ASSERT_EQ(failing.CreateGraph(r.graph), S_OK);
-    ASSERT_EQ(r.graph->RenderFile(path), S_OK);
-    ASSERT_EQ(r.graph->QueryMediaControl(r.control), S_OK);
-    ASSERT_EQ(r.graph->QueryMediaEvents(r.events), S_OK);
-    ASSERT_EQ(r.events->SetNotifyWindow(kPreview, WM_GRAPHNOTIFY, 0), S_OK);
-    EXPECT_TRUE(Failed(r.control->Run()));
-    MediaEvent event;
-    ASSERT_EQ(r.events->GetEvent(event, 5000), S_OK);
-    EXPECT_EQ(event.code, EC_ERRORABORT);
-    EXPECT_TRUE(windows.WaitForPosts(1, kDeadline));
+    GstMediaGraphFactory failing{events, "fakesink sync=true state-error=paused-to-playing"};
+    auto session = Open(path, failing);
+    ASSERT_NE(session, nullptr);
+    const std::size_t before = events.PostCount();
+    EXPECT_FALSE(session->Play());
+    ASSERT_TRUE(WaitAndRun(before + 1));
+    EXPECT_GE(errors, 1);
+    EXPECT_EQ(ends, 0);
 }
 
-// Rendering, playing and dropping graphs (playing, at the end, unplayable) and measuring files
+// Opening, playing and dropping sessions (playing, at the end, unplayable) and measuring files
 // leaves no GStreamer object alive (the leaks tracer counts them; LSan checks the rest).
 TEST_F(GstMediaGraphTest, NothingIsLeftAllocated) {
     const auto good = Write("good.wav", test::MakeCanonicalWav(kPhone, 2000));
     const auto bad = Write("bad.wav", test::WavBuilder().Fmt(kPhone).Build());  // no data chunk
     auto cycle = [&] {
-        std::int64_t length = 0;
-        EXPECT_EQ(factory.MeasureDuration(good, length), S_OK);
-        EXPECT_TRUE(Failed(factory.MeasureDuration(bad, length)));
+        EXPECT_TRUE(factory.MeasureLength(good).has_value());
+        EXPECT_FALSE(factory.MeasureLength(bad).has_value());
         {
-            Rendered r;
-            ASSERT_EQ(Render(good, r), S_OK);
-            r.events->SetNotifyWindow(kPreview, WM_GRAPHNOTIFY, 0);
-            ASSERT_EQ(r.control->Run(), S_OK);
-            MediaEvent event;
-            ASSERT_EQ(r.events->GetEvent(event, 5000), S_OK);  // played to the end
+            auto session = Open(good);
+            ASSERT_NE(session, nullptr);
+            const std::size_t before = events.PostCount();
+            ASSERT_TRUE(session->Play());
+            ASSERT_TRUE(WaitAndRun(before + 1));  // played to the end
         }
         {
-            Rendered r;
-            ASSERT_EQ(Render(good, r), S_OK);
-            ASSERT_EQ(r.control->Run(), S_OK);  // dropped while playing
+            auto session = Open(good);
+            ASSERT_NE(session, nullptr);
+            ASSERT_TRUE(session->Play());  // dropped while playing
         }
-        Rendered r;
-        EXPECT_TRUE(Failed(Render(bad, r)));
+        EXPECT_EQ(Open(bad), nullptr);
+        events.RunPosted();
     };
     cycle();  // loads the plugins and their one-time objects
     test::GstObjectTracker tracker;

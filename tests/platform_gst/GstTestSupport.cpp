@@ -6,23 +6,35 @@
 
 namespace korvane::test {
 
-std::vector<PostRecorder::Post> PostRecorder::Posts() const {
+std::size_t PostRecorder::PostCount() const {
     std::lock_guard lock(mutex_);
-    return posts_;
+    return posted_ + queue_.size();
 }
 
 bool PostRecorder::WaitForPosts(std::size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
-    return posted_.wait_for(lock, timeout, [&] { return posts_.size() >= count; });
+    return postedSignal_.wait_for(lock, timeout, [&] { return posted_ + queue_.size() >= count; });
 }
 
-bool PostRecorder::PostMessage(WindowHandle window, const Message& message) {
+int PostRecorder::RunPosted() {
+    std::deque<std::function<void()>> calls;
     {
         std::lock_guard lock(mutex_);
-        posts_.push_back({window, message});
+        calls.swap(queue_);
+        posted_ += calls.size();
     }
-    posted_.notify_all();
-    return true;
+    for (auto& call : calls) {
+        call();
+    }
+    return static_cast<int>(calls.size());
+}
+
+void PostRecorder::Post(std::function<void()> call) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(call));
+    }
+    postedSignal_.notify_all();
 }
 
 bool MakeRawVideoAvi(const std::filesystem::path& path, int width, int height, int parN, int parD) {

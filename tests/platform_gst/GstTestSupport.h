@@ -1,13 +1,14 @@
 #pragma once
 
-// Support for the GStreamer graph tests: a window system that only records posted messages (they
-// arrive from GStreamer's threads), a video file made in code, the leaks tracer's count of live
-// GStreamer objects, and polling with a deadline.
+// Support for the GStreamer session tests: an event loop that holds posted calls (they arrive
+// from GStreamer's threads) for the test to run, a video file made in code, the leaks tracer's
+// count of live GStreamer objects, and polling with a deadline.
 
 #include <gst/gst.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,54 +16,32 @@
 #include <string>
 #include <vector>
 
-#include "platform/Windows.h"
+#include "platform/EventLoop.h"
 
 namespace korvane::test {
 
-// Records every PostMessage, from any thread. The other calls do nothing.
-class PostRecorder final : public WindowSystem {
+// An event loop whose posted calls (they arrive from GStreamer's threads) wait until the test
+// runs them on its own thread. Timers never fire.
+class PostRecorder final : public EventLoop {
   public:
-    struct Post {
-        WindowHandle window;
-        Message message;
-    };
-    std::vector<Post> Posts() const;
-    // Waits until at least count messages were posted, or the timeout passes.
+    // Calls posted so far, run or not.
+    std::size_t PostCount() const;
+    // Waits until at least count calls were posted, or the timeout passes.
     bool WaitForPosts(std::size_t count, std::chrono::milliseconds timeout) const;
+    // Runs the calls posted so far on this thread; returns how many.
+    int RunPosted();
 
-    bool PostMessage(WindowHandle window, const Message& message) override;
-
-    WindowHandle CreateTopLevelWindow(const TopLevelWindowSpec&, MessageHandler&) override {
-        return kNoWindow;
-    }
-    void DestroyWindow(WindowHandle) override {}
-    bool IsWindow(WindowHandle) const override { return true; }
-    void SetTimer(WindowHandle, unsigned, unsigned) override {}
-    void KillTimer(WindowHandle, unsigned) override {}
-    void ShowWindow(WindowHandle, ShowCommand) override {}
-    bool IsWindowVisible(WindowHandle) const override { return false; }
-    void SetWindowText(WindowHandle, std::string_view) override {}
-    std::string GetWindowText(WindowHandle) const override { return {}; }
-    bool GetWindowRect(WindowHandle, Rect&) const override { return false; }
-    bool GetClientRect(WindowHandle, Rect&) const override { return false; }
-    void MoveWindow(WindowHandle, const Rect&) override {}
-    void SetTopmost(WindowHandle, bool) override {}
-    void UpdateWindow(WindowHandle) override {}
-    void InvalidateWindow(WindowHandle, bool) override {}
-    void SetForegroundWindow(WindowHandle) override {}
-    void SetFocus(WindowHandle) override {}
-    Rect WorkArea() const override { return {}; }
-    Rect ScreenRect() const override { return {}; }
-    int FrameWidth() const override { return 0; }
-    int FrameHeight() const override { return 0; }
-    int CaptionHeight() const override { return 0; }
-    int ShowCursor(bool) override { return 0; }
-    std::uint32_t TickCount() const override { return 0; }
+    TimerId StartTimer(unsigned, std::function<void()>) override { return ++timers_; }
+    void StopTimer(TimerId) override {}
+    void Post(std::function<void()> call) override;
+    std::uint64_t NowMs() const override { return 0; }
 
   private:
     mutable std::mutex mutex_;
-    mutable std::condition_variable posted_;
-    std::vector<Post> posts_;
+    mutable std::condition_variable postedSignal_;
+    std::deque<std::function<void()>> queue_;
+    std::size_t posted_ = 0;  // already run
+    TimerId timers_ = 0;
 };
 
 // An AVI file of a few raw video frames (no audio) of width x height stored pixels whose pixel

@@ -280,7 +280,7 @@ TEST_F(MainDialogTest, RunModalFocusesFirstVisibleTabStopAndEndsWithTheResult) {
     EXPECT_EQ(focusedAtStart, res::IDC_OPEN_WAV);
     EXPECT_FALSE(dialog_->Dialog()->isVisible());
     EXPECT_EQ(handler_.Of(WM_DESTROY).size(), 1u);
-    EXPECT_FALSE(windows_.IsWindow(dialog_->Handle()));
+    EXPECT_EQ(windows_.Widget(dialog_->Handle()), nullptr);
 }
 
 TEST_F(MainDialogTest, InvalidationsPileUpIntoOnePaintFromTheEventLoop) {

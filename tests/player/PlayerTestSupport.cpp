@@ -49,19 +49,13 @@ int UnusedDialogs::RunModal(DialogWindow&) {
     return 0;
 }
 
-int OwnerWindow::Count(unsigned id) const {
-    return static_cast<int>(std::count_if(received.begin(), received.end(),
-                                          [id](const Message& m) { return m.id == id; }));
-}
-
 PlayerTest::PlayerTest() {
-    ownerHandle = windows.AddWindow(owner, Rect{300, 400, 900, 800});
     media.AddFile(kSongPath, fakes::FakeMediaFile{60 * kSecond});
     media.AddFile(kMoviePath, fakes::FakeMediaFile{10 * kSecond, 320, 240});
 }
 
 PlayerTest::~PlayerTest() {
-    // As the main dialog does: Close first, then delete.
+    // As the main window does: Close first, then delete.
     if (player && player->m_nState != STATE_CLOSED) {
         player->Close();
     }
@@ -69,19 +63,18 @@ PlayerTest::~PlayerTest() {
 }
 
 bool PlayerTest::OpenFile(const std::string& path) {
-    player = std::make_unique<TestPlayer>(platform, ownerHandle);
+    player = std::make_unique<TestPlayer>(platform, owner);
     player->m_szFileName = path;
     return player->Open();
 }
 
-fakes::FakeMediaGraph& PlayerTest::Graph() const {
-    fakes::FakeMediaGraph* graph = media.LastGraph();
-    EXPECT_NE(graph, nullptr);
-    return *graph;
+fakes::FakeMediaSession& PlayerTest::Session() const {
+    fakes::FakeMediaSession* session = media.LastSession();
+    EXPECT_NE(session, nullptr);
+    return *session;
 }
 
-std::vector<fakes::MediaStep> StepsSince(const fakes::FakeMediaGraphFactory& media,
-                                         std::size_t first) {
+std::vector<fakes::MediaStep> StepsSince(const fakes::FakeMediaBackend& media, std::size_t first) {
     std::vector<fakes::MediaStep> steps = media.Steps();
     steps.erase(steps.begin(),
                 steps.begin() + static_cast<std::ptrdiff_t>(std::min(first, steps.size())));

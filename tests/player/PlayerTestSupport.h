@@ -9,7 +9,9 @@
 
 #include "player/MediaPlayer.h"
 #include "tests/fakes/FakeBoxes.h"
-#include "tests/fakes/FakeMediaGraph.h"
+#include "tests/fakes/FakeEventLoop.h"
+#include "tests/fakes/FakeMediaBackend.h"
+#include "tests/fakes/FakePreviewViews.h"
 #include "tests/fakes/FakeWindowSystem.h"
 
 namespace korvane::fakes {
@@ -45,15 +47,20 @@ class UnusedDialogs : public DialogFactory {
     int RunModal(DialogWindow&) override;
 };
 
-// Stands in for the main dialog: records every message it receives.
-class OwnerWindow : public MessageHandler {
+// Stands in for the main window: counts what the player tells it.
+class RecordingOwner : public PlayerOwner {
   public:
-    std::vector<Message> received;
-    std::intptr_t HandleMessage(WindowHandle, const Message& message) override {
-        received.push_back(message);
-        return 0;
-    }
-    int Count(unsigned id) const;
+    Rect rect{300, 400, 900, 800};
+    int ticks = 0;
+    int closeRequests = 0;
+    int invalidations = 0;
+    int updates = 0;
+
+    Rect OwnerWindowRect() const override { return rect; }
+    void OnPositionTick() override { ++ticks; }
+    void OnPreviewCloseRequested() override { ++closeRequests; }
+    void InvalidateOwner() override { ++invalidations; }
+    void UpdateOwner() override { ++updates; }
 };
 
 // The player with its inner state in reach of the tests.
@@ -62,24 +69,15 @@ class TestPlayer : public CMediaPlayer {
     using CMediaPlayer::CMediaPlayer;
     using CMediaPlayer::m_bAudioOnly;
     using CMediaPlayer::m_bVideoShown;
-    using CMediaPlayer::m_bWindowCreated;
     using CMediaPlayer::m_lVolume;
-    using CMediaPlayer::pBA;
-    using CMediaPlayer::pBV;
-    using CMediaPlayer::pGB;
-    using CMediaPlayer::pMC;
-    using CMediaPlayer::pME;
-    using CMediaPlayer::pMS;
-    using CMediaPlayer::pVW;
-
-    bool HoldsAnyInterface() const { return pGB || pMC || pME || pMS || pVW || pBV || pBA; }
+    using CMediaPlayer::m_pSession;
 };
 
 inline constexpr std::int64_t kSecond = kUnitsPerSecond;
 inline const std::string kSongPath = "/music/song.wav";
 inline const std::string kMoviePath = "/videos/clip.avi";
 
-// A main dialog at (300, 400)-(900, 800) on a 1920 x 1040 work area, a 60-second WAV file and a
+// A main window at (300, 400)-(900, 800) on a 1920 x 1040 work area, a 60-second WAV file and a
 // 10-second file with 320 x 240 video.
 class PlayerTest : public ::testing::Test {
   protected:
@@ -88,24 +86,26 @@ class PlayerTest : public ::testing::Test {
 
     // A new player for path, opened; the result of Open.
     bool OpenFile(const std::string& path = kSongPath);
-    WindowHandle Preview() const { return player->PreviewWindow(); }
-    fakes::FakeMediaGraph& Graph() const;
-    std::string Caption() const { return windows.GetWindowText(Preview()); }
+    fakes::FakePreviewView* Preview() const {
+        return static_cast<fakes::FakePreviewView*>(player->PreviewWindow());
+    }
+    fakes::FakeMediaSession& Session() const;
+    std::string Caption() const { return Preview()->caption; }
 
     fakes::FakeWindowSystem windows;
     fakes::FakeBoxes boxes;
-    fakes::FakeMediaGraphFactory media{windows};
+    fakes::FakeEventLoop events;
+    fakes::FakePreviewViews previews;
+    fakes::FakeMediaBackend media{events};
     UnusedChoosers choosers;
     UnusedShell shell;
     UnusedSettings settings;
     UnusedDialogs dialogs;
-    Platform platform{boxes, choosers, shell, settings, windows, dialogs, media};
-    OwnerWindow owner;
-    WindowHandle ownerHandle = kNoWindow;
+    Platform platform{boxes, choosers, shell, settings, windows, dialogs, events, previews, media};
+    RecordingOwner owner;
     std::unique_ptr<TestPlayer> player;
 };
 
-std::vector<fakes::MediaStep> StepsSince(const fakes::FakeMediaGraphFactory& media,
-                                         std::size_t first);
+std::vector<fakes::MediaStep> StepsSince(const fakes::FakeMediaBackend& media, std::size_t first);
 
 }  // namespace korvane::testing

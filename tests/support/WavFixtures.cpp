@@ -32,23 +32,39 @@ void AppendId(Bytes& bytes, const std::string& id) {
 WavBuilder& WavBuilder::Fmt(const PcmFormat& format, std::uint32_t fmtSize) {
     format_ = format;
     Bytes body;
-    AppendLe16(body, fmtSize == 40 ? 0xFFFE : 1);  // PCM, or the extensible form for 40 bytes
+    const bool extensible = fmtSize == 40;
+    AppendLe16(body, extensible ? 0xFFFE : format.formatTag);
     AppendLe16(body, format.channels);
     AppendLe32(body, format.sampleRate);
     AppendLe32(body, format.ByteRate());
     AppendLe16(body, format.BlockAlign());
     AppendLe16(body, format.bitsPerSample);
+    if (extensible) {
+        AppendLe16(body, 22);  // extension size
+        AppendLe16(body, format.bitsPerSample);
+        AppendLe32(body, 0);  // channel mask
+        // The sub-format GUID: the format tag, then the standard tail.
+        AppendLe16(body, format.formatTag);
+        const Bytes tail{0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                         0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        body.insert(body.end(), tail.begin(), tail.end());
+    }
     body.resize(fmtSize, 0);
     return Chunk("fmt ", body);
 }
 
 WavBuilder& WavBuilder::Chunk(const std::string& id, const Bytes& body) {
-    AppendId(chunks_, id);
-    AppendLe32(chunks_, static_cast<std::uint32_t>(body.size()));
-    chunks_.insert(chunks_.end(), body.begin(), body.end());
+    UnpaddedChunk(id, body);
     if (body.size() % 2 != 0) {
         chunks_.push_back(0);
     }
+    return *this;
+}
+
+WavBuilder& WavBuilder::UnpaddedChunk(const std::string& id, const Bytes& body) {
+    AppendId(chunks_, id);
+    AppendLe32(chunks_, static_cast<std::uint32_t>(body.size()));
+    chunks_.insert(chunks_.end(), body.begin(), body.end());
     return *this;
 }
 
@@ -87,6 +103,12 @@ Bytes WavBuilder::Build() const {
 
 Bytes MakeCanonicalWav(const PcmFormat& format, std::uint32_t frames) {
     return WavBuilder().Fmt(format).Data(frames).Build();
+}
+
+Bytes MakeCompressedTenSecondWav() {
+    Bytes wav = MakeTenSecondWav();
+    wav[20] = 0x55;  // the format tag
+    return wav;
 }
 
 Bytes MakeTenSecondWav() {

@@ -16,6 +16,7 @@ struct PcmFormat {
     std::uint16_t channels = 2;
     std::uint32_t sampleRate = 44100;
     std::uint16_t bitsPerSample = 16;
+    std::uint16_t formatTag = 1;  // 1 integer PCM, 3 float
 
     std::uint16_t BlockAlign() const {
         return static_cast<std::uint16_t>(channels * ((bitsPerSample + 7) / 8));
@@ -26,10 +27,13 @@ struct PcmFormat {
 // Builds a RIFF/WAVE file chunk by chunk, in the order the calls are made.
 class WavBuilder {
   public:
-    // A "fmt " chunk of fmtSize bytes (16, 18 or 40; extra bytes are zero).
+    // A "fmt " chunk of fmtSize bytes: 16, 18 (extra bytes zero) or 40 (the extensible form, its
+    // sub-format the format's tag).
     WavBuilder& Fmt(const PcmFormat& format, std::uint32_t fmtSize = 16);
     // Any chunk; an odd-sized body is followed by its pad byte.
     WavBuilder& Chunk(const std::string& id, const Bytes& body);
+    // A chunk whose odd-sized body lacks its pad byte, as some writers leave it.
+    WavBuilder& UnpaddedChunk(const std::string& id, const Bytes& body);
     // The "data" chunk holding frames frames of the format given to Fmt.
     WavBuilder& Data(std::uint32_t frames);
     // The data chunk's size field, as written, replaced (0 or 0xFFFFFFFF: an unknown size).
@@ -55,6 +59,8 @@ class WavBuilder {
 Bytes MakeCanonicalWav(const PcmFormat& format, std::uint32_t frames);
 // Ten seconds of 16-bit stereo at 44100 Hz: 1,764,044 bytes.
 Bytes MakeTenSecondWav();
+// The same bytes marked as a compressed format: only a media graph can tell its length.
+Bytes MakeCompressedTenSecondWav();
 
 std::uint32_t ReadLe32(const Bytes& bytes, std::size_t offset);
 void WriteLe32(Bytes& bytes, std::size_t offset, std::uint32_t value);

@@ -20,9 +20,9 @@ TEST_F(CutByEarTest, TimesTakenWhilePlayingCutThatRangeOfTheSource) {
     EXPECT_EQ(window->GetItemText(IDC_TITLE), "Song.wav  (00:00:10)");
 
     Click(IDC_PLAY);
-    windows.Advance(3000);
+    events.Advance(3000);
     Click(IDC_START_TIME);
-    windows.Advance(4500);  // 7.5 s: the readout shows whole seconds
+    events.Advance(4500);  // 7.5 s: the readout shows whole seconds
     EXPECT_EQ(Readout(), "00:00:07");
     Click(IDC_END_TIME);
     Click(IDC_PAUSE);

@@ -53,7 +53,9 @@ TEST_F(MainDlgChoosersTest, ChosenOutputFileGetsTheWavExtensionAndIsSaved) {
         {"/cuts/part.mp3", "/cuts/part.wav"},
         {"/cuts/part", "/cuts/part.wav"},
         {"/cuts/part.wav", "/cuts/part.wav"},
-        {"/my.cuts/part", "/my.wav"},  // the last "." anywhere in the path
+        {"/home/u/sess.v2/take", "/home/u/sess.v2/take.wav"},  // a folder's dot stays
+        {"/home/u/sess.v2/take.mp3", "/home/u/sess.v2/take.wav"},
+        {"take.v2", "take.wav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);

@@ -144,22 +144,22 @@ TEST_F(MainDlgWindowTest, F1DoesNothing) {
 
 TEST_F(MainDlgWindowTest, CloseBoxDeletesThePlayerAndEscapeLeavesItToTheEnd) {
     OpenWindow();
-    g_pPlayer = new CMediaPlayer(platform, dlg->Handle());
+    dlg->m_pPlayer = std::make_unique<CMediaPlayer>(platform, *dlg);
     dlg->m_nSliderPos = 300;
     window->SetPos(IDC_SEEK, 300, true);
     window->Send(Message{WM_CLOSE, 0, 0});
-    EXPECT_EQ(g_pPlayer, nullptr);
+    EXPECT_EQ(dlg->m_pPlayer, nullptr);
     EXPECT_EQ(dlg->m_nSliderPos, 0);
     EXPECT_EQ(window->GetPos(IDC_SEEK), 0);
     EXPECT_EQ(window->invalidations, 1);
 
     OpenWindow();
-    g_pPlayer = new CMediaPlayer(platform, dlg->Handle());
+    dlg->m_pPlayer = std::make_unique<CMediaPlayer>(platform, *dlg);
     window->Click(IDCANCEL);
     EXPECT_EQ(window->endResult, IDCANCEL);
-    EXPECT_NE(g_pPlayer, nullptr);
-    dlg.reset();
-    EXPECT_EQ(g_pPlayer, nullptr);
+    EXPECT_NE(dlg->m_pPlayer, nullptr);
+    dlg.reset();  // the player goes with the window's owner
+    EXPECT_EQ(previews.LiveCount(), 0u);
 }
 
 }  // namespace

@@ -17,10 +17,11 @@ constexpr const char* kCannotPlay =
     "Cannot play the file.  The file is either corrupt or\nthe player does not support the "
     "format you are trying to play.\nIf you want more decoders, please visit our website.";
 
-// A file with a LIST chunk before its data, of 8 frames of 6 bytes.
+// A file with a LIST chunk before its data, of 8 frames of 6 bytes, in a format whose length only
+// the media graph can tell.
 WavBuilder ListChunkBuilder() {
     WavBuilder builder;
-    builder.Fmt(PcmFormat{3, 8000, 16}).Chunk("LIST", Bytes(4, 'x')).Data(8);
+    builder.Fmt(PcmFormat{3, 8000, 16, 0x55}).Chunk("LIST", Bytes(4, 'x')).Data(8);
     return builder;
 }
 Bytes ListChunkWav() {
@@ -59,8 +60,8 @@ class OpenCloseTest : public SourceFixture {
                         dlg->m_layout.nBlockAlign,
                         dlg->m_llDuration,
                         dlg->m_nTotalSeconds,
-                        g_pPlayer,
-                        g_pPlayer != nullptr ? g_pPlayer->m_szFileName : std::string()};
+                        dlg->m_pPlayer.get(),
+                        dlg->m_pPlayer != nullptr ? dlg->m_pPlayer->m_szFileName : std::string()};
     }
 };
 
@@ -79,11 +80,12 @@ TEST_F(OpenCloseTest, OpenShowsTheNameAndLengthAndMakesAPlayerForTheFile) {
     EXPECT_EQ(request.initialFolder, "");
 
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_EQ(Snapshot(), (OpenFile{path, "song.wav  (01:02:05)", "song.wav  (01:02:05)", 1'764'044,
-                                    44, 4, 3725 * kSecond + 9'000'000, 3725, g_pPlayer, path}));
-    ASSERT_NE(g_pPlayer, nullptr);
-    EXPECT_EQ(g_pPlayer->m_nState, STATE_STOPPED);
-    EXPECT_EQ(media.LastGraph()->Path(), path);
+    EXPECT_EQ(Snapshot(),
+              (OpenFile{path, "song.wav  (01:02:05)", "song.wav  (01:02:05)", 1'764'044, 44, 4,
+                        3725 * kSecond + 9'000'000, 3725, dlg->m_pPlayer.get(), path}));
+    ASSERT_NE(dlg->m_pPlayer, nullptr);
+    EXPECT_EQ(dlg->m_pPlayer->m_nState, STATE_STOPPED);
+    EXPECT_EQ(media.LastSession()->Path(), path);
     EXPECT_EQ(window->GetItemText(IDC_START_MINUTE), "0");
 
     // The dialog starts from the open file next time.
@@ -110,13 +112,29 @@ INSTANTIATE_TEST_SUITE_P(Lengths, OpenTitleTest,
                                            TitleCase{60 * kSecond - 1, "song.wav  (00:00:59)"},
                                            TitleCase{1, "song.wav  (00:00:00)"}));
 
+TEST_F(OpenCloseTest, APcmSourceBeyondTwoGibibytesGetsItsLengthFromItsOwnBytes) {
+    // Three and a half hours of 16-bit stereo, sparse: GStreamer's WAV parser would stop at 2 GiB
+    // and measure 03:22:53.
+    const std::uint32_t dataSize = 12'600U * 176'400U;
+    Bytes header = MakeTenSecondWav();
+    header.resize(44);
+    WriteLe32(header, 4, dataSize + 36);
+    WriteLe32(header, 40, dataSize);
+    const std::string path = AddSource("long.wav", 12'173 * kSecond, header);
+    fs::resize_file(path, 44 + std::uintmax_t{dataSize});
+    ChooseAndOpen(path);
+    EXPECT_EQ(dlg->m_strTitle, "long.wav  (03:30:00)");
+    EXPECT_EQ(dlg->m_llDuration, 12'600 * kSecond);
+    EXPECT_EQ(dlg->m_nTotalSeconds, 12'600);
+}
+
 TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
     const std::string first = OpenSource("first.wav", 180 * kSecond);
     Click(IDC_PLAY);
-    windows.Advance(90'000);
+    events.Advance(90'000);
     EXPECT_EQ(Readout(), "00:01:30");
     EXPECT_EQ(Thumb(), 300);
-    const int oldGraph = media.LastGraph()->Serial();
+    const int oldGraph = media.LastSession()->Serial();
     const int invalidations = window->invalidations;
     media.ClearCalls();
 
@@ -125,24 +143,24 @@ TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
     EXPECT_EQ(Snapshot(), (OpenFile{second, "second.wav  (00:00:05)", "second.wav  (00:00:05)",
                                     static_cast<std::int64_t>(layout.Build().size()),
                                     static_cast<std::int64_t>(layout.DataOffset()), 6, 5 * kSecond,
-                                    5, g_pPlayer, second}));
+                                    5, dlg->m_pPlayer.get(), second}));
     EXPECT_EQ(dlg->m_layout.nDataEnd, static_cast<std::int64_t>(layout.DataEnd()));
     // The new graph was built before the old one was stopped and let go.
     std::size_t rendered = 0;
     std::size_t oldStopped = 0;
     for (std::size_t i = 0; i < media.Calls().size(); ++i) {
         const fakes::MediaCall& call = media.Calls()[i];
-        if (call.step == MediaStep::RenderFile && rendered == 0) {
+        if (call.step == MediaStep::Open && rendered == 0) {
             rendered = i + 1;
         }
-        if (call.step == MediaStep::Stop && call.graph == oldGraph && oldStopped == 0) {
+        if (call.step == MediaStep::Stop && call.session == oldGraph && oldStopped == 0) {
             oldStopped = i + 1;
         }
     }
     EXPECT_NE(rendered, 0u);
     EXPECT_GT(oldStopped, rendered);
-    EXPECT_EQ(media.References(oldGraph), 0);
-    EXPECT_EQ(media.LiveGraphs(), 1);
+    EXPECT_EQ(media.Session(oldGraph), nullptr);
+    EXPECT_EQ(media.LiveSessions(), 1);
 
     // The slider is back at 0 at once, the readout at the next paint.
     EXPECT_EQ(Thumb(), 0);
@@ -154,13 +172,13 @@ TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
 
 TEST_F(OpenCloseTest, OpeningTheSameFileAgainGivesANewPlayerAndKeepsTheTimes) {
     const std::string path = OpenSource("song.wav", 60 * kSecond);
-    const CMediaPlayer* first = g_pPlayer;
+    const CMediaPlayer* first = dlg->m_pPlayer.get();
     dlg->m_nStartSecond = 7;
     dlg->m_nEndSecond = 9;
     ChooseAndOpen(path);
-    EXPECT_NE(g_pPlayer, first);
-    EXPECT_EQ(g_pPlayer->m_szFileName, path);
-    EXPECT_EQ(media.LiveGraphs(), 1);
+    EXPECT_NE(dlg->m_pPlayer.get(), first);
+    EXPECT_EQ(dlg->m_pPlayer->m_szFileName, path);
+    EXPECT_EQ(media.LiveSessions(), 1);
     EXPECT_EQ(window->GetItemText(IDC_START_SECOND), "7");
     EXPECT_EQ(window->GetItemText(IDC_END_SECOND), "9");
 }
@@ -168,17 +186,17 @@ TEST_F(OpenCloseTest, OpeningTheSameFileAgainGivesANewPlayerAndKeepsTheTimes) {
 TEST_F(OpenCloseTest, CancellingTheDialogChangesNothingAndPlaybackGoesOn) {
     const std::string path = OpenSource("song.wav", 60 * kSecond);
     Click(IDC_PLAY);
-    windows.Advance(2000);
+    events.Advance(2000);
     const OpenFile before = Snapshot();
-    const int measured = media.Count(MediaStep::MeasureDuration);
+    const int measured = media.Count(MediaStep::MeasureLength);
 
     Click(IDC_OPEN_WAV);  // no answer queued: the user cancels
     EXPECT_EQ(choosers.openRequests.back().initialName, path);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_EQ(media.Count(MediaStep::MeasureDuration), measured);
-    EXPECT_EQ(media.LastGraph()->RunState(), fakes::GraphRunState::Running);
-    windows.Advance(1000);
+    EXPECT_EQ(media.Count(MediaStep::MeasureLength), measured);
+    EXPECT_EQ(media.LastSession()->State(), fakes::RunState::Running);
+    events.Advance(1000);
     EXPECT_EQ(Readout(), "00:00:03");
 }
 
@@ -192,7 +210,7 @@ struct FailureCase {
     const char* caption;  // empty: the application's name
     bool ownedByWindow;
     BoxIcon icon;
-    int graphsBuilt;  // graphs the failed open created
+    bool playerMade;  // the failed open got as far as making a player
     friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -208,7 +226,7 @@ class OpenFailureTest : public OpenCloseTest, public ::testing::WithParamInterfa
             case Failure::LengthZero:
                 return AddSource(name, 0);
             case Failure::PlayerCannotOpen:
-                media.Fail(MediaStep::RenderFile, E_FAIL, 1);
+                media.Fail(MediaStep::Open, 1);
                 return AddSource(name, 10 * kSecond);
         }
         return {};
@@ -232,12 +250,12 @@ TEST_P(OpenFailureTest, WithNoFileOpenNothingIsOpenAfterwards) {
     EXPECT_EQ(Snapshot().path, "");
     EXPECT_EQ(Snapshot().title, "");
     EXPECT_EQ(Snapshot().label, "");
-    EXPECT_EQ(g_pPlayer, nullptr);
-    EXPECT_EQ(media.GraphsCreated(), GetParam().graphsBuilt);
-    EXPECT_EQ(media.LiveGraphs(), 0);
+    EXPECT_EQ(dlg->m_pPlayer, nullptr);
+    EXPECT_EQ(media.Count(MediaStep::Open), GetParam().playerMade ? 1 : 0);
+    EXPECT_EQ(media.LiveSessions(), 0);
     // A player that could not open leaves no player and the slider at 0, as closing one does;
     // the earlier failures end before any player is made and leave the slider alone.
-    EXPECT_EQ(Thumb(), GetParam().graphsBuilt > 0 ? 0 : 200);
+    EXPECT_EQ(Thumb(), GetParam().playerMade ? 0 : 200);
     // The cut commands see no source.
     Click(IDC_START_BY_SAMPLE);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Please open a WAV file first!"});
@@ -246,22 +264,24 @@ TEST_P(OpenFailureTest, WithNoFileOpenNothingIsOpenAfterwards) {
 TEST_P(OpenFailureTest, TheFileThatWasOpenStaysFullyOpenAndPlaying) {
     OpenSource("good.wav", 60 * kSecond, ListChunkWav());
     Click(IDC_PLAY);
-    windows.Advance(3000);
+    events.Advance(3000);
     const OpenFile before = Snapshot();
-    const int graphs = media.GraphsCreated();
+    const int sessions = media.SessionsOpened();
+    const int opens = media.Count(MediaStep::Open);
     Type(IDC_START_SECOND, "12");  // typed, not yet taken
 
     ChooseAndOpen(FailingSource("bad.wav"));
     ExpectTheBoxOnly();
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(media.GraphsCreated(), graphs + GetParam().graphsBuilt);
-    EXPECT_EQ(media.LiveGraphs(), 1);
+    EXPECT_EQ(media.SessionsOpened(), sessions);
+    EXPECT_EQ(media.Count(MediaStep::Open), opens + (GetParam().playerMade ? 1 : 0));
+    EXPECT_EQ(media.LiveSessions(), 1);
     EXPECT_EQ(window->GetItemText(IDC_START_SECOND), "12");
 
     // The old player plays on and its ticks still reach the window.
-    ASSERT_NE(media.Graph(graphs), nullptr);
-    EXPECT_EQ(media.Graph(graphs)->RunState(), fakes::GraphRunState::Running);
-    windows.Advance(1000);
+    ASSERT_NE(media.Session(sessions), nullptr);
+    EXPECT_EQ(media.Session(sessions)->State(), fakes::RunState::Running);
+    events.Advance(1000);
     EXPECT_EQ(Readout(), "00:00:04");
     EXPECT_EQ(Thumb(), 40);
     // The next dialog starts from the file that is open.
@@ -272,27 +292,27 @@ TEST_P(OpenFailureTest, TheFileThatWasOpenStaysFullyOpenAndPlaying) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, OpenFailureTest,
     ::testing::Values(FailureCase{"LayoutRefused", Failure::LayoutRefused, msg::kWavSizeNotRight,
-                                  "Error", true, BoxIcon::None, 0},
+                                  "Error", true, BoxIcon::None, false},
                       FailureCase{"LengthUnknown", Failure::LengthUnknown,
-                                  msg::kCanNotOpenTotalTime, "", true, BoxIcon::Exclamation, 0},
+                                  msg::kCanNotOpenTotalTime, "", true, BoxIcon::Exclamation, false},
                       FailureCase{"LengthZero", Failure::LengthZero, msg::kCanNotOpenTotalTime, "",
-                                  true, BoxIcon::Exclamation, 0},
+                                  true, BoxIcon::Exclamation, false},
                       FailureCase{"PlayerCannotOpen", Failure::PlayerCannotOpen, kCannotPlay,
-                                  "Error", false, BoxIcon::None, 1}),
+                                  "Error", false, BoxIcon::None, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A media service that lets the file go away while it measures it, so that it cannot be opened
 // again for its size.
-class VanishingMedia : public fakes::FakeMediaGraphFactory {
+class VanishingMedia : public fakes::FakeMediaBackend {
   public:
-    using FakeMediaGraphFactory::FakeMediaGraphFactory;
+    using FakeMediaBackend::FakeMediaBackend;
     std::string vanishing;
-    HResult MeasureDuration(const std::string& path, std::int64_t& length) override {
-        const HResult hr = FakeMediaGraphFactory::MeasureDuration(path, length);
+    std::optional<std::int64_t> MeasureLength(const std::string& path) override {
+        const std::optional<std::int64_t> length = FakeMediaBackend::MeasureLength(path);
         if (path == vanishing) {
             fs::remove(path);
         }
-        return hr;
+        return length;
     }
 };
 
@@ -304,23 +324,25 @@ TEST(OpenVanishingFileTest, AFileGoneBeforeItsSizeIsTakenIsNotOpened) {
     fakes::FakeShell shell;
     fakes::FakeSettings settings;
     fakes::FakeDialogFactory dialogs{windows};
-    VanishingMedia media{windows};
-    Platform platform{boxes, choosers, shell, settings, windows, dialogs, media};
+    fakes::FakeEventLoop events;
+    fakes::FakePreviewViews previews;
+    VanishingMedia media{events};
+    Platform platform{boxes, choosers, shell, settings, windows, dialogs, events, previews, media};
     CMainApp app{platform, [] { return std::string(kHome); }};
     CMainDlg dlg(platform, app);
     ASSERT_TRUE(dlg.Create());
 
     const fs::path good = temp / "good.wav";
     const fs::path gone = temp / "gone.wav";
-    WriteFile(good, MakeTenSecondWav());
-    WriteFile(gone, MakeTenSecondWav());
+    WriteFile(good, MakeCompressedTenSecondWav());
+    WriteFile(gone, MakeCompressedTenSecondWav());
     media.AddFile(good.string(), fakes::FakeMediaFile{10 * kSecond});
     media.AddFile(gone.string(), fakes::FakeMediaFile{10 * kSecond});
     media.vanishing = gone.string();
 
     choosers.openResults.push_back(ChosenFile{good.string(), "good.wav"});
     dlg.OnOpenWav();
-    const CMediaPlayer* player = g_pPlayer;
+    const CMediaPlayer* player = dlg.m_pPlayer.get();
     ASSERT_NE(player, nullptr);
 
     choosers.openResults.push_back(ChosenFile{gone.string(), "gone.wav"});
@@ -332,8 +354,8 @@ TEST(OpenVanishingFileTest, AFileGoneBeforeItsSizeIsTakenIsNotOpened) {
     EXPECT_EQ(boxes.Last().owner, dlg.Handle());
     EXPECT_EQ(dlg.m_szSourcePath, good.string());
     EXPECT_EQ(dlg.m_strTitle, "good.wav  (00:00:10)");
-    EXPECT_EQ(g_pPlayer, player);
-    EXPECT_EQ(media.GraphsCreated(), 1);
+    EXPECT_EQ(dlg.m_pPlayer.get(), player);
+    EXPECT_EQ(media.SessionsOpened(), 1);
 }
 
 enum class CloseBy { Button, PreviewWindow };
@@ -341,32 +363,29 @@ enum class CloseBy { Button, PreviewWindow };
 class CloseFileTest : public OpenCloseTest, public ::testing::WithParamInterface<CloseBy> {
   protected:
     void CloseFile() {
-        if (GetParam() == CloseBy::Button) {
+        if (GetParam() == CloseBy::Button || dlg->m_pPlayer == nullptr) {
             Click(IDC_CLOSE_FILE);
             return;
         }
-        // The preview window's close asks the main window, by a posted command, to close the file.
-        const WindowHandle preview = g_pPlayer != nullptr ? g_pPlayer->PreviewWindow() : kNoWindow;
-        if (preview != kNoWindow) {
-            windows.Send(preview, Message{WM_CLOSE, 0, 0});
-            EXPECT_EQ(windows.PostedLog().back().window, dlg->Handle());
-            EXPECT_EQ(windows.PostedLog().back().message.id, WM_COMMAND);
-            EXPECT_EQ(windows.PostedLog().back().message.wParam, MakeCommand(IDC_CLOSE_FILE));
-            EXPECT_NE(g_pPlayer, nullptr);  // nothing happens before the dialog takes it
-            windows.DeliverPosted();
-            EXPECT_FALSE(windows.IsWindow(preview));
-        } else {
-            window->Send(Message{WM_COMMAND, MakeCommand(IDC_CLOSE_FILE), 0});
-        }
+        // The preview window's close box asks the main window to close the file, which it does
+        // once the preview window's own event handling is over.
+        ASSERT_NE(dlg->m_pPlayer.get(), nullptr);
+        auto* preview = static_cast<fakes::FakePreviewView*>(dlg->m_pPlayer.get()->PreviewWindow());
+        ASSERT_NE(preview, nullptr);
+        preview->PressCloseBox();
+        EXPECT_NE(dlg->m_pPlayer.get(), nullptr);  // nothing happens before the event loop runs
+        EXPECT_EQ(previews.LiveCount(), 1u);
+        events.DeliverPosted();
+        EXPECT_EQ(previews.LiveCount(), 0u);
     }
 };
 
 TEST_P(CloseFileTest, ClosingForgetsTheFileAndClearsTheTimesButNotTheOutputs) {
     OpenSource("song.wav", 180 * kSecond);
     Click(IDC_PLAY);
-    windows.Advance(90'000);
+    events.Advance(90'000);
     Click(IDC_START_TIME);
-    windows.Advance(30'000);
+    events.Advance(30'000);
     Click(IDC_END_TIME);
     Type(IDC_OUTPUT_FILE, "/out/piece.wav");
     Type(IDC_OUTPUT_FOLDER, "/out/pieces/");
@@ -376,8 +395,8 @@ TEST_P(CloseFileTest, ClosingForgetsTheFileAndClearsTheTimesButNotTheOutputs) {
     ASSERT_EQ(Thumb(), 400);
 
     CloseFile();
-    EXPECT_EQ(g_pPlayer, nullptr);
-    EXPECT_EQ(media.LiveGraphs(), 0);
+    EXPECT_EQ(dlg->m_pPlayer.get(), nullptr);
+    EXPECT_EQ(media.LiveSessions(), 0);
     EXPECT_EQ(dlg->m_szSourcePath, "");
     EXPECT_EQ(dlg->m_strTitle, "");
     EXPECT_EQ(window->GetItemText(IDC_TITLE), "");
@@ -396,7 +415,7 @@ TEST_P(CloseFileTest, ClosingForgetsTheFileAndClearsTheTimesButNotTheOutputs) {
     EXPECT_EQ(window->GetItemText(IDC_OUTPUT_FOLDER), "/out/pieces/");
 
     // No player is left to tick; a repaint keeps the readout at zero.
-    windows.Advance(3000);
+    events.Advance(3000);
     Paint();
     EXPECT_EQ(Readout(), "00:00:00");
 
@@ -412,6 +431,105 @@ INSTANTIATE_TEST_SUITE_P(Ways, CloseFileTest,
                          [](const auto& info) {
                              return info.param == CloseBy::Button ? "Button" : "PreviewWindow";
                          });
+
+// "korvane FILE" and a file dropped onto the window hand a file over as "Open WAV" does.
+enum class Route { Chooser, Dropped, StartUp };
+
+struct RouteOutcome {
+    std::string path;
+    std::string title;
+    std::string label;
+    std::int64_t fileSize = 0;
+    std::string playerFile;
+    std::vector<std::string> boxes;  // text | caption | owned by the window
+    bool operator==(const RouteOutcome&) const = default;
+    friend void PrintTo(const RouteOutcome& o, std::ostream* os) {
+        *os << "{" << o.path << ", " << o.title << ", " << o.label << ", " << o.fileSize << ", "
+            << o.playerFile << ", " << ::testing::PrintToString(o.boxes) << "}";
+    }
+};
+
+class OpenRouteTest : public OpenCloseTest {
+  protected:
+    RouteOutcome Outcome() const {
+        RouteOutcome outcome{
+            dlg->m_szSourcePath,
+            dlg->m_strTitle,
+            window->GetItemText(IDC_TITLE),
+            dlg->m_layout.nFileSize,
+            dlg->m_pPlayer != nullptr ? dlg->m_pPlayer->m_szFileName : std::string(),
+            {}};
+        for (const fakes::FakeBoxes::Box& box : boxes.Shown()) {
+            outcome.boxes.push_back(box.text + " | " + box.caption + " | " +
+                                    (box.owner == dlg->Handle() ? "window" : "none"));
+        }
+        return outcome;
+    }
+
+    // Starts from no file open and hands path over by the route; what the window shows then.
+    RouteOutcome OpenBy(Route route, const std::string& path) {
+        Click(IDC_CLOSE_FILE);
+        boxes.Clear();
+        switch (route) {
+            case Route::Chooser:
+                ChooseAndOpen(path);
+                return Outcome();
+            case Route::Dropped:
+                EXPECT_TRUE(window->DropFile(path));
+                return Outcome();
+            case Route::StartUp: {
+                // The whole modal run: the file opens from the loop, with the window up.
+                RouteOutcome outcome;
+                bool shownWhenOpened = false;
+                app.m_strStartupFile = path;
+                dialogs.OnRunModal(IDD_MAIN, [&](fakes::FakeDialog& shown) {
+                    shownWhenOpened = shown.shown;
+                    events.DeliverPosted();
+                    outcome = Outcome();
+                });
+                dlg->DoModal();
+                EXPECT_TRUE(shownWhenOpened);
+                app.m_strStartupFile.clear();
+                dialogs.OnRunModal(IDD_MAIN, [](fakes::FakeDialog&) {});
+                dlg.reset();
+                OpenWindow();
+                return outcome;
+            }
+        }
+        return {};
+    }
+};
+
+TEST_F(OpenRouteTest, EveryRouteOpensTheSameFileOrShowsTheSameBoxes) {
+    const std::string good = AddSource("song.wav", 10 * kSecond);
+    const std::string notWav = AddSource("noise.wav", 10 * kSecond, Bytes(46, 'R'));
+    const std::string missing = (temp / "missing.wav").string();
+    const std::string unplayable = AddSource("mute.wav", std::nullopt);
+
+    for (const std::string& path : {good, notWav, missing, unplayable}) {
+        const RouteOutcome chosen = OpenBy(Route::Chooser, path);
+        EXPECT_EQ(OpenBy(Route::Dropped, path), chosen) << path;
+        EXPECT_EQ(OpenBy(Route::StartUp, path), chosen) << path;
+        if (path == good) {
+            EXPECT_EQ(chosen.title, "song.wav  (00:00:10)");
+            EXPECT_EQ(chosen.playerFile, good);
+            EXPECT_TRUE(chosen.boxes.empty());
+        } else {
+            EXPECT_EQ(chosen.path, "") << path;
+            EXPECT_EQ(chosen.boxes.size(), 1u) << path;
+        }
+    }
+}
+
+TEST_F(OpenRouteTest, WithoutAStartUpFileTheWindowOpensNothing) {
+    dialogs.OnRunModal(IDD_MAIN, [&](fakes::FakeDialog&) {
+        EXPECT_EQ(events.DeliverPosted(), 0);
+        EXPECT_EQ(dlg->m_szSourcePath, "");
+    });
+    dlg->DoModal();
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(media.SessionsOpened(), 0);
+}
 
 }  // namespace
 }  // namespace korvane::test

@@ -23,14 +23,14 @@ std::string SourceFixture::OpenSource(const std::string& name, std::int64_t leng
     const std::string path = AddSource(name, length, bytes);
     ChooseAndOpen(path);
     EXPECT_EQ(dlg->m_szSourcePath, path);
-    EXPECT_NE(g_pPlayer, nullptr);
+    EXPECT_NE(dlg->m_pPlayer, nullptr);
     return path;
 }
 
 void SourceFixture::TickAt(std::int64_t pos) {
-    ASSERT_NE(media.LastGraph(), nullptr);
-    media.LastGraph()->SetPositions(pos);
-    windows.Advance(kPositionTickMs);
+    ASSERT_NE(media.LastSession(), nullptr);
+    media.LastSession()->PutAt(pos);
+    events.Advance(kPositionTickMs);
     media.ClearCalls();
 }
 
@@ -54,7 +54,7 @@ void SourceFixture::ReleaseSlider() {
 
 std::vector<std::int64_t> SourceFixture::Seeks() const {
     std::vector<std::int64_t> seeks;
-    for (const fakes::MediaCall* call : media.CallsOf(fakes::MediaStep::SetPositions)) {
+    for (const fakes::MediaCall* call : media.CallsOf(fakes::MediaStep::Seek)) {
         seeks.push_back(call->value);
     }
     return seeks;

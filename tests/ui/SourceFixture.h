@@ -19,14 +19,15 @@ class SourceFixture : public UiFixture {
     void SetUp() override { OpenWindow(); }
 
     // Writes bytes as name into the temporary folder and, unless length is empty, declares it to
-    // the media-graph service with that length. Returns its path.
+    // the media-graph service with that length. Returns its path. The length of a PCM file comes
+    // from its bytes, so the default file is one whose length only the media graph can tell.
     std::string AddSource(const std::string& name, std::optional<std::int64_t> length,
-                          const Bytes& bytes = MakeTenSecondWav());
+                          const Bytes& bytes = MakeCompressedTenSecondWav());
     // Answers the next file dialog with path (its name as the file title) and presses Open WAV.
     void ChooseAndOpen(const std::string& path);
     // AddSource, then ChooseAndOpen; expects the open to succeed.
     std::string OpenSource(const std::string& name, std::int64_t length,
-                           const Bytes& bytes = MakeTenSecondWav());
+                           const Bytes& bytes = MakeCompressedTenSecondWav());
 
     // Puts the stopped player's graph at pos and lets one position tick reach the window.
     void TickAt(std::int64_t pos);

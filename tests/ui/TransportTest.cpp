@@ -10,8 +10,8 @@ namespace korvane::test {
 namespace {
 
 using namespace korvane::res;
-using fakes::GraphRunState;
 using fakes::MediaStep;
+using fakes::RunState;
 
 class TransportTest : public SourceFixture {};
 
@@ -92,19 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TransportTest, HoldingTheSliderFreezesTheReadoutUntilTheReleaseSeeks) {
     OpenSource("song.wav", 180 * kSecond);
     Click(IDC_PLAY);
-    windows.Advance(2000);
+    events.Advance(2000);
     EXPECT_EQ(Readout(), "00:00:02");
     media.ClearCalls();
 
     PressSlider(450);
-    windows.Advance(3000);  // three ticks while the button is held
+    events.Advance(3000);  // three ticks while the button is held
     Paint();
     EXPECT_EQ(Readout(), "00:00:02");
     EXPECT_EQ(Thumb(), 450);
 
     ReleaseSlider();
     EXPECT_EQ(Seeks(), std::vector<std::int64_t>{135 * kSecond});
-    windows.Advance(1000);
+    events.Advance(1000);
     EXPECT_EQ(Readout(), "00:02:16");
     EXPECT_EQ(Thumb(), 453);
     EXPECT_EQ(Seeks().size(), 1u);
@@ -113,13 +113,13 @@ TEST_F(TransportTest, HoldingTheSliderFreezesTheReadoutUntilTheReleaseSeeks) {
 TEST_F(TransportTest, KeyboardMovesOfTheThumbSeekNothing) {
     OpenSource("song.wav", 180 * kSecond);
     Click(IDC_PLAY);
-    windows.Advance(1000);
+    events.Advance(1000);
     media.ClearCalls();
     // Arrow keys, Page Up/Down, Home and End move the thumb and notify nobody.
     for (int thumb : {7, 127, 600, 0, 480}) {
         window->SetPos(IDC_SEEK, thumb, true);
     }
-    windows.Advance(1000);
+    events.Advance(1000);
     EXPECT_TRUE(Seeks().empty());
     EXPECT_EQ(Thumb(), 6);  // back at the playback position: 2 s of 180
     EXPECT_EQ(Readout(), "00:00:02");
@@ -128,35 +128,35 @@ TEST_F(TransportTest, KeyboardMovesOfTheThumbSeekNothing) {
 TEST_F(TransportTest, TheEndOfTheMediaRewindsTheReadout) {
     OpenSource("song.wav", 10 * kSecond);
     Click(IDC_PLAY);
-    windows.Advance(9000);
+    events.Advance(9000);
     EXPECT_EQ(Readout(), "00:00:09");
     EXPECT_EQ(Thumb(), 540);
-    windows.Advance(2000);
-    EXPECT_EQ(g_pPlayer->m_nState, STATE_STOPPED);
+    events.Advance(2000);
+    EXPECT_EQ(dlg->m_pPlayer->m_nState, STATE_STOPPED);
     EXPECT_EQ(Readout(), "00:00:00");
     EXPECT_EQ(Thumb(), 0);
     // Play starts again from the beginning.
     Click(IDC_PLAY);
-    windows.Advance(1000);
+    events.Advance(1000);
     EXPECT_EQ(Readout(), "00:00:01");
 }
 
 TEST_F(TransportTest, TheButtonsDriveThePlayer) {
     OpenSource("song.wav", 60 * kSecond);
     Click(IDC_PLAY);
-    EXPECT_EQ(media.LastGraph()->RunState(), GraphRunState::Running);
-    EXPECT_EQ(g_pPlayer->m_nState, STATE_RUNNING);
-    windows.Advance(5000);
+    EXPECT_EQ(media.LastSession()->State(), RunState::Running);
+    EXPECT_EQ(dlg->m_pPlayer->m_nState, STATE_RUNNING);
+    events.Advance(5000);
     Click(IDC_PAUSE);
-    EXPECT_EQ(g_pPlayer->m_nState, STATE_PAUSED);
-    windows.Advance(3000);
+    EXPECT_EQ(dlg->m_pPlayer->m_nState, STATE_PAUSED);
+    events.Advance(3000);
     EXPECT_EQ(Readout(), "00:00:05");
     Click(IDC_PLAY);
-    windows.Advance(1000);
+    events.Advance(1000);
     EXPECT_EQ(Readout(), "00:00:06");
     Click(IDC_STOP);
-    EXPECT_EQ(g_pPlayer->m_nState, STATE_STOPPED);
-    windows.Advance(1000);
+    EXPECT_EQ(dlg->m_pPlayer->m_nState, STATE_STOPPED);
+    events.Advance(1000);
     EXPECT_EQ(Readout(), "00:00:00");
 }
 

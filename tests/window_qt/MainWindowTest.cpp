@@ -25,6 +25,7 @@
 #include "WindowQtSupport.h"
 #include "engine/Engine.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtSettings.h"
 #include "res/Resources.h"
@@ -146,7 +147,9 @@ std::string Describe(const res::ControlTemplate& control) {
 class MainWindowTest : public ::testing::Test {
   protected:
     MainWindowTest()
-        : platform_(media_), app_(platform_.platform()), dlg_(platform_.platform(), app_) {}
+        : platform_(events_, media_),
+          app_(platform_.platform()),
+          dlg_(platform_.platform(), app_) {}
 
     void SetUp() override {
         platform_.platform().settings.SetRegistryKey("Morrowlake");
@@ -229,6 +232,7 @@ class MainWindowTest : public ::testing::Test {
         return names;
     }
 
+    qt::QtEventLoop events_;
     windowtest::FailingMediaFactory media_;
     qt::QtPlatform platform_;
     CMainApp app_;
@@ -468,8 +472,9 @@ TEST_F(MainWindowTest, SavesScreenshotsOfEachModeAndTheAboutBox) {
 // The whole application: the window runs modally with the focus on "Open WAV", and its close box
 // ends it after the output folder has gone into the settings store.
 TEST(MainApplicationTest, RunsTheWindowModallyUntilItsCloseBox) {
+    qt::QtEventLoop events;
     windowtest::FailingMediaFactory media;
-    qt::QtPlatform platform(media);
+    qt::QtPlatform platform(events, media);
     CMainApp app(platform.platform());
 
     std::string focused;

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "WindowQtSupport.h"
-#include "platform/DeferredMediaGraphFactory.h"
 #include "platform/gst/GstMediaGraphFactory.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtPlatform.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
@@ -51,19 +51,18 @@ class PickingChoosers final : public Choosers {
 class RealPlaybackTest : public ::testing::Test {
   protected:
     RealPlaybackTest()
-        : qtPlatform_(media_),
+        : qtPlatform_(events_, media_),
           platform_{qtPlatform_.platform().boxes,
                     choosers_,
                     qtPlatform_.platform().shell,
                     qtPlatform_.platform().settings,
                     qtPlatform_.platform().windows,
                     qtPlatform_.platform().dialogs,
+                    events_,
+                    qtPlatform_.platform().previews,
                     media_},
           app_(platform_),
-          dlg_(platform_, app_) {
-        media_.Attach(
-            std::make_unique<GstMediaGraphFactory>(qtPlatform_.windows(), "fakesink sync=true"));
-    }
+          dlg_(platform_, app_) {}
 
     void SetUp() override {
         platform_.settings.SetRegistryKey("Morrowlake");
@@ -107,7 +106,8 @@ class RealPlaybackTest : public ::testing::Test {
 
     test::TempFolder folder_;
     test::Bytes source_;
-    DeferredMediaGraphFactory media_;
+    qt::QtEventLoop events_;
+    GstMediaGraphFactory media_{events_, "fakesink sync=true"};
     qt::QtPlatform qtPlatform_;
     PickingChoosers choosers_;
     Platform platform_;
@@ -119,7 +119,7 @@ class RealPlaybackTest : public ::testing::Test {
 TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
     Click(res::IDC_OPEN_WAV);
     EXPECT_EQ(Text(res::IDC_TITLE), "Song.wav  (00:00:05)");
-    ASSERT_NE(g_pPlayer, nullptr);
+    ASSERT_NE(dlg_.m_pPlayer, nullptr);
 
     // The readout moves once a second while playing.
     Click(res::IDC_PLAY);
@@ -127,24 +127,25 @@ TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
     EXPECT_GT(Slider()->value(), 0);
 
     Click(res::IDC_PAUSE);
-    EXPECT_EQ(g_pPlayer->m_nState, STATE_PAUSED);
+    EXPECT_EQ(dlg_.m_pPlayer->m_nState, STATE_PAUSED);
 
     // Back to the first second with the slider, while paused; then take the start time there.
     DragSliderTo(200);  // a third of 600 steps: 1 s
-    ASSERT_TRUE(WaitUntil([&] { return g_pPlayer->GetCurrentPos() / kUnitsPerSecond == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg_.m_pPlayer->GetCurrentPos() / kUnitsPerSecond == 1; }));
     Click(res::IDC_START_TIME);
     EXPECT_EQ(Text(res::IDC_START_SECOND), "1");
 
     // Play on past the second second and take the end time there (the position is refreshed
     // once a second, so it reads 2 or, on a slow machine, 3).
     Click(res::IDC_PLAY);
-    ASSERT_TRUE(WaitUntil([&] { return g_pPlayer->GetCurrentPos() >= 2 * kUnitsPerSecond; }, 4000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return dlg_.m_pPlayer->GetCurrentPos() >= 2 * kUnitsPerSecond; }, 4000));
     Click(res::IDC_END_TIME);
     const int end = std::stoi(Text(res::IDC_END_SECOND));
     EXPECT_TRUE(end == 2 || end == 3) << end;
 
     // The end of the file rewinds and stops.
-    ASSERT_TRUE(WaitUntil([&] { return g_pPlayer->m_nState == STATE_STOPPED; }, 6000));
+    ASSERT_TRUE(WaitUntil([&] { return dlg_.m_pPlayer->m_nState == STATE_STOPPED; }, 6000));
     ASSERT_TRUE(WaitUntil([&] { return Text(res::IDC_POSITION) == "00:00:00"; }, 3000));
 
     // Cut the captured range: exactly those seconds of samples.
@@ -161,7 +162,7 @@ TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
     EXPECT_TRUE(std::equal(piece.begin() + 44, piece.end(), source_.begin() + 44 + 176'400));
 
     Click(res::IDC_CLOSE_FILE);
-    EXPECT_EQ(g_pPlayer, nullptr);
+    EXPECT_EQ(dlg_.m_pPlayer, nullptr);
     EXPECT_EQ(Text(res::IDC_TITLE), "");
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "WindowQtSupport.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtPlatform.h"
 #include "tests/support/WavFixtures.h"
 #include "ui/MainApp.h"
@@ -21,8 +22,9 @@ int main(int argc, char** argv) {
     korvane::windowtest::UseScratchHome(scratch.path());
     QApplication application(argc, argv);
 
+    korvane::qt::QtEventLoop events;
     korvane::windowtest::FailingMediaFactory media;
-    korvane::qt::QtPlatform platform(media);
+    korvane::qt::QtPlatform platform(events, media);
     platform.platform().settings.SetRegistryKey("Morrowlake");
     korvane::CMainApp app(platform.platform());
     korvane::CMainDlg dlg(platform.platform(), app);

@@ -11,14 +11,13 @@ namespace korvane::windowtest {
 
 namespace fs = std::filesystem;
 
-HResult FailingMediaFactory::CreateGraph(std::shared_ptr<MediaGraph>& out) {
-    out.reset();
-    return E_FAIL;
+std::unique_ptr<MediaSession> FailingMediaFactory::Open(const std::string& /*path*/,
+                                                        MediaCallbacks /*callbacks*/) {
+    return nullptr;
 }
 
-HResult FailingMediaFactory::MeasureDuration(const std::string& /*path*/, std::int64_t& length) {
-    length = 0;
-    return E_FAIL;
+std::optional<std::int64_t> FailingMediaFactory::MeasureLength(const std::string& /*path*/) {
+    return std::nullopt;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Support for running the real main window on Qt: a media factory that plays nothing, a scratch
+// Support for running the real main window on Qt: a media backend that plays nothing, a scratch
 // home and settings folder, and a watcher that answers the modal boxes the window shows.
 
 #include <QMessageBox>
@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/MediaGraph.h"
+#include "platform/EventLoop.h"
+#include "platform/MediaBackend.h"
 
 namespace korvane::windowtest {
 
-// Media graphs that cannot be made and lengths that cannot be measured: the window runs without
-// any media service.
-class FailingMediaFactory final : public MediaGraphFactory {
+// Files that cannot be opened and lengths that cannot be measured: the window runs without any
+// media backend.
+class FailingMediaFactory final : public MediaBackend {
   public:
-    HResult CreateGraph(std::shared_ptr<MediaGraph>& out) override;
-    HResult MeasureDuration(const std::string& path, std::int64_t& length) override;
+    std::unique_ptr<MediaSession> Open(const std::string& path, MediaCallbacks callbacks) override;
+    std::optional<std::int64_t> MeasureLength(const std::string& path) override;
 };
 
 // Points HOME, the XDG folders and every per-user QSettings file into folder (made if missing),

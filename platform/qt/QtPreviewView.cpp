@@ -1,0 +1,284 @@
+#include "platform/qt/QtPreviewView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/qt/QtIcons.h"
+#include "res/Resources.h"
+
+namespace korvane::qt {
+
+namespace {
+
+Rect ToRect(const QRect& r) {
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QMargins EstimatedFrameMargins() {
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowHandle() != nullptr) {
+            const QMargins margins = widget->windowHandle()->frameMargins();
+            if (!margins.isNull()) {
+                return margins;
+            }
+        }
+    }
+    const QStyle* style = QApplication::style();
+    const int frame = style != nullptr ? style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) : 4;
+    const int caption = style != nullptr ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 23;
+    return QMargins(frame, frame + caption, frame, frame);
+}
+
+}  // namespace
+
+QMargins FrameMarginsOf(const QWidget* widget) {
+    if (widget->windowHandle() != nullptr) {
+        const QMargins margins = widget->windowHandle()->frameMargins();
+        if (!margins.isNull()) {
+            return margins;
+        }
+    }
+    return EstimatedFrameMargins();
+}
+
+// The window itself: paints the newest frame over black and hands the user's input over.
+class PreviewWidget : public QWidget {
+  public:
+    explicit PreviewWidget(PreviewCallbacks callbacks)
+        : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+          callbacks_(std::move(callbacks)) {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        QPalette black = palette();
+        black.setColor(QPalette::Window, Qt::black);
+        setPalette(black);
+        setAutoFillBackground(true);
+        setWindowIcon(IconFromResource(res::IDR_MAINFRAME));
+    }
+
+    // Places the outer rectangle; asked for before the first show, it is done again once the
+    // window system has given the window its real frame.
+    void Place(const Rect& rect) {
+        if (!isVisible()) {
+            placedUnshown_ = rect;
+        }
+        // An empty or inverted rectangle gives a window of no size at its left and top.
+        const QMargins margins = FrameMarginsOf(this);
+        const int width = std::max(0, rect.Width() - margins.left() - margins.right());
+        const int height = std::max(0, rect.Height() - margins.top() - margins.bottom());
+        setGeometry(rect.left + margins.left(), rect.top + margins.top(), width, height);
+    }
+
+    void SetFrame(const VideoFrame& frame) {
+        image_ = QImage(frame.pixels.data(), frame.size.width, frame.size.height, frame.stride,
+                        QImage::Format_RGB32)
+                     .copy();
+        update();
+    }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (callbacks_.closeRequested) {
+            callbacks_.closeRequested();
+        }
+    }
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (placedUnshown_) {
+            const Rect rect = *placedUnshown_;
+            placedUnshown_.reset();
+            Place(rect);
+        }
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QWidget::paintEvent(event);
+        if (!image_.isNull()) {
+            QPainter painter(this);
+            painter.drawImage(rect(), image_);
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (callbacks_.mouseMoved) {
+            const QPoint at = event->position().toPoint();
+            callbacks_.mouseMoved(Point{at.x(), at.y()});
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        std::optional<MouseButton> button;
+        switch (event->button()) {
+            case Qt::LeftButton:
+                button = MouseButton::Left;
+                break;
+            case Qt::RightButton:
+                button = MouseButton::Right;
+                break;
+            case Qt::MiddleButton:
+                button = MouseButton::Middle;
+                break;
+            default:
+                break;
+        }
+        if (button && callbacks_.buttonUp) {
+            const QPoint at = event->position().toPoint();
+            callbacks_.buttonUp(*button, Point{at.x(), at.y()});
+        }
+    }
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (event->isAutoRepeat() || !callbacks_.keyUp) {
+            return;
+        }
+        callbacks_.keyUp(event->key() == Qt::Key_Escape ? PreviewKey::Escape : PreviewKey::Other);
+    }
+
+  private:
+    PreviewCallbacks callbacks_;
+    std::optional<Rect> placedUnshown_;
+    QImage image_;
+};
+
+QtPreviewView::QtPreviewView(const PreviewSpec& spec, PreviewCallbacks callbacks)
+    : widget_(std::make_unique<PreviewWidget>(std::move(callbacks))) {
+    SetCaption(spec.caption);
+    widget_->Place(spec.rect);
+}
+
+QtPreviewView::~QtPreviewView() {
+    widget_->hide();
+}
+
+QWidget* QtPreviewView::Widget() const {
+    return widget_.get();
+}
+
+void QtPreviewView::Show(bool show) {
+    if (show) {
+        widget_->showNormal();
+    } else {
+        widget_->hide();
+    }
+}
+
+bool QtPreviewView::IsVisible() const {
+    return widget_->isVisible();
+}
+
+void QtPreviewView::SetCaption(std::string_view caption) {
+    widget_->setWindowTitle(
+        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+std::string QtPreviewView::Caption() const {
+    return widget_->windowTitle().toStdString();
+}
+
+Rect QtPreviewView::OuterRect() const {
+    return ToRect(widget_->geometry().marginsAdded(FrameMarginsOf(widget_.get())));
+}
+
+Rect QtPreviewView::ClientRect() const {
+    return Rect{0, 0, widget_->width(), widget_->height()};
+}
+
+void QtPreviewView::MoveTo(const Rect& outer) {
+    widget_->Place(outer);
+}
+
+void QtPreviewView::SetClientSize(int width, int height) {
+    const QMargins margins = FrameMarginsOf(widget_.get());
+    const Rect outer = OuterRect();
+    widget_->Place(Rect{outer.left, outer.top,
+                        outer.left + width + margins.left() + margins.right(),
+                        outer.top + height + margins.top() + margins.bottom()});
+}
+
+void QtPreviewView::SetTopmost(bool topmost) {
+    QWidget* widget = widget_.get();
+    const Qt::WindowFlags flags = topmost ? widget->windowFlags() | Qt::WindowStaysOnTopHint
+                                          : widget->windowFlags() & ~Qt::WindowStaysOnTopHint;
+    if (flags == widget->windowFlags()) {
+        return;
+    }
+    if (QWindow* nativeWindow = widget->windowHandle()) {
+        // Changing the flags of the widget would hide and re-create its native window.
+        widget->overrideWindowFlags(flags);
+        nativeWindow->setFlags(flags);
+    } else {
+        widget->setWindowFlags(flags);
+    }
+}
+
+void QtPreviewView::Activate() {
+    widget_->raise();
+    widget_->activateWindow();
+    widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void QtPreviewView::SetFullScreen(bool fullScreen) {
+    if (fullScreen) {
+        widget_->showFullScreen();
+    } else if (widget_->isFullScreen()) {
+        widget_->showNormal();
+    }
+}
+
+bool QtPreviewView::IsFullScreen() const {
+    return widget_->isFullScreen();
+}
+
+void QtPreviewView::SetCursorVisible(bool visible) {
+    widget_->setCursor(visible ? Qt::ArrowCursor : Qt::BlankCursor);
+}
+
+std::optional<int> QtPreviewView::ShowPopupMenu(const std::vector<MenuItem>& items, Point at) {
+    if (items.empty()) {
+        return std::nullopt;
+    }
+    QMenu menu(widget_.get());
+    std::vector<std::pair<QAction*, int>> actions;
+    for (const MenuItem& item : items) {
+        if (item.commandId == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromStdString(item.text));
+        action->setEnabled(!item.grayed);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+        actions.emplace_back(action, item.commandId);
+    }
+    const QAction* chosen = menu.exec(widget_->mapToGlobal(QPoint(at.x, at.y)));
+    for (const auto& [action, commandId] : actions) {
+        if (action == chosen) {
+            return commandId;
+        }
+    }
+    return std::nullopt;
+}
+
+void QtPreviewView::ShowFrame(const VideoFrame& frame) {
+    widget_->SetFrame(frame);
+}
+
+std::unique_ptr<PreviewView> QtPreviewViews::CreatePreviewView(const PreviewSpec& spec,
+                                                               PreviewCallbacks callbacks) {
+    return std::make_unique<QtPreviewView>(spec, std::move(callbacks));
+}
+
+Rect QtPreviewViews::WorkArea() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? ToRect(screen->availableGeometry()) : Rect{};
+}
+
+}  // namespace korvane::qt

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The layers' include rules: ui/, player/ and engine/ (and the plain interfaces of platform/)
+# include no Qt or GStreamer header, and engine/ includes nothing of the folders above it.
+# Prints every offending line and exits 1 when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+toolkit='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q[A-Za-z]*|Qt[A-Za-z]*/[^>"]*|gst/[^>"]*|glib[^>"]*|gio/[^>"]*|gobject/[^>"]*)[>"]'
+above='^[[:space:]]*#[[:space:]]*include[[:space:]]*"(platform|ui|player|res|cli|app|tests|bench)/'
+
+status=0
+report() {  # report RULE FILES...
+    local rule=$1 pattern=$2
+    shift 2
+    local hits
+    if hits=$(grep -nHE "$pattern" "$@" 2>/dev/null); then
+        echo "$rule:"
+        echo "$hits" | sed 's/^/  /'
+        status=1
+    fi
+}
+
+mapfile -t plain < <(find ui player engine -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+mapfile -t interfaces < <(find platform -maxdepth 1 -type f -name '*.h' | sort)
+mapfile -t engine < <(find engine -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+
+report "Qt or GStreamer header outside platform/qt and platform/gst" "$toolkit" \
+    "${plain[@]}" "${interfaces[@]}"
+report "engine/ includes a folder above it" "$above" "${engine[@]}"
+
+if [[ $status -eq 0 ]]; then
+    echo "includes: every layer keeps to its own"
+fi
+exit $status

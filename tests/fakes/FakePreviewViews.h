@@ -1,0 +1,87 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/PreviewView.h"
+
+namespace korvane::fakes {
+
+class FakePreviewViews;
+
+// A preview window without a screen: its state is plain data for the tests, and the user's
+// actions are played with the helpers, which call the callbacks as the real window does.
+class FakePreviewView : public PreviewView {
+  public:
+    FakePreviewView(FakePreviewViews& views, const PreviewSpec& spec, PreviewCallbacks callbacks);
+    ~FakePreviewView() override;
+
+    // The user's side.
+    void PressCloseBox() const;
+    void ReleaseKey(PreviewKey key) const;
+    void ReleaseButton(MouseButton button, Point at) const;
+    void MoveMouse(Point at) const;
+
+    bool visible = false;
+    std::string caption;
+    Rect outer;
+    bool topmost = false;
+    bool fullScreen = false;
+    bool cursorVisible = true;
+    int activations = 0;
+    int framesShown = 0;
+    // The answer of the next popup menu (nothing: dismissed) and the menus shown.
+    std::optional<int> popupAnswer;
+    std::vector<std::vector<MenuItem>> popups;
+
+    // PreviewView
+    void Show(bool show) override { visible = show; }
+    bool IsVisible() const override { return visible; }
+    void SetCaption(std::string_view text) override { caption = std::string(text); }
+    std::string Caption() const override { return caption; }
+    Rect OuterRect() const override { return outer; }
+    Rect ClientRect() const override;
+    void MoveTo(const Rect& rect) override { outer = rect; }
+    void SetClientSize(int width, int height) override;
+    void SetTopmost(bool on) override { topmost = on; }
+    void Activate() override;
+    void SetFullScreen(bool on) override { fullScreen = on; }
+    bool IsFullScreen() const override { return fullScreen; }
+    void SetCursorVisible(bool on) override { cursorVisible = on; }
+    std::optional<int> ShowPopupMenu(const std::vector<MenuItem>& items, Point at) override;
+    void ShowFrame(const VideoFrame& frame) override;
+
+  private:
+    FakePreviewViews& views_;
+    PreviewCallbacks callbacks_;
+};
+
+// Makes fake preview windows on a 1920 x 1040 work area with a 4-pixel frame and a 23-pixel
+// caption; knows which of them are alive.
+class FakePreviewViews : public PreviewViews {
+  public:
+    Rect workArea{0, 0, 1920, 1040};
+    int frameWidth = 4;
+    int frameHeight = 4;
+    int captionHeight = 23;
+
+    // The live preview window made last, nullptr when there is none.
+    FakePreviewView* Last() const { return live_.empty() ? nullptr : live_.back(); }
+    std::size_t LiveCount() const { return live_.size(); }
+    int CreatedCount() const { return created_; }
+    // The view that was activated last (nullptr once it is gone).
+    const FakePreviewView* active = nullptr;
+
+    // PreviewViews
+    std::unique_ptr<PreviewView> CreatePreviewView(const PreviewSpec& spec,
+                                                   PreviewCallbacks callbacks) override;
+    Rect WorkArea() const override { return workArea; }
+
+  private:
+    friend class FakePreviewView;
+    std::vector<FakePreviewView*> live_;
+    int created_ = 0;
+};
+
+}  // namespace korvane::fakes
