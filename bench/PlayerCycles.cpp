@@ -58,8 +58,12 @@ void WriteSource(const std::string& path) {
     std::copy_n("data", 4, wav.begin() + 36);
     put(40, dataSize, 4);
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(wav.data(), 1, wav.size(), file);
-    std::fclose(file);
+    const bool written =
+        file != nullptr && std::fwrite(wav.data(), 1, wav.size(), file) == wav.size();
+    if (file == nullptr || std::fclose(file) != 0 || !written) {
+        (void)std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
 }
 
 void Spin(int ms) {

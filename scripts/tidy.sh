@@ -18,7 +18,10 @@ for folder in "${folders[@]}"; do
     done < <(git ls-files "$folder/*.cpp" | awk -F/ -v depth="$(tr -cd / <<<"$folder/" | wc -c)" \
         'NF - 1 == depth')
 done
-printf '%s\n' "${files[@]}" | xargs -P2 -n4 clang-tidy -p "$build" --quiet 2>&1 |
+# Headers are checked only where they belong to a listed folder.
+headers="^$PWD/($(IFS='|'; echo "${folders[*]}"))/[^/]*\.h\$"
+printf '%s\n' "${files[@]}" | xargs -P2 -n4 clang-tidy -p "$build" --quiet \
+    --header-filter="$headers" 2>&1 |
     grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Use .* to display errors' |
     tee "$build/tidy.log" || true
 ! grep -q -E '(warning|error):' "$build/tidy.log"
