@@ -44,13 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!error->message.empty());
         return 0;
     }
-    const auto* command = std::get_if<CommandLine>(&result);
-    if (command == nullptr) {
-        // Help is asked for only by its options.
-        FUZZ_CHECK(std::find(words.begin(), words.end(), "--help") != words.end() ||
-                   std::find(words.begin(), words.end(), "-h") != words.end());
+    const auto has = [&words](std::string_view word) {
+        return std::find(words.begin(), words.end(), word) != words.end();
+    };
+    // Help and the version are asked for only by their options.
+    if (std::holds_alternative<korvane::cli::HelpRequest>(result)) {
+        FUZZ_CHECK(has("--help") || has("-h"));
         return 0;
     }
+    if (std::holds_alternative<korvane::cli::VersionRequest>(result)) {
+        FUZZ_CHECK(has("--version"));
+        return 0;
+    }
+    const auto* command = std::get_if<CommandLine>(&result);
+    FUZZ_CHECK(command != nullptr);
     // Every command names its source among the words, and only 'range' takes --overwrite.
     FUZZ_CHECK(std::find(words.begin(), words.end(), command->sourcePath) != words.end());
     FUZZ_CHECK(!command->overwrite || command->kind == CommandKind::Range);
