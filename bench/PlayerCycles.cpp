@@ -4,6 +4,9 @@
 //
 //   heaptrack build-bench/bench/korvane-player-cycles 100 [FILE]
 //   valgrind --leak-check=full build-bench/bench/korvane-player-cycles 100
+//   GST_TRACERS=leaks GST_DEBUG=GST_TRACER:7 build-bench/bench/korvane-player-cycles 100 VIDEO
+//
+// At the end GStreamer is shut down, so that its leaks tracer lists every object still alive.
 //
 // Run it once with 100 and once with 1,000 cycles: what GStreamer and Qt keep for the whole
 // process is the same in both; anything that grows with the count is a leak.
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "platform/gst/GstMediaGraphFactory.h"
+#include "platform/gst/GstRuntime.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtPlatform.h"
 #include "player/MediaPlayer.h"
@@ -33,6 +37,7 @@ class Owner final : public korvane::PlayerOwner {
     void OnPreviewCloseRequested() override {}
     void InvalidateOwner() override {}
     void UpdateOwner() override {}
+    void StackOwner(korvane::WindowStacking) override {}
     int ticks = 0;
 };
 
@@ -91,27 +96,29 @@ int main(int argc, char** argv) {
         WriteSource(source);
     }
 
-    korvane::qt::QtEventLoop events;
-    korvane::GstMediaGraphFactory media(events, "fakesink sync=true");
-    auto platform = std::make_unique<korvane::qt::QtPlatform>(events, media);
-    Owner owner;
-
     int opened = 0;
-    for (int i = 0; i < cycles; ++i) {
-        auto player = std::make_unique<korvane::CMediaPlayer>(platform->platform(), owner);
-        player->m_szFileName = source;
-        if (player->Open()) {
-            ++opened;
-            player->Play();
-            Spin(10);
-            player->SeekTo(5'000'000);  // half a second in, while playing
-            Spin(10);
-            player->Close();
+    {
+        korvane::qt::QtEventLoop events;
+        korvane::GstMediaGraphFactory media(events, "fakesink sync=true");
+        auto platform = std::make_unique<korvane::qt::QtPlatform>(events, media);
+        Owner owner;
+        for (int i = 0; i < cycles; ++i) {
+            auto player = std::make_unique<korvane::CMediaPlayer>(platform->platform(), owner);
+            player->m_szFileName = source;
+            if (player->Open()) {
+                ++opened;
+                player->Play();
+                Spin(10);
+                player->SeekTo(5'000'000);  // half a second in, while playing
+                Spin(10);
+                player->Close();
+            }
+            player.reset();
+            Spin(1);
         }
-        player.reset();
-        Spin(1);
+        platform.reset();
     }
-    platform.reset();
-    std::printf("%d of %d cycles opened, played, sought and closed the file\n", opened, cycles);
+    korvane::gst::ShutDown();
+    std::printf("%d of %d cycles opened and played the file\n", opened, cycles);
     return opened == cycles ? 0 : 1;
 }

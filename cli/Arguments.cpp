@@ -13,9 +13,9 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage:\n"
     "  korvane-split info  SOURCE\n"
-    "  korvane-split range SOURCE START END OUTPUT [--overwrite]\n"
-    "  korvane-split parts SOURCE N OUTDIR\n"
-    "  korvane-split every SOURCE SECONDS OUTDIR\n"
+    "  korvane-split range SOURCE START END OUTPUT [--overwrite] [--reflink]\n"
+    "  korvane-split parts SOURCE N OUTDIR [--reflink]\n"
+    "  korvane-split every SOURCE SECONDS OUTDIR [--reflink]\n"
     "\n"
     "Cuts a WAV file by copying its bytes: nothing is decoded or re-encoded, so every piece holds\n"
     "exactly the source's sample bytes behind a copy of the source's header.\n"
@@ -38,8 +38,15 @@ constexpr std::string_view kUsage =
     "Ctrl-C (or SIGTERM) stops a cut after the current buffer; the unfinished piece is removed\n"
     "and the finished ones stay.\n"
     "\n"
+    "RF64 and BW64 sources (WAV files past 4 GiB) are cut as well: a piece that fits the 32-bit\n"
+    "sizes of a WAV file is written as one, a larger piece stays RF64.\n"
+    "\n"
     "Options:\n"
     "  --overwrite  replace an existing OUTPUT of 'range' without asking\n"
+    "  --reflink    on file systems that share disk blocks between files (XFS, btrfs, bcachefs),\n"
+    "               let each piece's samples share the source's blocks: the cut takes moments and\n"
+    "               almost no disk space. Each piece then gets a JUNK chunk before its data chunk\n"
+    "               to line its samples up with the blocks; elsewhere the samples are copied.\n"
     "  -h, --help   print this text\n"
     "  --version    print the version\n"
     "\n"
@@ -84,6 +91,7 @@ struct SplitArguments {
     bool help = false;
     bool version = false;
     bool overwrite = false;
+    bool reflink = false;
     std::optional<std::string> unknownOption;
 };
 
@@ -101,6 +109,8 @@ SplitArguments SeparateOptions(std::span<const std::string_view> args) {
             split.version = true;
         } else if (arg == "--overwrite") {
             split.overwrite = true;
+        } else if (arg == "--reflink") {
+            split.reflink = true;
         } else if (!split.unknownOption) {
             split.unknownOption = std::string(arg);
         }
@@ -261,11 +271,15 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     if (split.overwrite && *kind != CommandKind::Range) {
         return UsageError{"--overwrite applies only to 'range'"};
     }
+    if (split.reflink && *kind == CommandKind::Info) {
+        return UsageError{"--reflink applies only to 'range', 'parts' and 'every'"};
+    }
 
     CommandLine command;
     command.kind = *kind;
     command.sourcePath = std::string(operands[0]);
     command.overwrite = split.overwrite;
+    command.reflink = split.reflink;
     switch (*kind) {
         case CommandKind::Info:
             return command;

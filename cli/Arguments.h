@@ -22,6 +22,7 @@ struct CommandLine {
     std::int64_t endSeconds = 0;    // range
     std::string outputPath;         // range
     bool overwrite = false;         // range: replace an existing output without asking
+    bool reflink = false;           // cuts: let pieces share the source's disk blocks
     std::int32_t count = 0;         // parts
     std::int32_t pieceSeconds = 0;  // every
     std::string outputFolder;       // parts, every

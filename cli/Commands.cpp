@@ -84,20 +84,23 @@ bool RunOn(const CommandLine& command, const OpenedSource& source, Console& cons
                                 .totalSeconds = source.totalSeconds,
                                 .startSeconds = command.startSeconds,
                                 .endSeconds = command.endSeconds,
-                                .outputPath = command.outputPath},
+                                .outputPath = command.outputPath,
+                                .shareExtents = command.reflink},
                                reporter);
         case CommandKind::Parts:
             return RunEqualPartsSplit({.sourcePath = source.path,
                                        .layout = source.layout,
                                        .count = command.count,
-                                       .outputFolder = outputFolder},
+                                       .outputFolder = outputFolder,
+                                       .shareExtents = command.reflink},
                                       reporter);
         case CommandKind::Every:
             return RunFixedLengthSplit({.sourcePath = source.path,
                                         .layout = source.layout,
                                         .totalSeconds = source.totalSeconds,
                                         .pieceSeconds = command.pieceSeconds,
-                                        .outputFolder = outputFolder},
+                                        .outputFolder = outputFolder,
+                                        .shareExtents = command.reflink},
                                        reporter);
     }
     return false;

@@ -1,6 +1,8 @@
 #include "engine/ByteIo.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +162,43 @@ bool FileSink::WriteAllAt(std::int64_t offset, const void* buffer, std::size_t s
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+std::int64_t FileSink::AppendShared(ByteSource& source, std::int64_t offset, std::int64_t size) {
+    const auto* file = dynamic_cast<const FileSource*>(&source);
+    if (file == nullptr || size <= 0) {
+        return 0;
+    }
+    // Everything so far was appended with write(): the file's position is its end.
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end < 0) {
+        return 0;
+    }
+    if (!cloneRefused_) {
+        struct file_clone_range range {};
+        range.src_fd = file->Descriptor();
+        range.src_offset = static_cast<std::uint64_t>(offset);
+        range.src_length = static_cast<std::uint64_t>(size);
+        range.dest_offset = static_cast<std::uint64_t>(end);
+        if (::ioctl(fd_, FICLONERANGE, &range) == 0) {
+            return ::lseek(fd_, end + size, SEEK_SET) == end + size ? size : 0;
+        }
+        cloneRefused_ = true;
+    }
+    if (!copyRangeRefused_) {
+        off_t from = offset;
+        ssize_t copied = 0;
+        do {
+            copied = ::copy_file_range(file->Descriptor(), &from, fd_, nullptr,
+                                       static_cast<std::size_t>(size), 0);
+        } while (copied < 0 && errno == EINTR);
+        if (copied > 0) {
+            return copied;
+        }
+        // Refused, or the source ended early: the caller's copy finds out which.
+        copyRangeRefused_ = true;
+    }
+    return 0;
 }
 
 std::int64_t FileSink::Size() {

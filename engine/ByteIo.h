@@ -33,6 +33,16 @@ class ByteSink {
     virtual bool Write(const void* buffer, std::size_t size) = 0;
     // Overwrites size bytes at offset, which lies inside what was written; false on any error.
     virtual bool WriteAt(std::int64_t offset, const void* buffer, std::size_t size) = 0;
+    // Appends up to size bytes of source from offset by sharing the source's disk blocks (or by a
+    // copy the system makes itself); offset, size and the sink's end lie on the file system's
+    // block boundaries. Returns the bytes appended: 0 where the sink or the system refuses, and
+    // the caller copies them instead.
+    virtual std::int64_t AppendShared(ByteSource& source, std::int64_t offset, std::int64_t size) {
+        (void)source;
+        (void)offset;
+        (void)size;
+        return 0;
+    }
     // How many bytes the sink holds now (a failed write may have left part of its bytes).
     virtual std::int64_t Size() = 0;
     // Finishes the sink; false when the last writes failed only now (some file systems tell then).
@@ -66,6 +76,7 @@ class FileSource final : public ByteSource {
     std::int64_t ReadAt(std::int64_t offset, void* buffer, std::size_t size) override;
     std::int64_t Size() override;
     int SystemError() const override { return error_; }
+    int Descriptor() const { return fd_; }
 
   private:
     explicit FileSource(int fd) : fd_(fd) {}
@@ -86,6 +97,9 @@ class FileSink final : public ByteSink {
 
     bool Write(const void* buffer, std::size_t size) override;
     bool WriteAt(std::int64_t offset, const void* buffer, std::size_t size) override;
+    // Clones the blocks (FICLONERANGE) where the file system shares extents, else lets the
+    // system copy them (copy_file_range); each is tried until it is first refused.
+    std::int64_t AppendShared(ByteSource& source, std::int64_t offset, std::int64_t size) override;
     std::int64_t Size() override;
     bool Close() override;
     int SystemError() const override { return error_; }
@@ -95,6 +109,8 @@ class FileSink final : public ByteSink {
     bool WriteAllAt(std::int64_t offset, const void* buffer, std::size_t size);
     int fd_;
     int error_ = 0;
+    bool cloneRefused_ = false;
+    bool copyRangeRefused_ = false;
 };
 
 // --- Memory -------------------------------------------------------------------------------------

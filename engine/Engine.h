@@ -16,7 +16,8 @@
 
 namespace korvane {
 
-// Where a source's sample data lies. Offsets and sizes are 64-bit: RIFF sources up to 4 GiB.
+// Where a source's sample data lies. Offsets and sizes are 64-bit: RIFF sources up to 4 GiB, RF64
+// and BW64 sources beyond.
 struct WavLayout {
     std::int32_t nFmtSize = 0;     // size of the fmt chunk body
     std::int64_t nHeaderSize = 0;  // bytes before the first sample byte; 0 before any probe
@@ -35,7 +36,12 @@ struct WavLayout {
     std::uint16_t nSamplesPerBlock = 0;  // ADPCM: frames in one block of nBlockAlign bytes
     // The fact chunk of a float or compressed file: where its frame count lies, -1 without one.
     std::int64_t nFactOffset = -1;
-    std::uint32_t nFactFrames = 0;
+    std::int64_t nFactFrames = 0;  // for RF64 the ds64 chunk's count where the fact chunk defers
+
+    // RF64 and BW64: the file's form id ("RF64" or "BW64" as FourCc reads it) and where its ds64
+    // chunk starts; -1 for every other file.
+    std::uint32_t nFormId = 0;
+    std::int64_t nDs64Offset = -1;
 };
 
 inline constexpr std::uint16_t kFormatPcm = 1;
@@ -43,6 +49,8 @@ inline constexpr std::uint16_t kFormatFloat = 3;
 
 // True for sample data that is plain frames of nBlockAlign bytes (integer or float PCM).
 bool IsPcmLayout(const WavLayout& layout);
+// True for an RF64 or BW64 source, whose pieces may hold more than 32-bit size fields can say.
+bool IsRf64Layout(const WavLayout& layout);
 
 // One piece's source byte range: [nStart, nEnd). nStart 0 means "from the file's beginning".
 struct CutRange {
@@ -113,6 +121,7 @@ struct RangeCutRequest {
     std::int64_t startSeconds = 0;
     std::int64_t endSeconds = 0;
     std::string outputPath;
+    bool shareExtents = false;  // lay the piece out to share the source's disk blocks
 };
 
 struct EqualPartsRequest {
@@ -120,6 +129,7 @@ struct EqualPartsRequest {
     WavLayout layout;
     std::int32_t count = 2;
     FolderSource outputFolder;
+    bool shareExtents = false;
 };
 
 struct FixedLengthRequest {
@@ -128,6 +138,7 @@ struct FixedLengthRequest {
     std::int32_t totalSeconds = 0;
     std::int32_t pieceSeconds = 60;
     FolderSource outputFolder;
+    bool shareExtents = false;
 };
 
 // Each returns true exactly when it ended with "Splitting is done!".
@@ -152,9 +163,10 @@ CutRange SplitPieceRange(const FractionRule& fractions, std::int32_t i, std::int
                          std::int64_t size, const WavLayout& layout);
 
 // The per-piece loop both multi-piece splits share: open and measure the source, write pieceCount
-// pieces named folder + MakePieceName, close, report.
+// pieces named folder + MakePieceName, close, report. With shareExtents each piece gets a JUNK
+// chunk before its data chunk where that lets its sample data share the source's disk blocks.
 bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::int32_t pieceCount,
                    const FractionRule& fractions, const FolderSource& outputFolder,
-                   Reporter& reporter);
+                   Reporter& reporter, bool shareExtents = false);
 
 }  // namespace korvane

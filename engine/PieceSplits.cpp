@@ -48,14 +48,14 @@ FractionRule FixedLengthFractions(std::int32_t totalSeconds, std::int32_t pieceS
 
 bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::int32_t pieceCount,
                    const FractionRule& fractions, const FolderSource& outputFolder,
-                   Reporter& reporter) {
+                   Reporter& reporter, bool shareExtents) {
     std::unique_ptr<ByteSource> source =
         OpenSourceFile(sourcePath, reporter, ReportAs::kApplication);
     if (!source) {
         return false;
     }
     const std::int64_t size = SampleDataEnd(layout, source->Size());
-    CutSession session(reporter, size - layout.nHeaderSize);
+    CutSession session(reporter, size - layout.nHeaderSize, shareExtents);
     for (std::int32_t i = 0; i < pieceCount; ++i) {
         const CutRange range = SplitPieceRange(fractions, i, pieceCount, size, layout);
         if (!CheckRangeNotEmpty(range, session)) {
@@ -63,6 +63,7 @@ bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::
         }
         // Read afresh for every piece, as the window reads its folder edit each time.
         const std::string outputPath = outputFolder() + MakePieceName(sourcePath, i);
+        reporter.WritingPiece(outputPath, i + 1, pieceCount);
         const PieceOutcome outcome =
             WritePieceToPath(*source, sourcePath, range, layout, outputPath, session);
         if (outcome == PieceOutcome::kStopped) {
@@ -83,7 +84,8 @@ bool RunEqualPartsSplit(const EqualPartsRequest& request, Reporter& reporter) {
         return false;
     }
     return SplitToPieces(request.sourcePath, request.layout, request.count,
-                         EqualPartsFractions(request.count), request.outputFolder, reporter);
+                         EqualPartsFractions(request.count), request.outputFolder, reporter,
+                         request.shareExtents);
 }
 
 bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter) {
@@ -102,7 +104,7 @@ bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter) 
     return SplitToPieces(request.sourcePath, request.layout,
                          FixedLengthPieceCount(request.totalSeconds, request.pieceSeconds),
                          FixedLengthFractions(request.totalSeconds, request.pieceSeconds),
-                         request.outputFolder, reporter);
+                         request.outputFolder, reporter, request.shareExtents);
 }
 
 }  // namespace korvane

@@ -34,7 +34,10 @@ PieceOutcome WritePieceToPath(ByteSource& source, const std::string& sourcePath,
         session.DialogBox(msg::kOutputIsSource, msg::kCaptionError, {outputPath});
         return PieceOutcome::kFailed;
     }
-    if (!PieceFitsSizeFields(range, layout)) {
+    const PieceShape shape = session.ShareExtents()
+                                 ? SharingShape(range, layout, SharingBlockSize(outputPath))
+                                 : PieceShape{};
+    if (!PieceFitsSizeFields(range, layout, shape.junkBytes)) {
         session.ApplicationBox(msg::kPieceTooLarge, {outputPath});
         return PieceOutcome::kFailed;
     }
@@ -49,7 +52,7 @@ PieceOutcome WritePieceToPath(ByteSource& source, const std::string& sourcePath,
         return PieceOutcome::kFailed;
     }
     session.BeginWaitCursor();
-    PieceResult result = WritePiece(source, *output, range, layout, session);
+    PieceResult result = WritePiece(source, *output, range, layout, session, shape);
     // Some file systems report a failed write only when the file is closed.
     if (!output->Close() && result.outcome == PieceOutcome::kWritten) {
         result = {PieceOutcome::kFailed, false, output->SystemError()};

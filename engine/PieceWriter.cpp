@@ -1,7 +1,10 @@
 #include "engine/PieceWriter.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
-#include <array>
+
+#include "engine/PieceHeader.h"
 
 namespace korvane {
 
@@ -10,8 +13,14 @@ namespace {
 constexpr std::size_t kCopyBufferSize = std::size_t{1} << 20;
 constexpr std::int64_t kProgressStep = std::int64_t{4} << 20;
 constexpr std::int64_t kLargestSizeField = 0xFFFFFFFFLL;
-constexpr std::int64_t kRiffSizeOffset = 4;
 constexpr std::int64_t kRiffHeadBytes = 8;  // "RIFF" and the size field itself
+constexpr std::int64_t kChunkHeaderBytes = 8;
+// Shared in steps, so that progress moves and a stop is heard within a fraction of a second even
+// where sharing falls back to a copy inside the kernel.
+constexpr std::int64_t kShareStep = std::int64_t{64} << 20;
+constexpr std::int64_t kDefaultShareBlock = 4096;
+constexpr std::int64_t kSmallestShareBlock = 512;
+constexpr std::int64_t kLargestShareBlock = std::int64_t{64} << 10;
 
 // How a copy ended: all bytes, or where and why it stopped.
 struct Copied {
@@ -19,56 +28,21 @@ struct Copied {
     PieceResult result;
 };
 
-// A little-endian 32-bit field of the piece's header and the value it gets.
-struct Field {
-    std::int64_t offset = -1;  // -1: no such field
-    std::uint32_t value = 0;
-};
-using HeaderFields = std::array<Field, 3>;
-
-// The RIFF size, the data size (the 4 bytes right before the first sample byte) and, with a fact
-// chunk, the frame count: for dataBytes of sample data from the source's dataFrom on.
-HeaderFields FieldsFor(const WavLayout& layout, std::int64_t dataFrom, std::int64_t dataBytes,
-                       std::int64_t dataEnd) {
-    const std::int64_t headerSize = layout.nHeaderSize;
-    HeaderFields fields;
-    fields[0] = {kRiffSizeOffset,
-                 static_cast<std::uint32_t>(headerSize + dataBytes - kRiffHeadBytes)};
-    fields[1] = {headerSize - 4, static_cast<std::uint32_t>(dataBytes)};
-    if (layout.nFactOffset >= 0) {
-        fields[2] = {layout.nFactOffset, static_cast<std::uint32_t>(FramesInRange(
-                                             layout, dataFrom, dataFrom + dataBytes, dataEnd))};
-    }
-    return fields;
-}
-
-// Puts into buffer, which holds the header's bytes from at on, the parts of the fields it covers.
-void PatchFields(const HeaderFields& fields, std::int64_t at, char* buffer, std::int64_t size) {
-    for (const Field& field : fields) {
-        for (std::int64_t i = 0; field.offset >= 0 && i < 4; ++i) {
-            const std::int64_t position = field.offset + i - at;
-            if (position >= 0 && position < size) {
-                buffer[position] = static_cast<char>(field.value >> (8 * i));
-            }
-        }
-    }
-}
-
 bool WriteFields(ByteSink& output, const HeaderFields& fields) {
-    for (const Field& field : fields) {
-        char bytes[4];
-        PatchFields({field}, field.offset, bytes, sizeof bytes);
-        if (field.offset >= 0 && !output.WriteAt(field.offset, bytes, sizeof bytes)) {
+    for (const HeaderField& field : fields) {
+        char bytes[8];
+        PatchFields({field}, field.offset, bytes, field.length);
+        if (field.offset >= 0 && !output.WriteAt(field.offset, bytes, field.length)) {
             return false;
         }
     }
     return true;
 }
 
-// Copies source bytes [from, to) to the output's end, which lies at outputAt; header fields that
-// fall inside are written with their values on the way. The first step is shortened so that every
-// later write starts on a buffer boundary of the output. Sample data (headerFields null) is
-// counted as progress and can be stopped after every buffer.
+// Copies source bytes [from, to) to the output's end, which lies at outputAt; header fields (at
+// offsets of the piece) that fall inside are written with their values on the way. The first step
+// is shortened so that every later write starts on a buffer boundary of the output. Sample data
+// (headerFields null) is counted as progress and can be stopped after every buffer.
 Copied CopyBytes(ByteSource& source, std::int64_t from, std::int64_t to, ByteSink& output,
                  std::int64_t outputAt, const HeaderFields* headerFields, CutSession& session) {
     std::vector<char>& buffer = session.CopyBuffer();
@@ -83,7 +57,7 @@ Copied CopyBytes(ByteSource& source, std::int64_t from, std::int64_t to, ByteSin
             return copied;
         }
         if (headerFields != nullptr) {
-            PatchFields(*headerFields, position, buffer.data(), got);
+            PatchFields(*headerFields, position - from + outputAt, buffer.data(), got);
         }
         if (!output.Write(buffer.data(), static_cast<std::size_t>(got))) {
             copied.result = {PieceOutcome::kFailed, false, output.SystemError()};
@@ -107,10 +81,63 @@ Copied CopyBytes(ByteSource& source, std::int64_t from, std::int64_t to, ByteSin
     return copied;
 }
 
+// Shares source bytes [from, to), whole blocks at block-aligned offsets of both files, onto the
+// output's end; stops where the output can share no more (the caller copies the rest) or where a
+// stop is asked for.
+Copied ShareBytes(ByteSource& source, std::int64_t from, std::int64_t to, ByteSink& output,
+                  CutSession& session) {
+    Copied shared;
+    for (std::int64_t position = from; position < to;) {
+        const std::int64_t got =
+            output.AppendShared(source, position, std::min(kShareStep, to - position));
+        if (got <= 0) {
+            break;
+        }
+        shared.bytes += got;
+        position += got;
+        session.AddCopiedSampleBytes(got);
+        if (position < to && session.StopRequested()) {
+            shared.result.outcome = PieceOutcome::kStopped;
+            break;
+        }
+    }
+    return shared;
+}
+
+// Copies the sample bytes [from, to) to the output's end at outputAt, sharing the whole blocks
+// between the first and the last partial block when shape asks for it.
+Copied CopySampleData(ByteSource& source, std::int64_t from, std::int64_t to, ByteSink& output,
+                      std::int64_t outputAt, const PieceShape& shape, CutSession& session) {
+    const std::int64_t block = shape.shareBlock;
+    const bool aligned = block > 0 && (outputAt - from) % block == 0;
+    const std::int64_t firstWhole = aligned ? (from + block - 1) / block * block : to;
+    const std::int64_t lastWhole = aligned ? to / block * block : to;
+    if (!aligned || firstWhole >= lastWhole) {
+        return CopyBytes(source, from, to, output, outputAt, nullptr, session);
+    }
+    Copied copied = CopyBytes(source, from, firstWhole, output, outputAt, nullptr, session);
+    if (copied.result.outcome != PieceOutcome::kWritten) {
+        return copied;
+    }
+    const Copied shared = ShareBytes(source, firstWhole, lastWhole, output, session);
+    copied.bytes += shared.bytes;
+    if (shared.result.outcome != PieceOutcome::kWritten) {
+        copied.result = shared.result;
+        return copied;
+    }
+    // The last partial block, and whatever the output refused to share.
+    const std::int64_t rest = firstWhole + shared.bytes;
+    const Copied tail =
+        CopyBytes(source, rest, to, output, outputAt + (rest - from), nullptr, session);
+    copied.bytes += tail.bytes;
+    copied.result = tail.result;
+    return copied;
+}
+
 }  // namespace
 
-CutSession::CutSession(Reporter& reporter, std::int64_t totalSampleBytes)
-    : reporter_(reporter), totalSampleBytes_(totalSampleBytes) {}
+CutSession::CutSession(Reporter& reporter, std::int64_t totalSampleBytes, bool shareExtents)
+    : reporter_(reporter), totalSampleBytes_(totalSampleBytes), shareExtents_(shareExtents) {}
 
 void CutSession::BeginWaitCursor() {
     if (!waitCursorBegun_) {
@@ -157,14 +184,36 @@ std::vector<char>& CutSession::CopyBuffer() {
     return copyBuffer_;
 }
 
-std::int64_t PieceLength(const CutRange& range, const WavLayout& layout) {
+std::int64_t PieceLength(const CutRange& range, const WavLayout& layout, std::int64_t junkBytes) {
     // A range from the file's beginning holds the header itself: its samples start after it.
     const std::int64_t dataFrom = std::max(range.nStart, layout.nHeaderSize);
-    return layout.nHeaderSize + std::max<std::int64_t>(range.nEnd - dataFrom, 0);
+    return layout.nHeaderSize + junkBytes + std::max<std::int64_t>(range.nEnd - dataFrom, 0);
 }
 
-bool PieceFitsSizeFields(const CutRange& range, const WavLayout& layout) {
-    return PieceLength(range, layout) - kRiffHeadBytes <= kLargestSizeField;
+bool PieceFitsSizeFields(const CutRange& range, const WavLayout& layout, std::int64_t junkBytes) {
+    return IsRf64Layout(layout) ||
+           PieceLength(range, layout, junkBytes) - kRiffHeadBytes <= kLargestSizeField;
+}
+
+std::int64_t SharingBlockSize(const std::string& outputPath) {
+    const std::size_t slash = outputPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : outputPath.substr(0, slash);
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) != 0) {
+        return 0;
+    }
+    const auto block = static_cast<std::int64_t>(info.f_bsize);
+    const bool powerOfTwo = block > 0 && (block & (block - 1)) == 0;
+    return powerOfTwo && block >= kSmallestShareBlock && block <= kLargestShareBlock
+               ? block
+               : kDefaultShareBlock;
+}
+
+PieceShape SharingShape(const CutRange& range, const WavLayout& layout, std::int64_t blockSize) {
+    const std::int64_t dataFrom = std::max(range.nStart, layout.nHeaderSize);
+    return {JunkBytesToAlign(layout, dataFrom, blockSize), blockSize};
 }
 
 std::int64_t FramesInRange(const WavLayout& layout, std::int64_t from, std::int64_t to,
@@ -194,24 +243,44 @@ std::int64_t FramesInRange(const WavLayout& layout, std::int64_t from, std::int6
 }
 
 PieceResult WritePiece(ByteSource& source, ByteSink& output, const CutRange& range,
-                       const WavLayout& layout, CutSession& session) {
+                       const WavLayout& layout, CutSession& session, const PieceShape& shape) {
     const std::int64_t headerSize = layout.nHeaderSize;
+    const std::int64_t junkBytes = shape.junkBytes;
+    const std::int64_t pieceHeaderSize = headerSize + junkBytes;
     const std::int64_t dataEnd = SampleDataEnd(layout, source.Size());
     const std::int64_t dataFrom = std::max(range.nStart, headerSize);
     // Until its data is in, the piece claims none: whatever is cut short, nothing claims more.
-    const HeaderFields empty = FieldsFor(layout, dataFrom, 0, dataEnd);
-    const Copied header = CopyBytes(source, 0, headerSize, output, 0, &empty, session);
-    if (header.result.outcome != PieceOutcome::kWritten) {
-        return header.result;
+    const HeaderFields empty = PieceHeaderFields(layout, junkBytes, dataFrom, 0, dataEnd);
+    if (junkBytes == 0) {
+        const Copied header = CopyBytes(source, 0, headerSize, output, 0, &empty, session);
+        if (header.result.outcome != PieceOutcome::kWritten) {
+            return header.result;
+        }
+    } else {
+        // The source's header up to its data chunk, the JUNK chunk, then the data chunk's header.
+        const std::int64_t dataChunk = headerSize - kChunkHeaderBytes;
+        const Copied front = CopyBytes(source, 0, dataChunk, output, 0, &empty, session);
+        if (front.result.outcome != PieceOutcome::kWritten) {
+            return front.result;
+        }
+        const std::vector<char> junk = JunkChunk(junkBytes);
+        if (!output.Write(junk.data(), junk.size())) {
+            return {PieceOutcome::kFailed, false, output.SystemError()};
+        }
+        const Copied back = CopyBytes(source, dataChunk, headerSize, output, dataChunk + junkBytes,
+                                      &empty, session);
+        if (back.result.outcome != PieceOutcome::kWritten) {
+            return back.result;
+        }
     }
     const Copied data =
-        CopyBytes(source, dataFrom, range.nEnd, output, headerSize, nullptr, session);
+        CopySampleData(source, dataFrom, range.nEnd, output, pieceHeaderSize, shape, session);
     // After a failure or a stop too, the fields tell what the piece holds: a failed write may
     // have left part of its bytes.
     const std::int64_t held = data.result.outcome == PieceOutcome::kWritten
                                   ? data.bytes
-                                  : std::max<std::int64_t>(output.Size() - headerSize, 0);
-    if (!WriteFields(output, FieldsFor(layout, dataFrom, held, dataEnd)) &&
+                                  : std::max<std::int64_t>(output.Size() - pieceHeaderSize, 0);
+    if (!WriteFields(output, PieceHeaderFields(layout, junkBytes, dataFrom, held, dataEnd)) &&
         data.result.outcome == PieceOutcome::kWritten) {
         return {PieceOutcome::kFailed, false, output.SystemError()};
     }

@@ -4,6 +4,7 @@
 // range of the source's sample data.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace korvane {
 // progress over the command's sample bytes.
 class CutSession {
   public:
-    CutSession(Reporter& reporter, std::int64_t totalSampleBytes);
+    CutSession(Reporter& reporter, std::int64_t totalSampleBytes, bool shareExtents = false);
     CutSession(const CutSession&) = delete;
     CutSession& operator=(const CutSession&) = delete;
 
@@ -32,6 +33,8 @@ class CutSession {
     void AddCopiedSampleBytes(std::int64_t bytes);
     bool StopRequested();
     std::vector<char>& CopyBuffer();
+    // Whether pieces are laid out so that their sample data can share the source's disk blocks.
+    bool ShareExtents() const { return shareExtents_; }
 
   private:
     Reporter& reporter_;
@@ -41,13 +44,31 @@ class CutSession {
     bool waitCursorBegun_ = false;
     bool waitCursorEnded_ = false;
     std::vector<char> copyBuffer_;
+    bool shareExtents_;
 };
 
-// Length of the output file that range makes, header included.
-std::int64_t PieceLength(const CutRange& range, const WavLayout& layout);
+// How a piece departs from the source's header layout to share the source's disk blocks.
+struct PieceShape {
+    std::int64_t junkBytes = 0;   // a JUNK chunk of this many bytes before the data chunk
+    std::int64_t shareBlock = 0;  // the output's block size when sharing is tried; 0: copy only
+};
 
-// Whether the piece's RIFF size (its length - 8) fits the 32-bit size fields.
-bool PieceFitsSizeFields(const CutRange& range, const WavLayout& layout);
+// The block size that pieces written into outputPath's folder align to for sharing: the file
+// system's block size, or 4096 where that is not a power of two from 512 to 64 KiB; 0 when the
+// folder can not be asked.
+std::int64_t SharingBlockSize(const std::string& outputPath);
+
+// The shape of a piece that shares what it can, written with blocks of blockSize bytes.
+PieceShape SharingShape(const CutRange& range, const WavLayout& layout, std::int64_t blockSize);
+
+// Length of the output file that range makes, header (and junkBytes of JUNK chunk) included.
+std::int64_t PieceLength(const CutRange& range, const WavLayout& layout,
+                         std::int64_t junkBytes = 0);
+
+// Whether the piece's sizes can be written: always for an RF64 source; for any other, whether its
+// RIFF size (its length - 8) fits the 32-bit size fields.
+bool PieceFitsSizeFields(const CutRange& range, const WavLayout& layout,
+                         std::int64_t junkBytes = 0);
 
 // Sample frames in the source's sample bytes [from, to), as a fact chunk counts them; dataEnd is
 // where the source's sample data ends. Pieces that follow each other add up to the source's count.
@@ -64,8 +85,10 @@ struct PieceResult {
 
 // Writes one piece into output and leaves it open. Whatever happens, what the output holds is
 // described by its size fields: they claim no sample byte before the data is copied, and are set
-// to the bytes actually written at the end, also after a failure or a stop. Reports nothing.
+// to the bytes actually written at the end, also after a failure or a stop. With a shape from
+// SharingShape, the data's whole blocks are shared with the source where the output allows it
+// and copied where it does not. Reports nothing.
 PieceResult WritePiece(ByteSource& source, ByteSink& output, const CutRange& range,
-                       const WavLayout& layout, CutSession& session);
+                       const WavLayout& layout, CutSession& session, const PieceShape& shape = {});
 
 }  // namespace korvane

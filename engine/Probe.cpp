@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -30,9 +31,11 @@ void ApplyWaveChunks(const WaveChunks& chunks, std::int64_t fileSize, WavLayout&
     layout.nHeaderSize = chunks.dataStart;
     layout.nBlockAlign = chunks.blockAlign;
     layout.nByteRate = chunks.byteRate;
-    const std::int64_t dataEnd = chunks.dataStart + chunks.dataSize;
-    const bool sizeUnknown = chunks.dataSize == 0 || chunks.dataSize == kUnknownDataSize;
-    layout.nDataEnd = sizeUnknown || dataEnd > fileSize ? -1 : dataEnd;
+    const bool rf64 = chunks.ds64.chunkOffset >= 0;
+    const bool sizeUnknown =
+        chunks.dataSize == 0 || (!rf64 && chunks.dataSizeField == kUnknownDataSize);
+    const bool runsPastFile = chunks.dataSize > fileSize - chunks.dataStart;
+    layout.nDataEnd = sizeUnknown || runsPastFile ? -1 : chunks.dataStart + chunks.dataSize;
     layout.nFormatTag = chunks.formatTag;
     layout.nChannels = chunks.channels;
     layout.nSampleRate = chunks.sampleRate;
@@ -42,6 +45,13 @@ void ApplyWaveChunks(const WaveChunks& chunks, std::int64_t fileSize, WavLayout&
     const bool factInHeader = chunks.factOffset >= 0 && chunks.factOffset + 4 <= chunks.dataStart;
     layout.nFactOffset = factInHeader ? chunks.factOffset : -1;
     layout.nFactFrames = factInHeader ? chunks.factFrames : 0;
+    layout.nFormId = chunks.formId;
+    layout.nDs64Offset = rf64 ? chunks.ds64.chunkOffset : -1;
+    // An RF64 fact chunk leaves a count past 32 bits to the ds64 chunk.
+    if (rf64 && (!factInHeader || chunks.factFrames == kUnknownDataSize)) {
+        layout.nFactFrames =
+            static_cast<std::int64_t>(std::min<std::uint64_t>(chunks.ds64.sampleCount, INT64_MAX));
+    }
 }
 
 // The fixed offsets of the canonical layout, for files that are not RIFF/WAVE.
@@ -79,6 +89,10 @@ const char* ProbeFailureText(ProbeFailure failure) {
 
 bool IsPcmLayout(const WavLayout& layout) {
     return layout.nFormatTag == kFormatPcm || layout.nFormatTag == kFormatFloat;
+}
+
+bool IsRf64Layout(const WavLayout& layout) {
+    return layout.nDs64Offset >= 0;
 }
 
 std::int64_t GetStreamSize(std::FILE* stream) {

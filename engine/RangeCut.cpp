@@ -75,10 +75,11 @@ bool RunRangeCut(const RangeCutRequest& request, Reporter& reporter) {
     const CutRange range =
         MapRange(static_cast<double>(request.startSeconds) / total,
                  static_cast<double>(request.endSeconds) / total, size, request.layout);
-    CutSession session(reporter, range.nEnd - range.nStart);
+    CutSession session(reporter, range.nEnd - range.nStart, request.shareExtents);
     if (!CheckRangeNotEmpty(range, session)) {
         return false;
     }
+    reporter.WritingPiece(request.outputPath, 1, 1);
     const PieceOutcome outcome = WritePieceToPath(*source, request.sourcePath, range,
                                                   request.layout, request.outputPath, session);
     if (outcome == PieceOutcome::kStopped) {

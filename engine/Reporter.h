@@ -34,6 +34,12 @@ class Reporter {
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
 
+    // Piece number (from 1) of count is about to be written to outputPath.
+    virtual void WritingPiece(std::string_view outputPath, int number, int count) {
+        (void)outputPath;
+        (void)number;
+        (void)count;
+    }
     // Sample bytes copied so far out of the command's total; called as the copy goes on.
     virtual void Progress(std::int64_t done, std::int64_t total) {
         (void)done;

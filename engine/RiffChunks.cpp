@@ -1,5 +1,7 @@
 #include "engine/RiffChunks.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace korvane {
@@ -107,11 +109,14 @@ ChunkWalkResult FindWaveChunks(ByteSource& source, std::int64_t fileSize) {
         result.walk = ChunkWalk::kReadError;
         return result;
     }
-    if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+    const std::uint32_t formId = LittleEndian32(head);
+    if (!IsRiffFormId(formId) || std::memcmp(head + 8, "WAVE", 4) != 0) {
         result.walk = ChunkWalk::kNotRiffWave;
         return result;
     }
     WaveChunks& chunks = result.chunks;
+    chunks.formId = formId;
+    const bool rf64 = IsRf64FormId(formId);
     bool fmtFound = false;
     result.walk = ChunkWalk::kBroken;
     std::int64_t position = kFirstChunk;
@@ -132,10 +137,20 @@ ChunkWalkResult FindWaveChunks(ByteSource& source, std::int64_t fileSize) {
             fmtFound = read;
         } else if (std::memcmp(header, "fact", 4) == 0) {
             read = ReadFact(source, body, size, chunks);
+        } else if (rf64 && std::memcmp(header, "ds64", 4) == 0) {
+            if (size < kDs64BodyNeeded) {
+                return result;
+            }
+            read = ReadDs64(source, body, size, chunks.ds64);
         } else if (std::memcmp(header, "data", 4) == 0) {
-            if (fmtFound) {
+            // Without its ds64 chunk an RF64 file's sizes are unknown.
+            if (fmtFound && (!rf64 || chunks.ds64.chunkOffset >= 0)) {
                 chunks.dataStart = body;
-                chunks.dataSize = size;
+                chunks.dataSizeField = size;
+                const bool sizeInDs64 = rf64 && size == kSizeInDs64;
+                chunks.dataSize = sizeInDs64 ? static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                                   chunks.ds64.dataSize, INT64_MAX))
+                                             : std::int64_t{size};
                 result.walk = ChunkWalk::kFound;
             }
             return result;

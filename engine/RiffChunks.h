@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "engine/ByteIo.h"
+#include "engine/Rf64.h"
 
 namespace korvane {
 
 struct WaveChunks {
+    std::uint32_t formId = 0;     // "RIFF", "RF64" or "BW64" as FourCc gives it
+    Ds64 ds64;                    // RF64 and BW64 only
     std::uint32_t fmtSize = 0;    // size field of the "fmt " chunk
     std::uint16_t formatTag = 0;  // 1 PCM, 3 float, ...; an extensible format's sub-format
     std::uint16_t channels = 0;
@@ -20,7 +23,10 @@ struct WaveChunks {
     std::int64_t factOffset = -1;       // offset of the fact chunk's frame count, -1 without one
     std::uint32_t factFrames = 0;       // the frame count it holds
     std::int64_t dataStart = 0;         // offset of the first sample byte
-    std::uint32_t dataSize = 0;         // size field of the "data" chunk
+    std::uint32_t dataSizeField = 0;    // size field of the "data" chunk
+    // The data chunk's size: its field, or the ds64 chunk's 64-bit size when the field sends
+    // there; 0 when the writer never knew it.
+    std::int64_t dataSize = 0;
 };
 
 enum class ChunkWalk {
@@ -35,7 +41,8 @@ struct ChunkWalkResult {
     WaveChunks chunks;
 };
 
-// Finds "fmt " and then "data" in source, fileSize bytes long. An odd-sized chunk written without
+// Finds "fmt " and then "data" in source, fileSize bytes long; an RF64 or BW64 file also needs its
+// "ds64" chunk before "data". An odd-sized chunk written without
 // its pad byte (a common writer fault) is still followed.
 ChunkWalkResult FindWaveChunks(ByteSource& source, std::int64_t fileSize);
 

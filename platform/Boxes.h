@@ -1,9 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/Messages.h"
+#include "platform/MainWindow.h"
 
 namespace korvane {
 
@@ -11,20 +12,35 @@ enum class BoxButtons { Ok, YesNo };
 enum class BoxIcon { None, Exclamation, Warning };
 enum class BoxResult { Ok, Yes, No };
 
-// Modal message boxes and the wait cursor.
+// A progress box for long work done on the user-interface thread: it blocks its owner window (which
+// still paints) and offers Cancel. Closed when destroyed.
+class ProgressBox {
+  public:
+    virtual ~ProgressBox() = default;
+    // Shows text and how far the work is, 0 to 100; then lets the windows paint and the user act.
+    virtual void Update(std::string_view text, int percent) = 0;
+    // Lets the windows paint and the user act, then tells whether Cancel has been pressed.
+    virtual bool CancelPressed() = 0;
+};
+
+// Modal message boxes, progress boxes and the wait cursor.
 class Boxes {
   public:
     virtual ~Boxes() = default;
 
-    // A modal box. With an owner, that window is disabled while the box is up; with kNoWindow the
+    // A modal box. With an owner, that window is disabled while the box is up; with nullptr the
     // box has no owner and other windows stay enabled. Returns the button pressed (closing a Yes/No
     // box any other way answers No).
-    virtual BoxResult ShowBox(WindowHandle owner, std::string_view text, std::string_view caption,
+    virtual BoxResult ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                               BoxButtons buttons, BoxIcon icon) = 0;
 
     // The application's name: the program file's name without its extension. Caption of
     // application boxes.
     virtual std::string ApplicationName() const = 0;
+
+    // Opens a progress box owned by owner, with the caption given, at 0 %.
+    virtual std::unique_ptr<ProgressBox> OpenProgressBox(const Window* owner,
+                                                         std::string_view caption) = 0;
 
     // The wait cursor, as a counted pair: shown while begins outnumber ends.
     virtual void BeginWaitCursor() = 0;

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Messages.h"
+#include "platform/MainWindow.h"
 
 namespace korvane {
 
 struct FileChooserRequest {
-    WindowHandle owner = kNoWindow;
+    const Window* owner = nullptr;
     std::string title;          // e.g. "Select WAV file"
     std::string filterName;     // e.g. "WAV File(*.wav)"
     std::string filterPattern;  // e.g. "*.wav"
@@ -29,8 +29,10 @@ class Choosers {
     virtual std::optional<ChosenFile> ChooseFileToOpen(const FileChooserRequest& request) = 0;
     // No overwrite prompt: the caller asks when it writes.
     virtual std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest& request) = 0;
-    // A file-system folder, without a trailing separator (except the root "/").
-    virtual std::optional<std::string> ChooseFolder(WindowHandle owner, std::string_view title) = 0;
+    // A file-system folder, without a trailing separator (except the root "/"). The chooser
+    // starts at initialFolder when it names one.
+    virtual std::optional<std::string> ChooseFolder(const Window* owner, std::string_view title,
+                                                    std::string_view initialFolder) = 0;
 };
 
 // Handing things to the desktop. Programs are always started with an argument vector, never through

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/RawPcmSource.h"
 #include "platform/VideoFrame.h"
 
 namespace korvane {
@@ -22,6 +23,19 @@ struct MediaCallbacks {
     std::function<void()> endOfStream;  // every sample has been played
     std::function<void()> error;        // playback broke off
 };
+
+// What to open: a file, and for uncompressed sample data optionally where its samples lie and their
+// format. Given samples, the backend plays those bytes as they are, without reading the file's
+// header, which keeps the length and seeking exact past 2 GiB; a format it cannot play that way
+// is opened by path as if no samples were given.
+struct MediaSource {
+    std::string path;
+    std::optional<RawPcmSource> samples = std::nullopt;
+};
+
+// Where a session's sound goes. Silent: no sound output was found, so playback runs without sound
+// (positions, seeking and the end of the stream still work).
+enum class AudioOutput { Device, Silent };
 
 // One opened file, built, cued at its start and not playing.
 class MediaSession {
@@ -49,13 +63,16 @@ class MediaSession {
     // Where video frames go (nullptr: nowhere). The sink must outlive the session or be
     // withdrawn first.
     virtual void SetVideoSink(VideoSink* sink) = 0;
+
+    // Known from the moment the session is open.
+    virtual AudioOutput GetAudioOutput() = 0;
 };
 
 class MediaBackend {
   public:
     virtual ~MediaBackend() = default;
-    // The file opened and cued; nullptr when it cannot be played.
-    virtual std::unique_ptr<MediaSession> Open(const std::string& path,
+    // The source opened and cued; nullptr when it cannot be played.
+    virtual std::unique_ptr<MediaSession> Open(const MediaSource& source,
                                                MediaCallbacks callbacks) = 0;
     // The length of a file in 100-ns units, measured without playing it and keeping nothing
     // afterwards; nothing when it cannot be measured.

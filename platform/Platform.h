@@ -2,12 +2,11 @@
 
 #include "platform/Boxes.h"
 #include "platform/Choosers.h"
-#include "platform/Dialogs.h"
 #include "platform/EventLoop.h"
+#include "platform/MainWindow.h"
 #include "platform/MediaBackend.h"
 #include "platform/PreviewView.h"
 #include "platform/Settings.h"
-#include "platform/Windows.h"
 
 namespace korvane {
 
@@ -18,8 +17,7 @@ struct Platform {
     Choosers& choosers;
     Shell& shell;
     SettingsStore& settings;
-    WindowSystem& windows;
-    DialogFactory& dialogs;
+    WindowFactory& windows;
     EventLoop& events;
     PreviewViews& previews;
     MediaBackend& media;

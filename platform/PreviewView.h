@@ -40,7 +40,8 @@ struct PreviewSpec {
     Rect rect;  // outer rectangle in screen pixels; may be empty or inverted
 };
 
-// Frames handed to the view (as a VideoSink) are painted scaled to its client area.
+// Frames handed to the view (as a VideoSink) are painted scaled into the video rectangle, black
+// around it.
 class PreviewView : public VideoSink {
   public:
     ~PreviewView() override = default;
@@ -60,10 +61,13 @@ class PreviewView : public VideoSink {
     virtual void SetTopmost(bool topmost) = 0;
     // Raised above the other windows, activated and given the keyboard focus.
     virtual void Activate() = 0;
-    // Covers the whole screen without frame and caption, or goes back to where it was.
+    // Covers the whole primary screen without frame and caption (the window system's own full
+    // screen), or goes back to a window.
     virtual void SetFullScreen(bool fullScreen) = 0;
     virtual bool IsFullScreen() const = 0;
     virtual void SetCursorVisible(bool visible) = 0;
+    // Where the frames are painted, in client pixels; nothing: over the whole client area.
+    virtual void SetVideoRect(const std::optional<Rect>& placement) = 0;
     // Shows a popup menu at a client point and waits; the chosen command id, nothing when
     // dismissed.
     virtual std::optional<int> ShowPopupMenu(const std::vector<MenuItem>& items, Point at) = 0;
@@ -78,6 +82,8 @@ class PreviewViews {
                                                            PreviewCallbacks callbacks) = 0;
     // The desktop area that panels leave free, in screen pixels.
     virtual Rect WorkArea() const = 0;
+    // The whole primary screen, in screen pixels.
+    virtual Rect PrimaryScreen() const = 0;
 };
 
 }  // namespace korvane

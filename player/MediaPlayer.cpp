@@ -60,6 +60,7 @@ void CMediaPlayer::Close() {
     }
     ReleaseGraph();
     m_szFileName.clear();
+    m_rawSource.reset();
     m_nState = STATE_CLOSED;
     m_owner.InvalidateOwner();
 }
@@ -71,9 +72,9 @@ bool CMediaPlayer::BuildGraph(const std::string& path) {
     callbacks.endOfStream = [this] { OnGraphNotify(); };
     // A failure while playing changes nothing: the position stays where the sound stopped.
     callbacks.error = [] {};
-    m_pSession = m_platform.media.Open(path, std::move(callbacks));
+    m_pSession = m_platform.media.Open(MediaSource{path, m_rawSource}, std::move(callbacks));
     if (!m_pSession) {
-        m_platform.boxes.ShowBox(kNoWindow, kCannotPlay, "Error", BoxButtons::Ok, BoxIcon::None);
+        m_platform.boxes.ShowBox(nullptr, kCannotPlay, "Error", BoxButtons::Ok, BoxIcon::None);
         return false;
     }
 
@@ -138,6 +139,10 @@ void CMediaPlayer::Play() {
     if (m_pSession->SetRate(1.0)) {
         UpdateTitle();
     }
+}
+
+bool CMediaPlayer::PlaysSilently() const {
+    return m_pSession && m_pSession->GetAudioOutput() == AudioOutput::Silent;
 }
 
 void CMediaPlayer::Pause() {

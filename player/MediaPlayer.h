@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Stacking.h"
 
 namespace korvane {
 
@@ -18,6 +21,10 @@ inline constexpr int STATE_RUNNING = 2;
 inline constexpr int STATE_CLOSED = 3;
 
 inline constexpr unsigned kPositionTickMs = 1000;
+// Full screen checks the cursor this often and hides it after more than kCursorIdleMs without
+// mouse activity.
+inline constexpr unsigned kCursorTimerMs = 50'000;
+inline constexpr std::uint64_t kCursorIdleMs = 100'000;
 inline constexpr long kVolumeSilent = -10000;  // hundredths of a decibel
 
 // The length of the file at path in 100-ns units, measured without playing it. Shows nothing and
@@ -37,7 +44,19 @@ class PlayerOwner {
     // The main window is to repaint soon (invalidate) or now what is waiting (update).
     virtual void InvalidateOwner() = 0;
     virtual void UpdateOwner() = 0;
+    // Left clicks on the preview window and leaving full screen show, hide and stack the main
+    // window.
+    virtual void StackOwner(WindowStacking stacking) = 0;
+
+    // Kept by the main window for the whole run, across files: the next left click on a windowed
+    // preview drops the main window from the top layer (true) or puts it there (false).
+    bool m_bOwnerTopmost = true;
 };
+
+// Where full screen puts a video of the given native size on a screen of width cx and height cy,
+// in the screen's pixels: ten times its size and centred when that fits, else as large as the
+// screen allows with its aspect kept, centred on black.
+Rect FullScreenVideoRect(VideoSize video, int cx, int cy);
 
 class CMediaPlayer {
   public:
@@ -59,6 +78,8 @@ class CMediaPlayer {
     void Play();
     void Pause();
     void Stop();
+    // True when the session plays without a sound output (none was found): playback runs silently.
+    bool PlaysSilently() const;
     // Moves the playback position (100-ns units, negative means 0); changes neither the state
     // nor the cached position. False when the backend refused; true without a session.
     bool SeekTo(std::int64_t position);
@@ -85,6 +106,10 @@ class CMediaPlayer {
     static std::string ExtractFileName(std::string_view path);
 
     std::string m_szFileName;
+    // Set before Open for uncompressed sample data: the session then plays these bytes as they
+    // are, which keeps length and seeking exact where a parser of the header would stop (past
+    // 2 GiB). Close forgets it.
+    std::optional<RawPcmSource> m_rawSource;
     int m_nState = STATE_CLOSED;
 
   protected:
@@ -101,11 +126,18 @@ class CMediaPlayer {
     // The stop sequence: ends the cursor timer, stops, rewinds to 0 and cues the session.
     void StopAndRewind();
 
-    // The preview window's keys, clicks and full screen. For an audio-only file the window is
-    // never shown, so none of these can be reached from the user's side.
+    // The preview window's keys, clicks, menu and full screen. For an audio-only file the window
+    // is never shown, so none of these can be reached from the user's side.
     void OnKeyUp(PreviewKey key);
-    void OnMouse(MouseButton button, Point at);
+    void OnMouse(std::optional<MouseButton> button, Point at);  // nothing: the mouse moved
+    bool OnLeftClick();
+    void ShowPopupMenu(Point at);
+    std::vector<MenuItem> UpdateMenuItems() const;
+    void OnMenuCommand(unsigned command);
+    bool ToggleFullScreen();
+    bool EnterFullScreen();
     bool LeaveFullScreen();
+    void ShowMouseCursor(bool show);
     void OnCursorTimer();
 
     Platform& m_platform;
@@ -119,6 +151,14 @@ class CMediaPlayer {
     std::unique_ptr<PreviewView> m_pPreview;
     TimerId m_nPositionTimer = 0;
     TimerId m_nCursorTimer = 0;  // full screen only: hides an idle cursor
+
+    // Full screen: the window's place before it, the last mouse activity (event-loop ms),
+    // whether the player has hidden the cursor, and the full-screen click toggle (the next left
+    // click hides the main window when true, shows it on top when false).
+    Rect m_rcRestore;
+    std::uint64_t m_dwLastMouseTime = 0;
+    bool m_bCursorHidden = false;
+    bool m_bOwnerShown = true;
 
     std::int64_t m_llCurrentPos = 0;
     std::int64_t m_llStopPos = 0;

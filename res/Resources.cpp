@@ -4,7 +4,6 @@
 #include <string>
 
 #include "korvane/Version.h"
-#include "platform/Messages.h"
 
 namespace korvane::res {
 
@@ -69,17 +68,17 @@ constexpr std::array kMainControls = {
     ControlTemplate{IDC_HOMEPAGE, K::PushButton, "Homepage", 150, 183, 50, 14, kButton},
     ControlTemplate{IDC_HELP, K::PushButton, "Help", 220, 183, 50, 14, kButton},
     ControlTemplate{IDC_BROWSE_OUTPUT_FILE, K::PushButton, "Browse", 236, 160, 34, 14, kButton},
-    ControlTemplate{IDC_CLOSE_FILE, K::PushButton, "Close", 252, 110, 18, 14, kButton},
+    ControlTemplate{IDC_CLOSE_FILE, K::PushButton, "Close", 252, 110, 18, 14, kButton | kHidden},
 };
 
 constexpr std::array kAboutControls = {
     ControlTemplate{IDC_STATIC, K::Icon, "", 11, 17, 21, 20, kNone, IDR_MAINFRAME, "Korvane"},
     ControlTemplate{IDC_STATIC, K::Static, "Korvane Version " KORVANE_VERSION, 40, 10, 119, 8,
                     kNoPrefix},
-    ControlTemplate{korvane::IDOK, K::DefPushButton, "OK", 178, 7, 50, 14, kTabStop},
+    ControlTemplate{IDC_ABOUT_OK, K::DefPushButton, "OK", 178, 7, 50, 14, kTabStop},
     ControlTemplate{IDC_STATIC, K::Static, "Copyright (C) Morrowlake", 40, 24, 132, 8, kNone},
-    ControlTemplate{IDC_STATIC, K::Static, "Web: https://korvane.morrowlake.org/", 40, 39, 187, 11,
-                    kNoPrefix},
+    ControlTemplate{IDC_ABOUT_WEB, K::Static, "Web: https://korvane.morrowlake.org/", 40, 39, 187,
+                    11, kNoPrefix},
     ControlTemplate{IDC_STATIC, K::Static, "Support: support@morrowlake.org", 40, 55, 186, 10,
                     kNoPrefix},
 };

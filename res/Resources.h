@@ -73,6 +73,10 @@ inline constexpr int IDC_HELP = 1049;
 inline constexpr int IDC_CLOSE_FILE = 1053;
 inline constexpr int IDC_STATIC = -1;  // a control without an id
 
+// Controls of the About box.
+inline constexpr int IDC_ABOUT_OK = 1;
+inline constexpr int IDC_ABOUT_WEB = 1050;
+
 enum class ControlKind {
     PushButton,
     DefPushButton,

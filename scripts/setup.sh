@@ -8,11 +8,13 @@ packages=(
   clang llvm libclang-rt-14-dev heaptrack
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-tools
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
+  gstreamer1.0-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   at-spi2-core libatspi2.0-dev dbus-x11
   sox python3 xvfb xauth
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
+  gstreamer1.0-plugins-base-apps xfsprogs btrfs-progs
 )
 
 missing=()

@@ -1,25 +1,21 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/Platform.h"
 
 namespace korvane {
 
 // The About box: template IDD_ABOUTBOX, closed with its OK button (or Escape, or its close box).
-class CAboutDlg : public MessageHandler {
+// Its web address is the home page setting, the one the Homepage button opens.
+class CAboutDlg {
   public:
-    CAboutDlg(Platform& platform, WindowHandle owner);
+    CAboutDlg(Platform& platform, const Window* owner) : m_platform(platform), m_owner(owner) {}
 
-    // Runs the box modally over its owner; returns how it ended, -1 when it could not be made.
-    int DoModal();
-
-    std::intptr_t HandleMessage(WindowHandle window, const Message& message) override;
+    // Runs the box modally over its owner.
+    void DoModal();
 
   private:
     Platform& m_platform;
-    WindowHandle m_owner;
-    std::unique_ptr<DialogWindow> m_pDlg;
+    const Window* m_owner;
 };
 
 }  // namespace korvane

@@ -10,8 +10,8 @@ namespace korvane {
 // The user's home folder: $HOME, else the password database's entry, else "/".
 std::string HomeFolderFromEnvironment();
 
-// The application: names the settings store's company key, runs the main dialog modally and ends
-// when it ends.
+// The application: names the settings store's company key, runs the main window and ends when it
+// ends.
 class CMainApp {
   public:
     using HomeFolderSource = std::function<std::string()>;
@@ -29,11 +29,11 @@ class CMainApp {
 
     Platform& m_platform;
     HomeFolderSource m_homeFolder;
+    // Whether the user was told that playback is silent for want of a sound output: once a run.
+    bool m_bToldNoSoundOutput = false;
     // The file given on the command line, opened as if chosen with "Open WAV" once the main window
     // shows; empty: none.
     std::string m_strStartupFile;
-    // 1 while the left mouse button is held on the seek slider.
-    int m_bTracking = 0;
 };
 
 }  // namespace korvane

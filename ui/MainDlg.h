@@ -1,8 +1,8 @@
 #pragma once
 
-// The main window: a modal dialog built from template IDD_MAIN. Its handlers are spread over one
-// file per concern:
-//   MainDlg.cpp          construction, the modal run, the message table, window-wide handlers
+// The main window's controller: the view (built from template IDD_MAIN) calls its handlers. The
+// handlers are spread over one file per concern:
+//   MainDlg.cpp          construction, the run, window-wide handlers
 //   MainDlgControls.cpp  field exchange, initialisation, split modes, the up-downs
 //   MainDlgCuts.cpp      the three Start buttons
 //   MainDlgChoosers.cpp  output choosers, help and home page
@@ -34,7 +34,15 @@ std::optional<int> ParseDialogInteger(std::string_view text);
 // up to the first other character; 0 when there are none. Saturates at the int range.
 int ParseLeadingInteger(std::string_view text);
 
-class CMainDlg : public MessageHandler, public PlayerOwner {
+// The piece length that the by-time split starts with, in seconds.
+inline constexpr int kDefaultSplitSeconds = 60;
+
+// The setting (section "Option") that lets cut pieces share the source's disk blocks on file
+// systems that can: "1" on, anything else off.
+inline constexpr const char* kShareExtentsSetting = "share_extents";
+inline constexpr const char* kShareExtentsDefault = "0";
+
+class CMainDlg : public MainWindowController, public PlayerOwner {
   public:
     CMainDlg(Platform& platform, CMainApp& app);
     ~CMainDlg() override;
@@ -42,17 +50,15 @@ class CMainDlg : public MessageHandler, public PlayerOwner {
     CMainDlg(const CMainDlg&) = delete;
     CMainDlg& operator=(const CMainDlg&) = delete;
 
-    // Creates the window, initialises it, runs it modally and destroys it; returns how it ended
-    // (IDOK, IDCANCEL), or -1 when the window could not be created.
-    int DoModal();
+    // Creates the window, initialises it, runs it until it ends and destroys it; returns how it
+    // ended.
+    DialogResult DoModal();
     // The first half of DoModal: creates the window and runs OnInitDialog.
-    bool Create();
-    // Destroys the window (after the modal run).
+    void Create();
+    // Destroys the window (after its run).
     void DestroyWindow();
-    WindowHandle Handle() const { return m_pDlg ? m_pDlg->Handle() : kNoWindow; }
-
-    // Dispatch through the message table.
-    std::intptr_t HandleMessage(WindowHandle window, const Message& message) override;
+    // The window, as the owner of boxes and choosers; nullptr when there is none.
+    const Window* OwnerWindow() const { return m_pView.get(); }
 
     // --- The player's owner (MainDlgTransport.cpp, MainDlgFile.cpp) ---
     Rect OwnerWindowRect() const override;
@@ -62,46 +68,47 @@ class CMainDlg : public MessageHandler, public PlayerOwner {
     void OnPreviewCloseRequested() override;
     void InvalidateOwner() override;
     void UpdateOwner() override;
+    void StackOwner(WindowStacking stacking) override;
 
     // --- Window as a whole (MainDlg.cpp) ---
-    void OnSysCommand(unsigned nID, std::intptr_t lParam);
-    void OnPaint();
-    int OnQueryDragIcon();
-    void OnClose();
-    void OnDestroy();
-    // The dialog's own OK and cancel handling: Enter takes every field and ends the dialog when
-    // that succeeds; Escape ends it at once.
-    void OnOK();
-    void OnCancel();
+    void OnSysCommand(unsigned nID) override;
+    void OnPaint() override;
+    void OnClose() override;
+    // Enter takes every field and ends the window when that succeeds; Escape ends it at once.
+    void OnOK() override;
+    void OnCancel() override;
 
     // --- Controls, fields and modes (MainDlgControls.cpp) ---
     // true: takes the bound fields from the controls, stopping at the first integer field that
     // does not parse (prompted, focused, false returned); false: shows the members in the controls.
     bool UpdateData(bool saveAndValidate);
     bool OnInitDialog();
-    void OnModeBySample();
-    void OnModeBySize();
-    void OnModeByTime();
-    void OnDeltaposSplitCount(NotifyHeader* header, std::intptr_t* result);
+    void OnModeBySample() override;
+    void OnModeBySize() override;
+    void OnModeByTime() override;
+    // Shows the size of each piece for the count the up-down moves to; never refuses the step.
+    bool OnDeltaposSplitCount(int pos, int delta) override;
     void UpdateEachSize(std::int64_t n);
 
     // --- Cut commands (MainDlgCuts.cpp) ---
-    void OnSplitBySample();
-    void OnSplitBySize();
-    void OnSplitByTime();
+    void OnSplitBySample() override;
+    void OnSplitBySize() override;
+    void OnSplitByTime() override;
 
     // --- Choosers, help, home page (MainDlgChoosers.cpp) ---
-    void OnBrowseFolder();
+    void OnBrowseFolder() override;
     bool BrowseForFolder(std::string& folder);
-    void OnBrowseOutputFile();
-    void OnOpenHelp();
-    void OnHomepage();
-    void OnHelpCommand();
+    void OnBrowseOutputFile() override;
+    void OnOpenHelp() override;
+    void OnHomepage() override;
+    void OnHelpCommand() override;
 
     // --- Source file (MainDlgFile.cpp) ---
     // Opens another source. Every step works on the new file alone: when one fails, the file that
     // was open (if any) stays open as it was, its player included.
-    void OnOpenWav();
+    void OnOpenWav() override;
+    // A file dropped onto the window opens as one chosen with "Open WAV".
+    void OnFileDropped(const std::string& path) override;
     // Opens the file at path as "Open WAV" does once a file is chosen, with the same boxes when it
     // cannot. fileTitle is the name shown in the title; without it, the last part of path.
     void OpenSourceFile(const std::string& path, const std::string& fileTitle);
@@ -112,10 +119,11 @@ class CMainDlg : public MessageHandler, public PlayerOwner {
     // when the media-graph service cannot measure it or measures nothing.
     bool QueryTotalTime(const std::string& path, const WavLayout& layout, std::int64_t& llDuration,
                         int& nTotalSeconds);
-    // A new player for path, opened; nullptr when it could not open it (it has shown why). The
-    // current player, if any, is left alone.
-    std::unique_ptr<CMediaPlayer> CreatePlayer(const std::string& path);
-    void OnCloseFile();
+    // A new player for path, opened; nullptr when it could not open it (it has shown why). Integer
+    // and float PCM, by the probed layout, plays as its sample bytes. The current player, if any,
+    // is left alone.
+    std::unique_ptr<CMediaPlayer> CreatePlayer(const std::string& path, const WavLayout& layout);
+    void OnCloseFile() override;
     // Closes and deletes the current player, if any, puts the slider at 0 and invalidates the
     // window so that the next paint refreshes the readout. Always true.
     bool DestroyPlayer();
@@ -127,22 +135,22 @@ class CMainDlg : public MessageHandler, public PlayerOwner {
     // Seeks the player to the time that slider position p stands for; false without a player or
     // while its stop position is 0.
     bool SeekToSliderPos(int p);
-    void OnPlay();
-    void OnPause();
-    void OnStop();
-    void OnStartTime();
-    void OnEndTime();
-    void OnReleasedCaptureSeek(NotifyHeader* header, std::intptr_t* result);
-    void OnSeekButtonDown(NotifyHeader* header, std::intptr_t* result);
-    void OnSeekButtonUp(NotifyHeader* header, std::intptr_t* result);
+    void OnPlay() override;
+    void OnPause() override;
+    void OnStop() override;
+    void OnStartTime() override;
+    void OnEndTime() override;
+    void OnReleasedCaptureSeek() override;
+    void OnSeekButtonDown() override;
+    void OnSeekButtonUp() override;
 
     // --- Data ---
     Platform& m_platform;
     CMainApp& m_app;
-    std::unique_ptr<DialogWindow> m_pDlg;
+    std::unique_ptr<MainWindowView> m_pView;
     // The one current player; nullptr when no file is open.
     std::unique_ptr<CMediaPlayer> m_pPlayer;
-    CSeekSlider m_sliderSeek{m_app};
+    CSeekSlider m_sliderSeek;
 
     std::string m_strTitle;  // "name  (hh:mm:ss)" of the open source; empty when none
     int m_nStartHour = 0;
@@ -155,18 +163,19 @@ class CMainDlg : public MessageHandler, public PlayerOwner {
     int m_nSplitCount = 2;
     std::string m_szSourcePath;  // empty when no source is open
     int m_nTotalSeconds = 0;
-    int m_nSliderPos = 0;  // 0 to 600
+    int m_nSliderPos = 0;  // 0 to CSeekSlider::kSteps
     WavLayout m_layout;
     std::string m_strOutputFolder;  // output folder of the multi-piece splits
-    int m_nSplitSeconds = 60;
+    int m_nSplitSeconds = kDefaultSplitSeconds;
     std::int64_t m_llDuration = 0;  // 100-ns units
 
   private:
     // Takes one integer field; on failure prompts, focuses it and returns false.
-    bool ExchangeInteger(int id, int& member);
-    void ShowModeControls(bool bySample, bool bySize, bool byTime);
+    bool ExchangeInteger(MainField field, int& member);
     // Reads the output folder's edit into m_strOutputFolder each time a piece asks for it.
     FolderSource OutputFolderReader();
+    // Whether the share_extents setting is on.
+    bool ShareExtentsSetting();
     // The player's current position into three time fields, shown; nothing without a player.
     void CapturePosition(int& hour, int& minute, int& second);
     // Closes and deletes the current player, if any; touches no control.

@@ -3,12 +3,11 @@
 
 #include "res/Resources.h"
 #include "ui/MainDlg.h"
+#include "ui/Profile.h"
 
 namespace korvane {
 
 namespace {
-
-constexpr const char* kDefaultHomepage = "https://korvane.morrowlake.org/";
 
 // The folder the save chooser starts in: the output file's path up to its last "/" (without it);
 // "/" for a file in the root folder; "." when the path names no folder.
@@ -26,8 +25,9 @@ std::string InitialFolderOf(const std::string& path) {
 }  // namespace
 
 bool CMainDlg::BrowseForFolder(std::string& folder) {
-    std::optional<std::string> chosen =
-        m_platform.choosers.ChooseFolder(Handle(), "Choose a folder");
+    // The chooser starts at the folder in the field.
+    std::optional<std::string> chosen = m_platform.choosers.ChooseFolder(
+        OwnerWindow(), "Choose a folder", m_pView->Text(MainField::OutputFolder));
     if (!chosen) {
         return false;
     }
@@ -42,13 +42,14 @@ void CMainDlg::OnBrowseFolder() {
         (m_strOutputFolder.empty() || m_strOutputFolder.back() != '/')) {
         m_strOutputFolder.push_back('/');
     }
-    m_platform.settings.WriteProfileString("Option", "output_folder", m_strOutputFolder);
-    m_pDlg->SetItemText(res::IDC_OUTPUT_FOLDER, m_strOutputFolder);
+    m_platform.settings.WriteProfileString(profile::kSection, profile::kOutputFolder,
+                                           m_strOutputFolder);
+    m_pView->SetText(MainField::OutputFolder, m_strOutputFolder);
 }
 
 void CMainDlg::OnBrowseOutputFile() {
     FileChooserRequest request;
-    request.owner = Handle();
+    request.owner = OwnerWindow();
     request.title = "Select Output";
     request.filterName = "WAV file(*.wav)";
     request.filterPattern = "*.wav";
@@ -66,8 +67,9 @@ void CMainDlg::OnBrowseOutputFile() {
         path.resize(dot);
     }
     m_strOutputFile = path + ".wav";
-    m_platform.settings.WriteProfileString("Option", "output_cut_file", m_strOutputFile);
-    m_pDlg->SetItemText(res::IDC_OUTPUT_FILE, m_strOutputFile);
+    m_platform.settings.WriteProfileString(profile::kSection, profile::kOutputCutFile,
+                                           m_strOutputFile);
+    m_pView->SetText(MainField::OutputFile, m_strOutputFile);
 }
 
 void CMainDlg::OnOpenHelp() {
@@ -76,8 +78,7 @@ void CMainDlg::OnOpenHelp() {
 }
 
 void CMainDlg::OnHomepage() {
-    m_platform.shell.OpenUrl(
-        m_platform.settings.GetProfileString("Option", "homepage", kDefaultHomepage));
+    m_platform.shell.OpenUrl(HomepageAddress(m_platform.settings));
 }
 
 void CMainDlg::OnHelpCommand() {}

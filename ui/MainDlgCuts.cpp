@@ -15,15 +15,21 @@ constexpr std::size_t kSecondsTextCapacity = 32;
 
 }  // namespace
 
+bool CMainDlg::ShareExtentsSetting() {
+    // Off unless set: sharing adds a JUNK chunk to each piece's header.
+    return m_platform.settings.GetProfileString("Option", kShareExtentsSetting,
+                                                kShareExtentsDefault) == "1";
+}
+
 FolderSource CMainDlg::OutputFolderReader() {
     return [this] {
-        m_strOutputFolder = m_pDlg->GetItemText(res::IDC_OUTPUT_FOLDER);
+        m_strOutputFolder = m_pView->Text(MainField::OutputFolder);
         return m_strOutputFolder;
     };
 }
 
 void CMainDlg::OnSplitBySample() {
-    CWindowReporter reporter(m_platform.boxes, Handle());
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
     if (m_strTitle.empty()) {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
@@ -38,6 +44,7 @@ void CMainDlg::OnSplitBySample() {
     request.startSeconds = HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond);
     request.endSeconds = HmsToSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond);
     request.outputPath = m_strOutputFile;
+    request.shareExtents = ShareExtentsSetting();
     RunRangeCut(request, reporter);
 }
 
@@ -47,12 +54,13 @@ void CMainDlg::OnSplitBySize() {
     }
     UpdateData(true);
 
-    CWindowReporter reporter(m_platform.boxes, Handle());
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
     EqualPartsRequest request;
     request.sourcePath = m_szSourcePath;
     request.layout = m_layout;
     request.count = m_nSplitCount;
     request.outputFolder = OutputFolderReader();
+    request.shareExtents = ShareExtentsSetting();
     RunEqualPartsSplit(request, reporter);
 }
 
@@ -60,17 +68,18 @@ void CMainDlg::OnSplitByTime() {
     if (m_nTotalSeconds == 0 || m_szSourcePath.empty()) {
         return;
     }
-    const std::string text = m_pDlg->GetItemText(res::IDC_SPLIT_SECONDS);
+    const std::string text = m_pView->Text(MainField::SplitSeconds);
     m_nSplitSeconds =
         ParseLeadingInteger(std::string_view(text).substr(0, kSecondsTextCapacity - 1));
 
-    CWindowReporter reporter(m_platform.boxes, Handle());
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
     FixedLengthRequest request;
     request.sourcePath = m_szSourcePath;
     request.layout = m_layout;
     request.totalSeconds = m_nTotalSeconds;
     request.pieceSeconds = m_nSplitSeconds;
     request.outputFolder = OutputFolderReader();
+    request.shareExtents = ShareExtentsSetting();
     RunFixedLengthSplit(request, reporter);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/Messages.h"
 #include "player/MediaPlayer.h"
@@ -34,11 +35,33 @@ std::string FormatTitle(const std::string& fileTitle, int totalSeconds) {
     return fileTitle + length;
 }
 
+// Integer or float PCM is handed to the player as its sample bytes and format: GStreamer's WAV
+// parser stops at 2 GiB of sample data, and these bytes play as they are. Other formats go
+// through the parser and their decoders.
+std::optional<RawPcmSource> RawSourceOf(const WavLayout& layout) {
+    if (!IsPcmLayout(layout) || layout.nHeaderSize <= 0) {
+        return std::nullopt;
+    }
+    const std::int64_t end = layout.nDataEnd >= 0 ? layout.nDataEnd : layout.nFileSize;
+    if (end < layout.nHeaderSize || layout.nBlockAlign <= 0 || layout.nBlockAlign > 0xFFFF) {
+        return std::nullopt;
+    }
+    RawPcmSource source;
+    source.dataStart = static_cast<std::uint64_t>(layout.nHeaderSize);
+    source.dataEnd = static_cast<std::uint64_t>(end);
+    source.formatTag = layout.nFormatTag == kFormatFloat ? kWaveFormatIeeeFloat : kWaveFormatPcm;
+    source.channels = layout.nChannels;
+    source.sampleRate = layout.nSampleRate;
+    source.bitsPerSample = layout.nBitsPerSample;
+    source.blockAlign = static_cast<std::uint16_t>(layout.nBlockAlign);
+    return source;
+}
+
 }  // namespace
 
 void CMainDlg::OnOpenWav() {
     FileChooserRequest request;
-    request.owner = Handle();
+    request.owner = OwnerWindow();
     request.title = kOpenTitle;
     request.filterName = kWavFilterName;
     request.filterPattern = kWavFilterPattern;
@@ -55,6 +78,10 @@ void CMainDlg::OpenSourceFile(const std::string& path) {
     OpenSourceFile(path, slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+void CMainDlg::OnFileDropped(const std::string& path) {
+    OpenSourceFile(path);
+}
+
 void CMainDlg::OnOpenStartupFile() {
     if (!m_app.m_strStartupFile.empty()) {
         OpenSourceFile(m_app.m_strStartupFile);
@@ -64,7 +91,7 @@ void CMainDlg::OnOpenStartupFile() {
 void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTitle) {
     // The new file is measured into locals: the members still describe the open file, which stays
     // fully open (path, layout, length, title and player) when any step below fails.
-    CWindowReporter reporter(m_platform.boxes, Handle());
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     WavLayout layout;
     if (!ReadWavLayout(path, layout, reporter)) {
         return;  // it has shown why
@@ -87,7 +114,7 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
 
     // The new player opens while the old one still plays; the old one goes only once the new one
     // is ready.
-    std::unique_ptr<CMediaPlayer> player = CreatePlayer(path);
+    std::unique_ptr<CMediaPlayer> player = CreatePlayer(path, layout);
     if (!player) {
         // The player has shown why. With no file open the window ends up as after a close: no
         // player and the slider at 0.
@@ -126,9 +153,11 @@ bool CMainDlg::QueryTotalTime(const std::string& path, const WavLayout& layout,
     return true;
 }
 
-std::unique_ptr<CMediaPlayer> CMainDlg::CreatePlayer(const std::string& path) {
+std::unique_ptr<CMediaPlayer> CMainDlg::CreatePlayer(const std::string& path,
+                                                     const WavLayout& layout) {
     auto player = std::make_unique<CMediaPlayer>(m_platform, *this);
     player->m_szFileName = path;
+    player->m_rawSource = RawSourceOf(layout);
     if (!player->Open()) {
         return nullptr;  // Open has closed it again
     }
@@ -145,7 +174,7 @@ void CMainDlg::OnCloseFile() {
     m_nEndHour = 0;
     m_nEndMinute = 0;
     m_nEndSecond = 0;
-    m_pDlg->SetItemText(res::IDC_POSITION, "00:00:00");
+    m_pView->SetText(MainField::Position, "00:00:00");
     UpdateData(false);
 }
 
@@ -164,7 +193,7 @@ void CMainDlg::OnPreviewCloseRequested() {
     // closing the file destroys it.
     std::weak_ptr<CMainDlg*> weak = m_self;
     m_platform.events.Post([weak] {
-        if (auto self = weak.lock(); self && (*self)->m_pDlg) {
+        if (auto self = weak.lock(); self && (*self)->m_pView) {
             (*self)->OnCloseFile();
         }
     });
@@ -174,8 +203,8 @@ bool CMainDlg::DestroyPlayer() {
     ReleasePlayer();
     m_nSliderPos = 0;
     m_sliderSeek.SetPos(0);
-    // Without erasing: the next paint refreshes the position readout.
-    m_pDlg->Invalidate(false);
+    // The next paint refreshes the position readout.
+    m_pView->Invalidate();
     return true;
 }
 

@@ -7,10 +7,15 @@
 #include "res/Resources.h"
 #include "ui/MainApp.h"
 #include "ui/MainDlg.h"
+#include "ui/WindowReporter.h"
 
 namespace korvane {
 
 namespace {
+
+constexpr const char* kNoSoundOutput =
+    "No sound output was found, so playback is silent.\n"
+    "The position and the seek slider still follow it.";
 
 struct Clock {
     int hours = 0;
@@ -40,42 +45,48 @@ std::string FormatClock(const Clock& clock) {
 
 void CMainDlg::UpdatePosition() {
     // While the left button is held on the slider, the thumb stays under the mouse.
-    if (m_app.m_bTracking == 1) {
+    if (m_sliderSeek.IsTracking()) {
         return;
     }
     if (!m_pPlayer) {
-        m_pDlg->SetItemText(res::IDC_POSITION, FormatClock(Clock{}));
+        m_pView->SetText(MainField::Position, FormatClock(Clock{}));
         return;
     }
     // The player's cached values: the graph itself is not asked.
     const std::int64_t pos = m_pPlayer->GetCurrentPos();
     const std::int64_t stop = m_pPlayer->GetStopPos();
-    m_pDlg->SetItemText(res::IDC_POSITION, FormatClock(ClockOf(pos)));
+    m_pView->SetText(MainField::Position, FormatClock(ClockOf(pos)));
     m_nSliderPos = CSeekSlider::PosFromTime(pos, stop);
     m_sliderSeek.SetPos(m_nSliderPos);
 }
 
 Rect CMainDlg::OwnerWindowRect() const {
-    Rect rect;
-    m_platform.windows.GetWindowRect(Handle(), rect);
-    return rect;
+    return m_pView ? m_pView->OuterRect() : Rect{};
 }
 
 void CMainDlg::OnPositionTick() {
     // Nothing is shown once the window is gone.
-    if (m_pDlg) {
+    if (m_pView) {
         UpdatePosition();
     }
 }
 
 void CMainDlg::InvalidateOwner() {
-    if (m_pDlg) {
-        m_pDlg->Invalidate(true);
+    if (m_pView) {
+        m_pView->Invalidate();
     }
 }
 
 void CMainDlg::UpdateOwner() {
-    m_platform.windows.UpdateWindow(Handle());
+    if (m_pView) {
+        m_pView->UpdateNow();
+    }
+}
+
+void CMainDlg::StackOwner(WindowStacking stacking) {
+    if (m_pView) {
+        m_pView->SetStacking(stacking);
+    }
 }
 
 bool CMainDlg::SeekToSliderPos(int p) {
@@ -93,8 +104,14 @@ bool CMainDlg::SeekToSliderPos(int p) {
 }
 
 void CMainDlg::OnPlay() {
-    if (m_pPlayer) {
-        m_pPlayer->Play();
+    if (!m_pPlayer) {
+        return;
+    }
+    m_pPlayer->Play();
+    // Silent playback looks like a fault; the first time it happens in a run, say why.
+    if (!m_app.m_bToldNoSoundOutput && m_pPlayer->PlaysSilently()) {
+        m_app.m_bToldNoSoundOutput = true;
+        CWindowReporter(m_platform.boxes, OwnerWindow()).ApplicationBox(kNoSoundOutput);
     }
 }
 
@@ -129,18 +146,17 @@ void CMainDlg::OnEndTime() {
     CapturePosition(m_nEndHour, m_nEndMinute, m_nEndSecond);
 }
 
-void CMainDlg::OnReleasedCaptureSeek(NotifyHeader* /*header*/, std::intptr_t* result) {
+void CMainDlg::OnReleasedCaptureSeek() {
     // Only the release of the mouse capture seeks; keyboard moves of the thumb do not.
     m_nSliderPos = m_sliderSeek.GetPos();
     SeekToSliderPos(m_nSliderPos);
-    *result = 0;
 }
 
-void CMainDlg::OnSeekButtonDown(NotifyHeader* /*header*/, std::intptr_t* /*result*/) {
+void CMainDlg::OnSeekButtonDown() {
     m_sliderSeek.OnLButtonDown();
 }
 
-void CMainDlg::OnSeekButtonUp(NotifyHeader* /*header*/, std::intptr_t* /*result*/) {
+void CMainDlg::OnSeekButtonUp() {
     m_sliderSeek.OnLButtonUp();
 }
 

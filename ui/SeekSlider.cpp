@@ -3,36 +3,15 @@
 #include <algorithm>
 #include <limits>
 
-#include "ui/MainApp.h"
-
 namespace korvane {
 
-void CSeekSlider::Attach(DialogWindow* dialog, int id) {
-    m_pDlg = dialog;
-    m_nId = id;
-}
-
-void CSeekSlider::OnLButtonDown() {
-    m_app.m_bTracking = 1;
-    if (m_pDlg != nullptr) {
-        m_pDlg->InvalidateItem(m_nId, true);
-    }
-}
-
-void CSeekSlider::OnLButtonUp() {
-    m_app.m_bTracking = 0;
-    if (m_pDlg != nullptr) {
-        m_pDlg->InvalidateItem(m_nId, true);
-    }
-}
-
 int CSeekSlider::GetPos() const {
-    return m_pDlg != nullptr ? m_pDlg->GetPos(m_nId) : 0;
+    return m_pView != nullptr ? m_pView->SeekPos() : 0;
 }
 
 void CSeekSlider::SetPos(int pos) {
-    if (m_pDlg != nullptr) {
-        m_pDlg->SetPos(m_nId, pos, true);
+    if (m_pView != nullptr) {
+        m_pView->SetSeekPos(pos);
     }
 }
 

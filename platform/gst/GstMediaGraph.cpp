@@ -1,5 +1,7 @@
 #include "platform/gst/GstMediaGraph.h"
 
+#include <gst/video/video.h>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -7,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gst/GstAudioOutput.h"
+#include "platform/gst/GstRawPcmSource.h"
 #include "platform/gst/GstRuntime.h"
 
 namespace korvane {
@@ -24,6 +28,13 @@ constexpr std::int64_t kNsPerUnit = 100;
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
 constexpr const char* kVolumeName = "korvane-volume";
 
+// What the appsink's callbacks hold: the frame slot and the loop that the paint is posted to. The
+// appsink frees it with itself.
+struct FrameLink {
+    std::shared_ptr<GstMediaGraph::FrameSlot> slot;
+    EventLoop* events;
+};
+
 bool IsRegularFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -35,10 +46,18 @@ GstMediaGraph::GstMediaGraph(EventLoop& events, std::string audioSinkDescription
                              MediaCallbacks callbacks)
     : m_events(events),
       m_audioSinkDescription(std::move(audioSinkDescription)),
-      m_callbacks(std::make_shared<const MediaCallbacks>(std::move(callbacks))) {}
+      m_callbacks(std::make_shared<const MediaCallbacks>(std::move(callbacks))),
+      m_frames(std::make_shared<FrameSlot>()) {}
 
 GstMediaGraph::~GstMediaGraph() {
+    m_frames->sink = nullptr;  // a paint still on its way finds no one to paint for
     ReleasePipeline();
+}
+
+GstMediaGraph::FrameSlot::~FrameSlot() {
+    if (newest != nullptr) {
+        gst_sample_unref(newest);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -65,7 +84,28 @@ bool GstMediaGraph::RenderFile(const std::string& path) {
     return false;
 }
 
-bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing) {
+// Sample bytes handed over directly: the parser, which reads the header's 32-bit sizes, is left
+// out of the way.
+bool GstMediaGraph::RenderRawPcm(const std::string& path, const RawPcmSource& source) {
+    if (m_pipeline != nullptr) {
+        return false;  // one file per graph
+    }
+    if (!IsRegularFile(path)) {
+        return false;
+    }
+    const std::shared_ptr<gst::RawPcmFeeder> feeder = gst::RawPcmFeeder::Open(path, source);
+    if (!feeder) {
+        return RenderFile(path);
+    }
+    if (feeder->Duration() == 0) {
+        return false;  // not one whole frame
+    }
+    bool lengthMissing = false;
+    return TryRender("appsrc://", lengthMissing, feeder);
+}
+
+bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing,
+                              const std::shared_ptr<gst::RawPcmFeeder>& rawFeeder) {
     {
         std::lock_guard lock(m_mutex);
         m_errorSeen = false;
@@ -75,6 +115,9 @@ bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing) {
         return false;
     }
     g_object_set(m_pipeline, "uri", uri.c_str(), nullptr);
+    if (rawFeeder) {
+        gst::RawPcmFeeder::ConnectTo(m_pipeline, rawFeeder);
+    }
     ApplyVolume();
 
     // Cue the file: PAUSED makes every sink hold its first buffer. An error on the bus, a preroll
@@ -96,6 +139,14 @@ bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing) {
     m_durationNs = duration;
     m_lastPositionNs = 0;
     m_rate = 1.0;
+
+    GstElement* audioSink = nullptr;
+    g_object_get(m_pipeline, "audio-sink", &audioSink, nullptr);
+    m_audioOutput =
+        gst::PlaysIntoFallbackSink(audioSink) ? AudioOutput::Silent : AudioOutput::Device;
+    if (audioSink != nullptr) {
+        gst_object_unref(audioSink);
+    }
 
     gint videoStreams = 0;
     g_object_get(m_pipeline, "n-video", &videoStreams, nullptr);
@@ -159,6 +210,12 @@ bool GstMediaGraph::BuildPipeline() {
     g_object_set(m_videoSink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE,
                  "wait-on-eos", FALSE, "emit-signals", FALSE, nullptr);
     gst_caps_unref(caps);
+    GstAppSinkCallbacks frameCallbacks{};
+    frameCallbacks.new_preroll = &GstMediaGraph::OnNewPreroll;
+    frameCallbacks.new_sample = &GstMediaGraph::OnNewSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(m_videoSink), &frameCallbacks,
+                               new FrameLink{m_frames, &m_events},
+                               [](gpointer link) { delete static_cast<FrameLink*>(link); });
     g_object_set(m_pipeline, "video-sink", m_videoSink, nullptr);
     return true;
 }
@@ -172,6 +229,14 @@ void GstMediaGraph::ReleasePipeline() {
     if (m_pipeline != nullptr) {
         // NULL stops and joins every streaming thread.
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    }
+    {
+        // A frame of this pipeline that was never painted goes with it.
+        std::lock_guard lock(m_frames->mutex);
+        if (m_frames->newest != nullptr) {
+            gst_sample_unref(m_frames->newest);
+            m_frames->newest = nullptr;
+        }
     }
     if (m_bus != nullptr) {
         gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);  // frees m_busLink
@@ -192,6 +257,7 @@ void GstMediaGraph::ReleasePipeline() {
         m_pipeline = nullptr;
     }
     m_hasVideo = false;
+    m_audioOutput = AudioOutput::Device;
     m_durationNs = 0;
     m_lastPositionNs = 0;
     m_videoWidth = 0;
@@ -360,9 +426,84 @@ std::optional<VideoSize> GstMediaGraph::GetVideoSize() {
     return VideoSize{std::max(m_videoWidth, 0), std::max(m_videoHeight, 0)};
 }
 
-// The newest frame waits in the appsink; painting it is up to the preview window that takes it.
 void GstMediaGraph::SetVideoSink(VideoSink* sink) {
-    m_frameSink = sink;
+    m_frames->sink = sink;
+}
+
+GstFlowReturn GstMediaGraph::OnNewPreroll(GstAppSink* appsink, gpointer link) {
+    // The first frame after opening or seeking shows while the video is paused.
+    const auto* frameLink = static_cast<const FrameLink*>(link);
+    if (GstSample* sample = gst_app_sink_pull_preroll(appsink)) {
+        KeepNewest(frameLink->slot, sample, *frameLink->events);
+    }
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn GstMediaGraph::OnNewSample(GstAppSink* appsink, gpointer link) {
+    const auto* frameLink = static_cast<const FrameLink*>(link);
+    if (GstSample* sample = gst_app_sink_pull_sample(appsink)) {
+        KeepNewest(frameLink->slot, sample, *frameLink->events);
+    }
+    return GST_FLOW_OK;
+}
+
+// Streaming thread: never waits for the user-interface thread. The sample keeps the decoded
+// buffer alive until it is painted (or dropped); nothing is copied here.
+void GstMediaGraph::KeepNewest(const std::shared_ptr<FrameSlot>& slot, GstSample* sample,
+                               EventLoop& events) {
+    GstSample* stale = nullptr;
+    bool post = false;
+    {
+        std::lock_guard lock(slot->mutex);
+        stale = std::exchange(slot->newest, sample);
+        post = !std::exchange(slot->paintPosted, true);
+    }
+    if (stale != nullptr) {
+        gst_sample_unref(stale);
+    }
+    if (post) {
+        std::weak_ptr<FrameSlot> weak = slot;
+        events.Post([weak] {
+            if (const std::shared_ptr<FrameSlot> alive = weak.lock()) {
+                PaintNewest(alive);
+            }
+        });
+    }
+}
+
+// User-interface thread: the sink gets the buffer's own bytes, mapped for the call.
+void GstMediaGraph::PaintNewest(const std::shared_ptr<FrameSlot>& slot) {
+    GstSample* sample = nullptr;
+    {
+        std::lock_guard lock(slot->mutex);
+        sample = std::exchange(slot->newest, nullptr);
+        slot->paintPosted = false;
+    }
+    if (sample == nullptr) {
+        return;
+    }
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstVideoInfo info;
+    if (slot->sink != nullptr && caps != nullptr && buffer != nullptr &&
+        gst_video_info_from_caps(&info, caps)) {
+        GstVideoFrame mapped;
+        if (gst_video_frame_map(&mapped, &info, buffer, GST_MAP_READ)) {
+            const int width = GST_VIDEO_FRAME_WIDTH(&mapped);
+            const int height = GST_VIDEO_FRAME_HEIGHT(&mapped);
+            const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, 0);
+            const auto* pixels =
+                static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped, 0));
+            VideoFrame frame;
+            frame.size = VideoSize{width, height};
+            frame.stride = stride;
+            frame.pixels = std::span<const std::uint8_t>(
+                pixels, static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+            slot->sink->ShowFrame(frame);
+            gst_video_frame_unmap(&mapped);
+        }
+    }
+    gst_sample_unref(sample);
 }
 
 // The native size is the decoded stream's size with its pixel aspect applied: wide pixels widen

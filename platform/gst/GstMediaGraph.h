@@ -3,10 +3,13 @@
 // One media session on GStreamer: a playbin whose audio goes to the configured sink and whose
 // video frames go to an appsink.
 //
-// Threads: everything runs on the user-interface thread except the bus's sync handler, which
-// GStreamer calls on its streaming threads. That handler only notes an error (guarded by a mutex)
-// and posts the end-of-stream and error callbacks through the event loop.
+// Threads: everything runs on the user-interface thread except the bus's sync handler and the
+// appsink's callbacks, which GStreamer calls on its streaming threads. The bus handler only notes
+// an error (guarded by a mutex) and posts the end-of-stream and error callbacks through the event
+// loop. The appsink's callbacks only put the newest frame into a shared slot (guarded by its
+// mutex) and post one call that paints it; a frame not painted yet is dropped for a newer one.
 
+#include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
 #include <cstdint>
@@ -20,6 +23,10 @@
 
 namespace korvane {
 
+namespace gst {
+class RawPcmFeeder;
+}
+
 class GstMediaGraph final : public MediaSession {
   public:
     // GStreamer must be initialised (GstMediaGraphFactory does it). The callbacks are posted
@@ -32,10 +39,25 @@ class GstMediaGraph final : public MediaSession {
 
     // Builds the playback chain for the file and cues it; false when it cannot be played.
     bool RenderFile(const std::string& path);
+    // As RenderFile, but plays the source's sample bytes from the file at path as they are, with
+    // the format given, without reading the file's header; a format that cannot be played that
+    // way is rendered as RenderFile(path) would.
+    bool RenderRawPcm(const std::string& path, const RawPcmSource& source);
 
     // The appsink that receives the video frames (BGRx, newest one kept, older ones dropped), or
     // nullptr before a successful RenderFile or when the file has no video. Owned by the graph.
     GstElement* VideoAppSink() const { return m_hasVideo ? m_videoSink : nullptr; }
+
+    // What the streaming threads leave for the user-interface thread: the newest frame not yet
+    // painted, and whether a call to paint it is on its way. The sink is user-interface thread
+    // only.
+    struct FrameSlot {
+        ~FrameSlot();
+        std::mutex mutex;
+        GstSample* newest = nullptr;
+        bool paintPosted = false;
+        VideoSink* sink = nullptr;
+    };
 
     // MediaSession
     bool Play() override;
@@ -48,6 +70,7 @@ class GstMediaGraph final : public MediaSession {
     bool SetVolume(long hundredthsOfDecibel) override;
     std::optional<VideoSize> GetVideoSize() override;
     void SetVideoSink(VideoSink* sink) override;
+    AudioOutput GetAudioOutput() override { return m_audioOutput; }
 
   private:
     // What the bus's sync handler holds: the graph, until the graph lets go of its pipeline. The
@@ -61,10 +84,18 @@ class GstMediaGraph final : public MediaSession {
     // Posts one of the callbacks (any thread); it runs only while the graph exists.
     void PostCallback(std::function<void()> MediaCallbacks::*which);
     bool ErrorSeen();
+    // The appsink's callbacks (streaming threads) and the posted call that paints (UI thread).
+    static GstFlowReturn OnNewPreroll(GstAppSink* appsink, gpointer slot);
+    static GstFlowReturn OnNewSample(GstAppSink* appsink, gpointer slot);
+    static void KeepNewest(const std::shared_ptr<FrameSlot>& slot, GstSample* sample,
+                           EventLoop& events);
+    static void PaintNewest(const std::shared_ptr<FrameSlot>& slot);
 
     // Builds the pipeline for uri and cues it; releases it again when the file cannot be played.
     // lengthMissing: it was read without an error, but its length is unknown or zero.
-    bool TryRender(const std::string& uri, bool& lengthMissing);
+    // rawFeeder, when given, supplies the sample bytes for the URI "appsrc://".
+    bool TryRender(const std::string& uri, bool& lengthMissing,
+                   const std::shared_ptr<gst::RawPcmFeeder>& rawFeeder = nullptr);
     bool BuildPipeline();
     void ReleasePipeline();
     // A flushing seek to positionNs at rate; waits a little for the pipeline to settle.
@@ -86,13 +117,15 @@ class GstMediaGraph final : public MediaSession {
     GstBus* m_bus = nullptr;
     BusLink* m_busLink = nullptr;  // owned by the bus's sync handler
     bool m_hasVideo = false;
+    AudioOutput m_audioOutput = AudioOutput::Device;
     std::int64_t m_durationNs = 0;
     std::int64_t m_lastPositionNs = 0;
     double m_rate = 1.0;
     double m_volume = 1.0;  // linear, as the volume element takes it
     int m_videoWidth = 0;
     int m_videoHeight = 0;
-    VideoSink* m_frameSink = nullptr;
+    // Shared with the appsink's callbacks and the calls that paint; a new one per pipeline.
+    std::shared_ptr<FrameSlot> m_frames;
 
     // Shared with GStreamer's threads, under m_mutex.
     std::mutex m_mutex;

@@ -25,10 +25,12 @@ GstMediaGraphFactory::GstMediaGraphFactory(EventLoop& events, std::string audioS
     gst::EnsureInitialized();
 }
 
-std::unique_ptr<MediaSession> GstMediaGraphFactory::Open(const std::string& path,
+std::unique_ptr<MediaSession> GstMediaGraphFactory::Open(const MediaSource& source,
                                                          MediaCallbacks callbacks) {
     auto graph = std::make_unique<GstMediaGraph>(m_events, m_audioSink, std::move(callbacks));
-    if (!graph->RenderFile(path)) {
+    const bool rendered = source.samples ? graph->RenderRawPcm(source.path, *source.samples)
+                                         : graph->RenderFile(source.path);
+    if (!rendered) {
         return nullptr;
     }
     return graph;

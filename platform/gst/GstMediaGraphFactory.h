@@ -19,7 +19,8 @@ class GstMediaGraphFactory final : public MediaBackend {
     // "fakesink sync=true". Initialises GStreamer on first use.
     explicit GstMediaGraphFactory(EventLoop& events, std::string audioSink = "autoaudiosink");
 
-    std::unique_ptr<MediaSession> Open(const std::string& path, MediaCallbacks callbacks) override;
+    std::unique_ptr<MediaSession> Open(const MediaSource& source,
+                                       MediaCallbacks callbacks) override;
     // Asks GstDiscoverer; nothing is kept after it returns.
     std::optional<std::int64_t> MeasureLength(const std::string& path) override;
 

@@ -11,6 +11,10 @@ void EnsureInitialized() {
     std::call_once(once, [] { gst_init(nullptr, nullptr); });
 }
 
+void ShutDown() {
+    gst_deinit();
+}
+
 std::vector<std::string> FileUris(const std::string& path) {
     GError* error = nullptr;
     gchar* uri = gst_filename_to_uri(path.c_str(), &error);

@@ -8,6 +8,11 @@ namespace korvane::gst {
 // Initialises GStreamer once per process; later calls do nothing.
 void EnsureInitialized();
 
+// Frees GStreamer's process-wide state, so that a leak checker (GStreamer's leaks tracer among
+// them) reports what is still alive. For the end of a checking program only: nothing of
+// GStreamer may be used afterwards, and it cannot be initialised again.
+void ShutDown();
+
 // The URIs to try, in order, for a local file: file:// first, then pushfile://, which reads the
 // same file in push mode. In pull mode, wavparse (1.22 as built here) also reads the chunks after
 // the sample data, and an incomplete one there (the pad byte after an odd-sized data chunk is

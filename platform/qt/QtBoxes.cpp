@@ -4,18 +4,49 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 
-#include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/QtMainWindow.h"
 
 namespace korvane::qt {
 
 namespace {
 
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+class QtProgressBox final : public ProgressBox {
+  public:
+    QtProgressBox(QWidget* parent, std::string_view caption) : dialog_(parent) {
+        dialog_.setWindowTitle(ToQString(caption));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setRange(0, 100);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setMinimumDuration(0);  // the caller decides when work is long enough to show
+        dialog_.setValue(0);
+        dialog_.show();
+        QCoreApplication::processEvents();
+    }
+
+    void Update(std::string_view text, int percent) override {
+        dialog_.setLabelText(ToQString(text));
+        dialog_.setValue(percent);
+        QCoreApplication::processEvents();
+    }
+
+    bool CancelPressed() override {
+        QCoreApplication::processEvents();
+        return dialog_.wasCanceled();
+    }
+
+  private:
+    QProgressDialog dialog_;
+};
 
 }  // namespace
+
+std::unique_ptr<ProgressBox> QtBoxes::OpenProgressBox(const Window* owner,
+                                                      std::string_view caption) {
+    return std::make_unique<QtProgressBox>(WidgetOf(owner), caption);
+}
 
 QtBoxes::~QtBoxes() {
     while (waitCount_ > 0) {
@@ -23,9 +54,9 @@ QtBoxes::~QtBoxes() {
     }
 }
 
-BoxResult QtBoxes::ShowBox(WindowHandle owner, std::string_view text, std::string_view caption,
+BoxResult QtBoxes::ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                            BoxButtons buttons, BoxIcon icon) {
-    QWidget* parent = owner != kNoWindow ? windows_.Widget(owner) : nullptr;
+    QWidget* parent = WidgetOf(owner);
     QMessageBox box(parent);
     box.setWindowTitle(ToQString(caption));
     box.setTextFormat(Qt::PlainText);  // paths and names are shown as they are

@@ -4,25 +4,28 @@
 
 namespace korvane::qt {
 
-class QtWindowSystem;
-
-// Message boxes as QMessageBox, owned by the window of the owner handle; the wait cursor as an
+// Message boxes as QMessageBox, owned by the owner window; the wait cursor as an
 // override cursor.
 class QtBoxes : public Boxes {
   public:
-    explicit QtBoxes(const QtWindowSystem& windows) : windows_(windows) {}
+    QtBoxes() = default;
+    QtBoxes(const QtBoxes&) = delete;
+    QtBoxes& operator=(const QtBoxes&) = delete;
     ~QtBoxes() override;
 
-    BoxResult ShowBox(WindowHandle owner, std::string_view text, std::string_view caption,
+    BoxResult ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                       BoxButtons buttons, BoxIcon icon) override;
     std::string ApplicationName() const override;
+    // A window-modal QProgressDialog; its updates process pending events, so that the windows
+    // paint and Cancel can be pressed while the work runs.
+    std::unique_ptr<ProgressBox> OpenProgressBox(const Window* owner,
+                                                 std::string_view caption) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 
     int WaitCursorCount() const { return waitCount_; }
 
   private:
-    const QtWindowSystem& windows_;
     int waitCount_ = 0;
 };
 

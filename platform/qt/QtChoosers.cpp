@@ -8,15 +8,11 @@
 #include <QUrl>
 
 #include "korvane/Version.h"
-#include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/QtMainWindow.h"
 
 namespace korvane::qt {
 
 namespace {
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::optional<ChosenFile> ToChosen(const QString& path) {
     if (path.isEmpty()) {
@@ -64,22 +60,22 @@ QString QtChoosers::StartPathOf(const FileChooserRequest& request) {
 }
 
 std::optional<ChosenFile> QtChoosers::ChooseFileToOpen(const FileChooserRequest& request) {
-    QWidget* parent = windows_.Widget(request.owner);
+    QWidget* parent = WidgetOf(request.owner);
     return ToChosen(QFileDialog::getOpenFileName(parent, ToQString(request.title),
                                                  StartPathOf(request), FilterOf(request)));
 }
 
 std::optional<ChosenFile> QtChoosers::ChooseFileToSave(const FileChooserRequest& request) {
-    QWidget* parent = windows_.Widget(request.owner);
+    QWidget* parent = WidgetOf(request.owner);
     return ToChosen(QFileDialog::getSaveFileName(parent, ToQString(request.title),
                                                  StartPathOf(request), FilterOf(request), nullptr,
                                                  QFileDialog::DontConfirmOverwrite));
 }
 
-std::optional<std::string> QtChoosers::ChooseFolder(WindowHandle owner, std::string_view title) {
-    QWidget* parent = windows_.Widget(owner);
-    QString folder = QFileDialog::getExistingDirectory(parent, ToQString(title), QString(),
-                                                       QFileDialog::ShowDirsOnly);
+std::optional<std::string> QtChoosers::ChooseFolder(const Window* owner, std::string_view title,
+                                                    std::string_view initialFolder) {
+    QString folder = QFileDialog::getExistingDirectory(
+        WidgetOf(owner), ToQString(title), ToQString(initialFolder), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) {
         return std::nullopt;
     }

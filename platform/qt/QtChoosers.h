@@ -6,24 +6,18 @@
 
 namespace korvane::qt {
 
-class QtWindowSystem;
-
 // The desktop's file and folder choosers through QFileDialog.
 class QtChoosers : public Choosers {
   public:
-    explicit QtChoosers(const QtWindowSystem& windows) : windows_(windows) {}
-
     std::optional<ChosenFile> ChooseFileToOpen(const FileChooserRequest& request) override;
     std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest& request) override;
-    std::optional<std::string> ChooseFolder(WindowHandle owner, std::string_view title) override;
+    std::optional<std::string> ChooseFolder(const Window* owner, std::string_view title,
+                                            std::string_view initialFolder) override;
 
     // "name (pattern)" for QFileDialog; a pattern already in the name's parentheses is replaced.
     static QString FilterOf(const FileChooserRequest& request);
     // Where the chooser starts: the initial name (when it is not a pattern) in the initial folder.
     static QString StartPathOf(const FileChooserRequest& request);
-
-  private:
-    const QtWindowSystem& windows_;
 };
 
 // Opening addresses and files with the desktop's default handler.

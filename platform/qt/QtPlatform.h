@@ -3,16 +3,15 @@
 #include "platform/Platform.h"
 #include "platform/qt/QtBoxes.h"
 #include "platform/qt/QtChoosers.h"
-#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPreviewView.h"
 #include "platform/qt/QtSettings.h"
-#include "platform/qt/QtWindowSystem.h"
 
 namespace korvane::qt {
 
-// The program's platform on Qt Widgets: boxes, choosers, shell, settings, windows, dialogs and
-// preview windows, with the event loop and the media backend given by the caller. Needs a
-// QApplication that outlives it.
+// The program's platform on Qt Widgets: boxes, choosers, shell, settings, the main window, the
+// About box and preview windows, with the event loop and the media backend given by the caller.
+// Needs a QApplication that outlives it.
 class QtPlatform {
   public:
     QtPlatform(EventLoop& events, MediaBackend& media);
@@ -20,15 +19,13 @@ class QtPlatform {
     QtPlatform& operator=(const QtPlatform&) = delete;
 
     Platform& platform() { return platform_; }
-    QtWindowSystem& windows() { return windows_; }
 
   private:
-    QtWindowSystem windows_;
     QtBoxes boxes_;
     QtChoosers choosers_;
     QtShell shell_;
     QtSettingsStore settings_;
-    QtDialogFactory dialogs_;
+    QtWindowFactory windows_;
     QtPreviewViews previews_;
     Platform platform_;
 };

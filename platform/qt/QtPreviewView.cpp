@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/qt/QtIcons.h"
+#include "platform/qt/QtStacking.h"
 #include "res/Resources.h"
 
 namespace korvane::qt {
@@ -72,12 +73,52 @@ class PreviewWidget : public QWidget {
     void Place(const Rect& rect) {
         if (!isVisible()) {
             placedUnshown_ = rect;
+            clientUnshown_.reset();
         }
         // An empty or inverted rectangle gives a window of no size at its left and top.
         const QMargins margins = FrameMarginsOf(this);
         const int width = std::max(0, rect.Width() - margins.left() - margins.right());
         const int height = std::max(0, rect.Height() - margins.top() - margins.bottom());
+        // The user cannot size the window: it has the size of its video.
+        setFixedSize(width, height);
         setGeometry(rect.left + margins.left(), rect.top + margins.top(), width, height);
+    }
+
+    // Keeps the outer top-left corner; asked for before the first show, it is done again once
+    // the window system has given the window its real frame.
+    void SetClientSize(int width, int height) {
+        const QMargins margins = FrameMarginsOf(this);
+        const Rect outer = ToRect(geometry().marginsAdded(margins));
+        Place(Rect{outer.left, outer.top, outer.left + width + margins.left() + margins.right(),
+                   outer.top + height + margins.top() + margins.bottom()});
+        if (!isVisible()) {
+            clientUnshown_ = QSize(width, height);
+        }
+    }
+
+    // Lifts the fixed size for the window system's full screen, which sizes the window itself.
+    void EnterFullScreen() {
+        QScreen* primary = QGuiApplication::primaryScreen();
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // Window managers make a window full screen on the screen it is on.
+        if (primary != nullptr && windowHandle() != nullptr &&
+            windowHandle()->screen() != primary) {
+            windowHandle()->setScreen(primary);
+            move(primary->geometry().topLeft());
+        }
+        showFullScreen();
+    }
+
+    void LeaveFullScreen() {
+        if (isFullScreen()) {
+            showNormal();
+        }
+    }
+
+    void SetVideoRect(const std::optional<Rect>& placement) {
+        videoRect_ = placement;
+        update();
     }
 
     void SetFrame(const VideoFrame& frame) {
@@ -98,15 +139,23 @@ class PreviewWidget : public QWidget {
         QWidget::showEvent(event);
         if (placedUnshown_) {
             const Rect rect = *placedUnshown_;
+            const std::optional<QSize> client = clientUnshown_;
             placedUnshown_.reset();
+            clientUnshown_.reset();
             Place(rect);
+            if (client) {
+                SetClientSize(client->width(), client->height());
+            }
         }
     }
     void paintEvent(QPaintEvent* event) override {
         QWidget::paintEvent(event);
         if (!image_.isNull()) {
             QPainter painter(this);
-            painter.drawImage(rect(), image_);
+            const QRect target = videoRect_ ? QRect(videoRect_->left, videoRect_->top,
+                                                    videoRect_->Width(), videoRect_->Height())
+                                            : rect();
+            painter.drawImage(target, image_);
         }
     }
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -145,6 +194,8 @@ class PreviewWidget : public QWidget {
   private:
     PreviewCallbacks callbacks_;
     std::optional<Rect> placedUnshown_;
+    std::optional<QSize> clientUnshown_;  // the last size asked for was the client's
+    std::optional<Rect> videoRect_;       // client pixels; nothing: the whole client area
     QImage image_;
 };
 
@@ -196,27 +247,11 @@ void QtPreviewView::MoveTo(const Rect& outer) {
 }
 
 void QtPreviewView::SetClientSize(int width, int height) {
-    const QMargins margins = FrameMarginsOf(widget_.get());
-    const Rect outer = OuterRect();
-    widget_->Place(Rect{outer.left, outer.top,
-                        outer.left + width + margins.left() + margins.right(),
-                        outer.top + height + margins.top() + margins.bottom()});
+    widget_->SetClientSize(width, height);
 }
 
 void QtPreviewView::SetTopmost(bool topmost) {
-    QWidget* widget = widget_.get();
-    const Qt::WindowFlags flags = topmost ? widget->windowFlags() | Qt::WindowStaysOnTopHint
-                                          : widget->windowFlags() & ~Qt::WindowStaysOnTopHint;
-    if (flags == widget->windowFlags()) {
-        return;
-    }
-    if (QWindow* nativeWindow = widget->windowHandle()) {
-        // Changing the flags of the widget would hide and re-create its native window.
-        widget->overrideWindowFlags(flags);
-        nativeWindow->setFlags(flags);
-    } else {
-        widget->setWindowFlags(flags);
-    }
+    SetStaysOnTop(widget_.get(), topmost);
 }
 
 void QtPreviewView::Activate() {
@@ -227,9 +262,9 @@ void QtPreviewView::Activate() {
 
 void QtPreviewView::SetFullScreen(bool fullScreen) {
     if (fullScreen) {
-        widget_->showFullScreen();
-    } else if (widget_->isFullScreen()) {
-        widget_->showNormal();
+        widget_->EnterFullScreen();
+    } else {
+        widget_->LeaveFullScreen();
     }
 }
 
@@ -267,6 +302,10 @@ std::optional<int> QtPreviewView::ShowPopupMenu(const std::vector<MenuItem>& ite
     return std::nullopt;
 }
 
+void QtPreviewView::SetVideoRect(const std::optional<Rect>& placement) {
+    widget_->SetVideoRect(placement);
+}
+
 void QtPreviewView::ShowFrame(const VideoFrame& frame) {
     widget_->SetFrame(frame);
 }
@@ -279,6 +318,11 @@ std::unique_ptr<PreviewView> QtPreviewViews::CreatePreviewView(const PreviewSpec
 Rect QtPreviewViews::WorkArea() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? ToRect(screen->availableGeometry()) : Rect{};
+}
+
+Rect QtPreviewViews::PrimaryScreen() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? ToRect(screen->geometry()) : Rect{};
 }
 
 }  // namespace korvane::qt

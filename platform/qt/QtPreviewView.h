@@ -39,6 +39,7 @@ class QtPreviewView final : public PreviewView {
     void SetFullScreen(bool fullScreen) override;
     bool IsFullScreen() const override;
     void SetCursorVisible(bool visible) override;
+    void SetVideoRect(const std::optional<Rect>& placement) override;
     std::optional<int> ShowPopupMenu(const std::vector<MenuItem>& items, Point at) override;
     void ShowFrame(const VideoFrame& frame) override;
 
@@ -51,6 +52,7 @@ class QtPreviewViews final : public PreviewViews {
     std::unique_ptr<PreviewView> CreatePreviewView(const PreviewSpec& spec,
                                                    PreviewCallbacks callbacks) override;
     Rect WorkArea() const override;
+    Rect PrimaryScreen() const override;
 };
 
 }  // namespace korvane::qt

@@ -4,13 +4,11 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "platform/qt/QtTemplateForm.h"
+
 namespace korvane::qt {
 
 namespace {
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString Key(std::string_view section, std::string_view entry) {
     return ToQString(section) + QLatin1Char('/') + ToQString(entry);

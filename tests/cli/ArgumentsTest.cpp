@@ -46,5 +46,15 @@ TEST(ParseCommandLineTest, NegativeNumbersAreOperandsAndOptionsMayStandAnywhere)
     EXPECT_EQ(command->outputPath, "-out.wav");
 }
 
+TEST(ParseCommandLineTest, ReflinkAppliesToTheCutsOnly) {
+    const std::vector<std::string_view> parts{"parts", "a.wav", "3", "out", "--reflink"};
+    const ParseResult parsed = ParseCommandLine(parts);
+    const auto* command = std::get_if<CommandLine>(&parsed);
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->reflink);
+    const std::vector<std::string_view> info{"info", "--reflink", "a.wav"};
+    EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCommandLine(info)));
+}
+
 }  // namespace
 }  // namespace korvane::cli

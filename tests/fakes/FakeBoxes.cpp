@@ -2,7 +2,7 @@
 
 namespace korvane::fakes {
 
-BoxResult FakeBoxes::ShowBox(WindowHandle owner, std::string_view text, std::string_view caption,
+BoxResult FakeBoxes::ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                              BoxButtons buttons, BoxIcon icon) {
     shown_.push_back(
         Box{owner, std::string(text), std::string(caption), buttons, icon, WaitCursorDepth()});
@@ -21,6 +21,30 @@ std::vector<std::string> FakeBoxes::Texts() const {
         texts.push_back(box.text);
     }
     return texts;
+}
+
+namespace {
+
+class FakeProgressBox final : public ProgressBox {
+  public:
+    explicit FakeProgressBox(FakeBoxes& boxes) : boxes_(boxes) {}
+    void Update(std::string_view text, int percent) override {
+        boxes_.progressUpdates.push_back(std::to_string(percent) + "|" + std::string(text));
+    }
+    bool CancelPressed() override {
+        return boxes_.cancelAfterChecks >= 0 && boxes_.cancelChecks++ >= boxes_.cancelAfterChecks;
+    }
+
+  private:
+    FakeBoxes& boxes_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressBox> FakeBoxes::OpenProgressBox(const Window* /*owner*/,
+                                                        std::string_view /*caption*/) {
+    ++progressBoxesOpened;
+    return std::make_unique<FakeProgressBox>(*this);
 }
 
 }  // namespace korvane::fakes

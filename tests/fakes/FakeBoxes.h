@@ -13,7 +13,7 @@ namespace korvane::fakes {
 class FakeBoxes : public Boxes {
   public:
     struct Box {
-        WindowHandle owner = kNoWindow;
+        const Window* owner = nullptr;
         std::string text;
         std::string caption;
         BoxButtons buttons = BoxButtons::Ok;
@@ -38,11 +38,20 @@ class FakeBoxes : public Boxes {
     std::string applicationName = "korvane";
 
     // Boxes
-    BoxResult ShowBox(WindowHandle owner, std::string_view text, std::string_view caption,
+    BoxResult ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                       BoxButtons buttons, BoxIcon icon) override;
     std::string ApplicationName() const override { return applicationName; }
     void BeginWaitCursor() override { ++begins_; }
     void EndWaitCursor() override { ++ends_; }
+
+    // Progress boxes: every update recorded as "percent|text"; Cancel is pressed from the
+    // (cancelAfterChecks + 1)-th CancelPressed on, -1: never.
+    std::unique_ptr<ProgressBox> OpenProgressBox(const Window* owner,
+                                                 std::string_view caption) override;
+    std::vector<std::string> progressUpdates;
+    int progressBoxesOpened = 0;
+    int cancelAfterChecks = -1;
+    int cancelChecks = 0;
 
   private:
     std::vector<Box> shown_;

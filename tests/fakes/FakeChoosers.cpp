@@ -26,8 +26,9 @@ std::optional<ChosenFile> FakeChoosers::ChooseFileToSave(const FileChooserReques
     return Next(saveResults);
 }
 
-std::optional<std::string> FakeChoosers::ChooseFolder(WindowHandle owner, std::string_view title) {
-    folderRequests.push_back(FolderRequest{owner, std::string(title)});
+std::optional<std::string> FakeChoosers::ChooseFolder(const Window* owner, std::string_view title,
+                                                      std::string_view initialFolder) {
+    folderRequests.push_back(FolderRequest{owner, std::string(title), std::string(initialFolder)});
     return Next(folderResults);
 }
 

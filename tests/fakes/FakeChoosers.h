@@ -20,14 +20,16 @@ class FakeChoosers : public Choosers {
     std::vector<FileChooserRequest> openRequests;
     std::vector<FileChooserRequest> saveRequests;
     struct FolderRequest {
-        WindowHandle owner = kNoWindow;
+        const Window* owner = nullptr;
         std::string title;
+        std::string initialFolder;
     };
     std::vector<FolderRequest> folderRequests;
 
     std::optional<ChosenFile> ChooseFileToOpen(const FileChooserRequest& request) override;
     std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest& request) override;
-    std::optional<std::string> ChooseFolder(WindowHandle owner, std::string_view title) override;
+    std::optional<std::string> ChooseFolder(const Window* owner, std::string_view title,
+                                            std::string_view initialFolder) override;
 };
 
 // The desktop without a desktop: opened addresses and files are recorded, the answer is scripted.

@@ -291,17 +291,19 @@ FakeMediaSession* FakeMediaBackend::Session(int serial) const {
     return it == live_.end() ? nullptr : it->second;
 }
 
-std::unique_ptr<MediaSession> FakeMediaBackend::Open(const std::string& path,
+std::unique_ptr<MediaSession> FakeMediaBackend::Open(const MediaSource& source,
                                                      MediaCallbacks callbacks) {
     MediaCall call;
     call.step = MediaStep::Open;
-    call.path = path;
-    const FakeMediaFile* file = FindFile(path);
+    call.path = source.path;
+    call.samples = source.samples;
+    const FakeMediaFile* file = FindFile(source.path);
     call.ok = file != nullptr;
     if (!Record(std::move(call))) {
         return nullptr;
     }
-    return std::make_unique<FakeMediaSession>(*this, ++serials_, path, *file, std::move(callbacks));
+    return std::make_unique<FakeMediaSession>(*this, ++serials_, source.path, *file,
+                                              std::move(callbacks));
 }
 
 std::optional<std::int64_t> FakeMediaBackend::MeasureLength(const std::string& path) {

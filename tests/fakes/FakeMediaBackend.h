@@ -3,7 +3,8 @@
 // A media backend without sound or pictures. Files are declared by the test with a length (and
 // optionally a video size); a playing session's position follows the virtual clock of
 // FakeEventLoop, and reaching the end posts the end-of-stream callback, as the real backend does
-// from its own threads. Every call is recorded, and any step can be scripted to fail.
+// from its own threads. Every call is recorded (but GetAudioOutput, a question without effect),
+// and any step can be scripted to fail.
 
 #include <cstdint>
 #include <map>
@@ -40,18 +41,20 @@ struct FakeMediaFile {
     std::int64_t length = 0;  // 100-ns units
     int videoWidth = 0;       // 0: audio only
     int videoHeight = 0;
+    AudioOutput audioOutput = AudioOutput::Device;  // Silent: as on a machine without sound
     bool HasVideo() const { return videoWidth > 0 && videoHeight > 0; }
 };
 
 // One recorded call.
 struct MediaCall {
     MediaStep step{};
-    int session = 0;         // serial of the session (1 for the first opened), 0 for the backend
-    bool ok = true;          // what the call answered (false: refused, failed, nothing)
-    std::string path;        // Open, MeasureLength
-    std::int64_t value = 0;  // Seek: position; SetVolume: volume
-    double rate = 0.0;       // SetRate
-    const VideoSink* sink = nullptr;  // SetVideoSink
+    int session = 0;   // serial of the session (1 for the first opened), 0 for the backend
+    bool ok = true;    // what the call answered (false: refused, failed, nothing)
+    std::string path;  // Open, MeasureLength
+    std::optional<RawPcmSource> samples;  // Open: the sample bytes given with the path
+    std::int64_t value = 0;               // Seek: position; SetVolume: volume
+    double rate = 0.0;                    // SetRate
+    const VideoSink* sink = nullptr;      // SetVideoSink
 };
 
 class FakeMediaBackend;
@@ -91,6 +94,7 @@ class FakeMediaSession : public MediaSession {
     bool SetVolume(long hundredthsOfDecibel) override;
     std::optional<VideoSize> GetVideoSize() override;
     void SetVideoSink(VideoSink* sink) override;
+    AudioOutput GetAudioOutput() override { return file_.audioOutput; }
 
   private:
     bool Record(MediaCall call);
@@ -147,7 +151,9 @@ class FakeMediaBackend : public MediaBackend {
     int LiveSessions() const { return static_cast<int>(live_.size()); }
 
     // MediaBackend
-    std::unique_ptr<MediaSession> Open(const std::string& path, MediaCallbacks callbacks) override;
+    // The source's path names the file; its samples are recorded, and the file plays as declared.
+    std::unique_ptr<MediaSession> Open(const MediaSource& source,
+                                       MediaCallbacks callbacks) override;
     std::optional<std::int64_t> MeasureLength(const std::string& path) override;
 
   private:

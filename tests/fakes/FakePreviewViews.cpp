@@ -42,6 +42,9 @@ void FakePreviewView::MoveMouse(Point at) const {
 }
 
 Rect FakePreviewView::ClientRect() const {
+    if (fullScreen) {
+        return Rect{0, 0, outer.Width(), outer.Height()};  // no frame, no caption
+    }
     return Rect{0, 0, std::max(0, outer.Width() - 2 * views_.frameWidth),
                 std::max(0, outer.Height() - views_.captionHeight - 2 * views_.frameHeight)};
 }
@@ -62,8 +65,19 @@ std::optional<int> FakePreviewView::ShowPopupMenu(const std::vector<MenuItem>& i
     return popupAnswer;
 }
 
-void FakePreviewView::ShowFrame(const VideoFrame& /*frame*/) {
+void FakePreviewView::SetFullScreen(bool on) {
+    if (on && !fullScreen) {
+        windowed_ = outer;
+        outer = views_.primaryScreen;
+    } else if (!on && fullScreen) {
+        outer = windowed_;
+    }
+    fullScreen = on;
+}
+
+void FakePreviewView::ShowFrame(const VideoFrame& frame) {
     ++framesShown;
+    lastFrameSize = frame.size;
 }
 
 std::unique_ptr<PreviewView> FakePreviewViews::CreatePreviewView(const PreviewSpec& spec,

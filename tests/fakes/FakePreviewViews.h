@@ -31,6 +31,8 @@ class FakePreviewView : public PreviewView {
     bool cursorVisible = true;
     int activations = 0;
     int framesShown = 0;
+    VideoSize lastFrameSize;
+    std::optional<Rect> videoRect;  // nothing: the whole client area
     // The answer of the next popup menu (nothing: dismissed) and the menus shown.
     std::optional<int> popupAnswer;
     std::vector<std::vector<MenuItem>> popups;
@@ -46,22 +48,27 @@ class FakePreviewView : public PreviewView {
     void SetClientSize(int width, int height) override;
     void SetTopmost(bool on) override { topmost = on; }
     void Activate() override;
-    void SetFullScreen(bool on) override { fullScreen = on; }
+    // Full screen covers the primary screen and leaves the window's outer rectangle to the window
+    // system, which puts it back afterwards.
+    void SetFullScreen(bool on) override;
     bool IsFullScreen() const override { return fullScreen; }
     void SetCursorVisible(bool on) override { cursorVisible = on; }
+    void SetVideoRect(const std::optional<Rect>& placement) override { videoRect = placement; }
     std::optional<int> ShowPopupMenu(const std::vector<MenuItem>& items, Point at) override;
     void ShowFrame(const VideoFrame& frame) override;
 
   private:
     FakePreviewViews& views_;
+    Rect windowed_;  // the outer rectangle before full screen
     PreviewCallbacks callbacks_;
 };
 
-// Makes fake preview windows on a 1920 x 1040 work area with a 4-pixel frame and a 23-pixel
-// caption; knows which of them are alive.
+// Makes fake preview windows on a 1920 x 1080 primary screen with a 1920 x 1040 work area with a
+// 4-pixel frame and a 23-pixel caption; knows which of them are alive.
 class FakePreviewViews : public PreviewViews {
   public:
     Rect workArea{0, 0, 1920, 1040};
+    Rect primaryScreen{0, 0, 1920, 1080};
     int frameWidth = 4;
     int frameHeight = 4;
     int captionHeight = 23;
@@ -77,6 +84,7 @@ class FakePreviewViews : public PreviewViews {
     std::unique_ptr<PreviewView> CreatePreviewView(const PreviewSpec& spec,
                                                    PreviewCallbacks callbacks) override;
     Rect WorkArea() const override { return workArea; }
+    Rect PrimaryScreen() const override { return primaryScreen; }
 
   private:
     friend class FakePreviewView;

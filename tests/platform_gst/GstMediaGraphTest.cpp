@@ -41,7 +41,7 @@ class GstMediaGraphTest : public ::testing::Test {
         MediaCallbacks callbacks;
         callbacks.endOfStream = [this] { ++ends; };
         callbacks.error = [this] { ++errors; };
-        return backend.Open(path, std::move(callbacks));
+        return backend.Open(MediaSource{path}, std::move(callbacks));
     }
     std::unique_ptr<MediaSession> Open(const std::string& path) { return Open(path, factory); }
 

@@ -163,5 +163,58 @@ TEST_F(QtPreviewViewTest, PopupMenuAnswersTheChosenCommand) {
     EXPECT_EQ(shown, (QStringList{"Full screen (checked)", "-", "Play (grayed)", "Stop"}));
 }
 
+TEST_F(QtPreviewViewTest, FramesArePaintedScaledIntoTheVideoRectangleOnBlack) {
+    auto view = Create();
+    auto* qtView = static_cast<QtPreviewView*>(view.get());
+    view->SetClientSize(160, 120);
+    view->Show(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(qtView->Widget()));
+    // No sizing border.
+    EXPECT_EQ(qtView->Widget()->minimumSize(), QSize(160, 120));
+    EXPECT_EQ(qtView->Widget()->maximumSize(), QSize(160, 120));
+
+    // Two by two pixels, blue green red x, with a padded stride; lent for the call only.
+    std::vector<std::uint8_t> pixels = {0,   0, 255, 0, 0, 0, 255, 0, 9, 9, 0, 0,
+                                        255, 0, 0,   0, 0, 0, 255, 0, 9, 9, 9, 9};
+    view->ShowFrame(VideoFrame{VideoSize{2, 2}, 12, pixels});
+    pixels.assign(pixels.size(), 0);
+    const QImage whole = qtView->Widget()->grab().toImage();
+    EXPECT_EQ(whole.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(whole.pixelColor(150, 110), QColor(Qt::red));
+
+    view->SetVideoRect(Rect{40, 30, 120, 90});
+    const QImage placed = qtView->Widget()->grab().toImage();
+    EXPECT_EQ(placed.pixelColor(50, 40), QColor(Qt::red));
+    EXPECT_EQ(placed.pixelColor(110, 40), QColor(Qt::red));
+    EXPECT_EQ(placed.pixelColor(50, 80), QColor(Qt::blue));
+    for (const QPoint outside : {QPoint(5, 5), QPoint(39, 60), QPoint(120, 60), QPoint(80, 95)}) {
+        EXPECT_EQ(placed.pixelColor(outside), QColor(Qt::black))
+            << outside.x() << "," << outside.y();
+    }
+}
+
+TEST_F(QtPreviewViewTest, FullScreenLiftsTheFixedSizeAndGivesItBack) {
+    auto view = Create();
+    auto* qtView = static_cast<QtPreviewView*>(view.get());
+    view->SetClientSize(160, 120);
+    view->Show(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(qtView->Widget()));
+    const Rect outer = view->OuterRect();
+
+    view->SetFullScreen(true);
+    EXPECT_TRUE(view->IsFullScreen());
+    const Rect screen = views.PrimaryScreen();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return view->ClientRect() == Rect{0, 0, screen.Width(), screen.Height()};
+    }));
+
+    view->SetFullScreen(false);
+    view->MoveTo(outer);
+    EXPECT_FALSE(view->IsFullScreen());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return view->OuterRect() == outer; }));
+    EXPECT_EQ(view->ClientRect(), (Rect{0, 0, 160, 120}));
+    EXPECT_EQ(qtView->Widget()->maximumSize(), QSize(160, 120));
+}
+
 }  // namespace
 }  // namespace korvane::qt

@@ -1,35 +1,58 @@
 #pragma once
 
 #include <functional>
-#include <thread>
+#include <string>
 #include <vector>
 
-#include "platform/Windows.h"
+#include "platform/MainWindow.h"
 
 namespace korvane::qt::testing {
 
-// A message as it reached the handler, with the notification fields copied out while the
-// notification was alive.
-struct Received {
-    WindowHandle window = kNoWindow;
-    Message message;
-    int notifyId = 0;
-    int notifyCode = 0;
-    int iPos = 0;
-    int iDelta = 0;
-    std::thread::id thread;
-};
-
-// Records every message; an optional reply decides the result.
-class RecordingHandler : public MessageHandler {
+// Records every handler call as a line such as "OnPlay" or "OnDeltaposSplitCount 2 1"; an
+// optional answer decides whether the split-count up-down may step.
+class RecordingController : public MainWindowController {
   public:
-    std::intptr_t HandleMessage(WindowHandle window, const Message& message) override;
+    std::vector<std::string> calls;
+    std::function<bool(int pos, int delta)> allowStep;
 
-    std::vector<Received> received;
-    std::function<std::intptr_t(const Received&)> reply;
+    std::vector<std::string> Without(const std::string& call) const;
 
-    std::vector<Received> Of(unsigned id) const;
-    std::vector<int> NotifyCodes() const;
+    void OnOpenWav() override { calls.push_back("OnOpenWav"); }
+    void OnCloseFile() override { calls.push_back("OnCloseFile"); }
+    void OnPlay() override { calls.push_back("OnPlay"); }
+    void OnPause() override { calls.push_back("OnPause"); }
+    void OnStop() override { calls.push_back("OnStop"); }
+    void OnStartTime() override { calls.push_back("OnStartTime"); }
+    void OnEndTime() override { calls.push_back("OnEndTime"); }
+    void OnSplitBySample() override { calls.push_back("OnSplitBySample"); }
+    void OnSplitBySize() override { calls.push_back("OnSplitBySize"); }
+    void OnSplitByTime() override { calls.push_back("OnSplitByTime"); }
+    void OnBrowseFolder() override { calls.push_back("OnBrowseFolder"); }
+    void OnBrowseOutputFile() override { calls.push_back("OnBrowseOutputFile"); }
+    void OnHomepage() override { calls.push_back("OnHomepage"); }
+    void OnOpenHelp() override { calls.push_back("OnOpenHelp"); }
+    void OnModeBySample() override { calls.push_back("OnModeBySample"); }
+    void OnModeBySize() override { calls.push_back("OnModeBySize"); }
+    void OnModeByTime() override { calls.push_back("OnModeByTime"); }
+    void OnFileDropped(const std::string& path) override {
+        calls.push_back("OnFileDropped " + path);
+    }
+    bool OnDeltaposSplitCount(int pos, int delta) override {
+        calls.push_back("OnDeltaposSplitCount " + std::to_string(pos) + " " +
+                        std::to_string(delta));
+        return !allowStep || allowStep(pos, delta);
+    }
+    void OnSeekButtonDown() override { calls.push_back("OnSeekButtonDown"); }
+    void OnSeekButtonUp() override { calls.push_back("OnSeekButtonUp"); }
+    void OnReleasedCaptureSeek() override { calls.push_back("OnReleasedCaptureSeek"); }
+    void OnOK() override { calls.push_back("OnOK"); }
+    void OnCancel() override { calls.push_back("OnCancel"); }
+    void OnHelpCommand() override { calls.push_back("OnHelpCommand"); }
+    void OnClose() override { calls.push_back("OnClose"); }
+    void OnSysCommand(unsigned nID) override {
+        calls.push_back("OnSysCommand " + std::to_string(nID));
+    }
+    void OnPaint() override { calls.push_back("OnPaint"); }
 };
 
 // Runs the event loop until done() holds or a generous limit passes; returns done().

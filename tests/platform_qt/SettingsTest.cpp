@@ -8,7 +8,6 @@
 #include "platform/qt/QtBoxes.h"
 #include "platform/qt/QtChoosers.h"
 #include "platform/qt/QtSettings.h"
-#include "platform/qt/QtWindowSystem.h"
 
 namespace korvane::qt {
 namespace {
@@ -44,8 +43,7 @@ TEST_F(SettingsTest, ValuesRoundTripUnderCompanyAndProgramName) {
 }
 
 TEST(NamesTest, ProgramNameAndChooserFilters) {
-    QtWindowSystem windows;
-    QtBoxes boxes(windows);
+    QtBoxes boxes;
     EXPECT_EQ(boxes.ApplicationName(), "korvane_platform_qt_tests");
     boxes.BeginWaitCursor();
     boxes.BeginWaitCursor();

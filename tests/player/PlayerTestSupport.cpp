@@ -12,7 +12,8 @@ std::optional<ChosenFile> UnusedChoosers::ChooseFileToSave(const FileChooserRequ
     ADD_FAILURE() << "the player never asks for a file";
     return std::nullopt;
 }
-std::optional<std::string> UnusedChoosers::ChooseFolder(WindowHandle, std::string_view) {
+std::optional<std::string> UnusedChoosers::ChooseFolder(const Window*, std::string_view,
+                                                        std::string_view) {
     ADD_FAILURE() << "the player never asks for a folder";
     return std::nullopt;
 }
@@ -40,13 +41,12 @@ bool UnusedSettings::WriteProfileString(std::string_view, std::string_view, std:
     ADD_FAILURE() << "the player keeps no settings";
     return false;
 }
-std::unique_ptr<DialogWindow> UnusedDialogs::CreateDialog(int, WindowHandle, MessageHandler&) {
-    ADD_FAILURE() << "the player makes no dialogs";
+std::unique_ptr<MainWindowView> UnusedWindows::CreateMainWindow(MainWindowController&) {
+    ADD_FAILURE() << "the player makes no windows";
     return nullptr;
 }
-int UnusedDialogs::RunModal(DialogWindow&) {
-    ADD_FAILURE() << "the player makes no dialogs";
-    return 0;
+void UnusedWindows::RunAboutBox(const Window*, const AboutBoxContent&) {
+    ADD_FAILURE() << "the player makes no windows";
 }
 
 PlayerTest::PlayerTest() {

@@ -12,7 +12,6 @@
 #include "tests/fakes/FakeEventLoop.h"
 #include "tests/fakes/FakeMediaBackend.h"
 #include "tests/fakes/FakePreviewViews.h"
-#include "tests/fakes/FakeWindowSystem.h"
 
 namespace korvane::fakes {
 inline void PrintTo(MediaStep step, std::ostream* os) {
@@ -27,7 +26,8 @@ class UnusedChoosers : public Choosers {
   public:
     std::optional<ChosenFile> ChooseFileToOpen(const FileChooserRequest&) override;
     std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest&) override;
-    std::optional<std::string> ChooseFolder(WindowHandle, std::string_view) override;
+    std::optional<std::string> ChooseFolder(const Window*, std::string_view,
+                                            std::string_view) override;
 };
 class UnusedShell : public Shell {
   public:
@@ -41,10 +41,10 @@ class UnusedSettings : public SettingsStore {
     std::string GetProfileString(std::string_view, std::string_view, std::string_view) override;
     bool WriteProfileString(std::string_view, std::string_view, std::string_view) override;
 };
-class UnusedDialogs : public DialogFactory {
+class UnusedWindows : public WindowFactory {
   public:
-    std::unique_ptr<DialogWindow> CreateDialog(int, WindowHandle, MessageHandler&) override;
-    int RunModal(DialogWindow&) override;
+    std::unique_ptr<MainWindowView> CreateMainWindow(MainWindowController&) override;
+    void RunAboutBox(const Window*, const AboutBoxContent&) override;
 };
 
 // Stands in for the main window: counts what the player tells it.
@@ -55,12 +55,14 @@ class RecordingOwner : public PlayerOwner {
     int closeRequests = 0;
     int invalidations = 0;
     int updates = 0;
+    std::vector<WindowStacking> stackings;  // in the order asked
 
     Rect OwnerWindowRect() const override { return rect; }
     void OnPositionTick() override { ++ticks; }
     void OnPreviewCloseRequested() override { ++closeRequests; }
     void InvalidateOwner() override { ++invalidations; }
     void UpdateOwner() override { ++updates; }
+    void StackOwner(WindowStacking stacking) override { stackings.push_back(stacking); }
 };
 
 // The player with its inner state in reach of the tests.
@@ -68,6 +70,8 @@ class TestPlayer : public CMediaPlayer {
   public:
     using CMediaPlayer::CMediaPlayer;
     using CMediaPlayer::m_bAudioOnly;
+    using CMediaPlayer::m_bFullScreen;
+    using CMediaPlayer::ToggleFullScreen;
     using CMediaPlayer::m_bVideoShown;
     using CMediaPlayer::m_lVolume;
     using CMediaPlayer::m_pSession;
@@ -92,7 +96,6 @@ class PlayerTest : public ::testing::Test {
     fakes::FakeMediaSession& Session() const;
     std::string Caption() const { return Preview()->caption; }
 
-    fakes::FakeWindowSystem windows;
     fakes::FakeBoxes boxes;
     fakes::FakeEventLoop events;
     fakes::FakePreviewViews previews;
@@ -100,8 +103,8 @@ class PlayerTest : public ::testing::Test {
     UnusedChoosers choosers;
     UnusedShell shell;
     UnusedSettings settings;
-    UnusedDialogs dialogs;
-    Platform platform{boxes, choosers, shell, settings, windows, dialogs, events, previews, media};
+    UnusedWindows windows;
+    Platform platform{boxes, choosers, shell, settings, windows, events, previews, media};
     RecordingOwner owner;
     std::unique_ptr<TestPlayer> player;
 };

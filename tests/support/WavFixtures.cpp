@@ -27,7 +27,34 @@ void AppendId(Bytes& bytes, const std::string& id) {
     }
 }
 
+void PutLe64(Bytes& bytes, std::size_t offset, std::uint64_t value) {
+    for (std::size_t i = 0; i < 8; ++i) {
+        bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+constexpr std::size_t kDs64Body = 28;
+
 }  // namespace
+
+WavBuilder& WavBuilder::Rf64(const std::string& formId) {
+    formId_ = formId;
+    return Chunk("ds64", Bytes(kDs64Body, 0));
+}
+
+WavBuilder& WavBuilder::DataHeaderOnly(std::uint64_t bytes) {
+    dataSizeFieldAt_ = 12 + chunks_.size() + 4;
+    dataOffset_ = 12 + chunks_.size() + 8;
+    dataSize_ = static_cast<std::size_t>(bytes);
+    missingDataBytes_ = bytes;
+    AppendId(chunks_, "data");
+    AppendLe32(chunks_, bytes > 0xFFFFFFFFU ? 0xFFFFFFFFU : static_cast<std::uint32_t>(bytes));
+    return *this;
+}
+
+std::uint64_t WavBuilder::FullSize() const {
+    return 12 + chunks_.size() + trailer_.size() + missingDataBytes_;
+}
 
 WavBuilder& WavBuilder::Fmt(const PcmFormat& format, std::uint32_t fmtSize) {
     format_ = format;
@@ -93,11 +120,19 @@ WavBuilder& WavBuilder::Trailer(const Bytes& bytes) {
 Bytes WavBuilder::Build() const {
     Bytes wav;
     wav.reserve(12 + chunks_.size() + trailer_.size());
-    AppendId(wav, "RIFF");
-    AppendLe32(wav, static_cast<std::uint32_t>(4 + chunks_.size()));
+    AppendId(wav, formId_);
+    AppendLe32(wav, static_cast<std::uint32_t>(FullSize() - 8));
     AppendId(wav, "WAVE");
     wav.insert(wav.end(), chunks_.begin(), chunks_.end());
     wav.insert(wav.end(), trailer_.begin(), trailer_.end());
+    if (formId_ != "RIFF") {
+        // ds64 is the first chunk: its body starts at 20.
+        WriteLe32(wav, 4, 0xFFFFFFFFU);
+        WriteLe32(wav, dataSizeFieldAt_, 0xFFFFFFFFU);
+        PutLe64(wav, 20, FullSize() - 8);
+        PutLe64(wav, 28, dataSize_);
+        PutLe64(wav, 36, format_.BlockAlign() == 0 ? 0 : dataSize_ / format_.BlockAlign());
+    }
     return wav;
 }
 
@@ -135,6 +170,26 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
     if (!stream) {
         throw std::runtime_error("cannot write " + path.string());
     }
+}
+
+void WriteSparseFile(const fs::path& path, const Bytes& bytes, std::uint64_t size) {
+    WriteFile(path, bytes);
+    fs::resize_file(path, size);
+}
+
+void WriteAt(const fs::path& path, std::uint64_t offset, const Bytes& bytes) {
+    std::fstream stream(path, std::ios::binary | std::ios::in | std::ios::out);
+    stream.seekp(static_cast<std::streamoff>(offset));
+    stream.write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+    if (!stream) {
+        throw std::runtime_error("cannot write into " + path.string());
+    }
+}
+
+std::uint64_t ReadLe64(const Bytes& bytes, std::size_t offset) {
+    return std::uint64_t{ReadLe32(bytes, offset)} | std::uint64_t{ReadLe32(bytes, offset + 4)}
+                                                        << 32;
 }
 
 Bytes ReadFile(const fs::path& path) {

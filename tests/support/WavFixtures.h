@@ -27,6 +27,9 @@ struct PcmFormat {
 // Builds a RIFF/WAVE file chunk by chunk, in the order the calls are made.
 class WavBuilder {
   public:
+    // Makes the file RF64 (or BW64): called first, it adds the ds64 chunk, whose sizes Build fills
+    // in; the RIFF and data size fields then hold 0xFFFFFFFF.
+    WavBuilder& Rf64(const std::string& formId = "RF64");
     // A "fmt " chunk of fmtSize bytes: 16, 18 (extra bytes zero) or 40 (the extensible form, its
     // sub-format the format's tag).
     WavBuilder& Fmt(const PcmFormat& format, std::uint32_t fmtSize = 16);
@@ -36,6 +39,9 @@ class WavBuilder {
     WavBuilder& UnpaddedChunk(const std::string& id, const Bytes& body);
     // The "data" chunk holding frames frames of the format given to Fmt.
     WavBuilder& Data(std::uint32_t frames);
+    // A "data" chunk header that declares bytes of sample data which Build leaves out: the caller
+    // extends the file to its full size (a sparse file). Ends the chunks.
+    WavBuilder& DataHeaderOnly(std::uint64_t bytes);
     // The data chunk's size field, as written, replaced (0 or 0xFFFFFFFF: an unknown size).
     WavBuilder& DataSizeField(std::uint32_t value);
     // Bytes appended after everything, outside any chunk's size (an id3 tag, say).
@@ -45,10 +51,14 @@ class WavBuilder {
     // Offsets into what Build gives.
     std::size_t DataOffset() const { return dataOffset_; }
     std::size_t DataEnd() const { return dataOffset_ + dataSize_; }
+    // The full file's size, sample data left out by DataHeaderOnly included.
+    std::uint64_t FullSize() const;
 
   private:
     Bytes chunks_;
     Bytes trailer_;
+    std::string formId_ = "RIFF";
+    std::uint64_t missingDataBytes_ = 0;
     PcmFormat format_;
     std::size_t dataOffset_ = 0;
     std::size_t dataSize_ = 0;
@@ -66,6 +76,11 @@ std::uint32_t ReadLe32(const Bytes& bytes, std::size_t offset);
 void WriteLe32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
+// Writes bytes and extends the file to size bytes without writing them (a sparse file).
+void WriteSparseFile(const std::filesystem::path& path, const Bytes& bytes, std::uint64_t size);
+// Writes bytes at offset into an existing file.
+void WriteAt(const std::filesystem::path& path, std::uint64_t offset, const Bytes& bytes);
+std::uint64_t ReadLe64(const Bytes& bytes, std::size_t offset);
 Bytes ReadFile(const std::filesystem::path& path);
 
 // A fresh folder under the system's temporary folder, removed with everything in it.

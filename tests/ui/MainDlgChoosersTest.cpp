@@ -41,7 +41,11 @@ TEST_F(MainDlgChoosersTest, ChosenFolderEndsWithTheSeparatorAndIsSavedAtOnce) {
     }
     ASSERT_FALSE(choosers.folderRequests.empty());
     EXPECT_EQ(choosers.folderRequests[0].title, "Choose a folder");
-    EXPECT_EQ(choosers.folderRequests[0].owner, dlg->Handle());
+    EXPECT_EQ(choosers.folderRequests[0].owner, dlg->OwnerWindow());
+    // The chooser starts at the folder in the field, typed or not.
+    for (const auto& request : choosers.folderRequests) {
+        EXPECT_EQ(request.initialFolder, "/typed/over/");
+    }
 }
 
 TEST_F(MainDlgChoosersTest, ChosenOutputFileGetsTheWavExtensionAndIsSaved) {
@@ -89,7 +93,7 @@ TEST_F(MainDlgChoosersTest, SaveChooserStartsInTheOutputFilesFolder) {
         EXPECT_EQ(request.title, "Select Output");
         EXPECT_EQ(request.filterName, "WAV file(*.wav)");
         EXPECT_EQ(request.filterPattern, "*.wav");
-        EXPECT_EQ(request.owner, dlg->Handle());
+        EXPECT_EQ(request.owner, dlg->OwnerWindow());
         EXPECT_EQ(dlg->m_strOutputFile, c.outputFile);  // cancelled: nothing changed
     }
     EXPECT_TRUE(settings.writes.empty());

@@ -55,7 +55,6 @@ TEST_F(MainDlgControlsTest, StartsInBySampleWithDefaultsFromTheHomeFolder) {
     ASSERT_EQ(window->menuItems.size(), 1u);
     EXPECT_EQ(window->menuItems[0].commandId, IDM_ABOUTBOX);
     EXPECT_EQ(window->menuItems[0].text, "&About Korvane");
-    EXPECT_EQ(window->iconId, IDR_MAINFRAME);
     EXPECT_TRUE(window->UnknownIds().empty());
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(settings.writes.empty());
@@ -212,7 +211,7 @@ TEST_F(MainDlgControlsTest, ExchangeStopsAtTheFirstFieldThatIsNoInteger) {
         EXPECT_EQ(boxes.Last().caption, boxes.applicationName);
         EXPECT_EQ(boxes.Last().icon, BoxIcon::Exclamation);
         EXPECT_EQ(boxes.Last().buttons, BoxButtons::Ok);
-        EXPECT_EQ(boxes.Last().owner, dlg->Handle());
+        EXPECT_EQ(boxes.Last().owner, dlg->OwnerWindow());
         EXPECT_EQ(window->FocusedItem(), c.badField);
 
         const int* members[] = {&dlg->m_nStartHour, &dlg->m_nStartMinute, &dlg->m_nStartSecond,
@@ -312,16 +311,9 @@ TEST_F(MainDlgControlsTest, SplitCountReadoutEstimatesOnePiece) {
         {INT_MAX, 1, "0KB"},  // no overflow on the way
     };
     for (const Case& c : cases) {
-        NotifyUpDown notify;
-        notify.hdr.idFrom = IDC_SPLIT_COUNT_SPIN;
-        notify.hdr.code = UDN_DELTAPOS;
-        notify.hdr.result = 7;
-        notify.iPos = c.pos;
-        notify.iDelta = c.delta;
-        window->Send(
-            Message{WM_NOTIFY, IDC_SPLIT_COUNT_SPIN, reinterpret_cast<std::intptr_t>(&notify)});
+        // The up-down may always move.
+        EXPECT_TRUE(dlg->OnDeltaposSplitCount(c.pos, c.delta));
         EXPECT_EQ(Text(IDC_EACH_SIZE), c.readout) << c.pos << " + " << c.delta;
-        EXPECT_EQ(notify.hdr.result, 0);  // the up-down may move
     }
 }
 

@@ -41,7 +41,7 @@ TEST_F(MainDlgCutsTest, RangeCutWritesTheRangeAndSaysSo) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Last().text, "Splitting is done!");
     EXPECT_EQ(boxes.Last().caption, "Message");
-    EXPECT_EQ(boxes.Last().owner, dlg->Handle());
+    EXPECT_EQ(boxes.Last().owner, dlg->OwnerWindow());
     EXPECT_EQ(boxes.Last().icon, BoxIcon::None);
     EXPECT_EQ(boxes.WaitCursorBegins(), 1);
     EXPECT_EQ(boxes.WaitCursorEnds(), 1);
@@ -57,7 +57,7 @@ TEST_F(MainDlgCutsTest, RangeCutWithoutASourceAsksForOneBeforeReadingAnyField) {
     EXPECT_EQ(boxes.Last().caption, "Error");
     EXPECT_EQ(boxes.Last().buttons, BoxButtons::Ok);
     EXPECT_EQ(boxes.Last().icon, BoxIcon::None);
-    EXPECT_EQ(boxes.Last().owner, dlg->Handle());
+    EXPECT_EQ(boxes.Last().owner, dlg->OwnerWindow());
     EXPECT_EQ(window->FocusedItem(), 0);
 }
 
@@ -84,7 +84,7 @@ TEST_F(MainDlgCutsTest, RangeCutAsksWithoutOwnerBeforeReplacingAFile) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Last().text, out.string() + " exists. Do you want to replace it?");
     EXPECT_EQ(boxes.Last().caption, "Warning");
-    EXPECT_EQ(boxes.Last().owner, kNoWindow);
+    EXPECT_EQ(boxes.Last().owner, nullptr);
     EXPECT_EQ(boxes.Last().buttons, BoxButtons::YesNo);
     EXPECT_EQ(boxes.Last().icon, BoxIcon::Warning);
     EXPECT_EQ(fs::file_size(out), 3u);
@@ -105,7 +105,7 @@ TEST_F(MainDlgCutsTest, RangeCutReportsAnUnreadableSourceInAnApplicationBox) {
     EXPECT_EQ(boxes.Last().text, "Can not open the WAV file!");
     EXPECT_EQ(boxes.Last().caption, boxes.applicationName);
     EXPECT_EQ(boxes.Last().icon, BoxIcon::Exclamation);
-    EXPECT_EQ(boxes.Last().owner, dlg->Handle());
+    EXPECT_EQ(boxes.Last().owner, dlg->OwnerWindow());
 }
 
 TEST_F(MainDlgCutsTest, EqualPartsWriteIntoTheTypedFolderWhichTheCloseBoxThenSaves) {
@@ -124,7 +124,7 @@ TEST_F(MainDlgCutsTest, EqualPartsWriteIntoTheTypedFolderWhichTheCloseBoxThenSav
     EXPECT_EQ(dlg->m_nSplitCount, 3);
     EXPECT_EQ(dlg->m_strOutputFolder, Folder());
 
-    window->Send(Message{WM_CLOSE, 0, 0});
+    window->PressCloseBox();
     ASSERT_EQ(settings.writes.size(), 1u);
     EXPECT_EQ(settings.writes[0].entry, "output_folder");
     EXPECT_EQ(settings.writes[0].value, Folder());

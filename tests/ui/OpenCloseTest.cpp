@@ -72,7 +72,7 @@ TEST_F(OpenCloseTest, OpenShowsTheNameAndLengthAndMakesAPlayerForTheFile) {
 
     ASSERT_EQ(choosers.openRequests.size(), 1u);
     const FileChooserRequest& request = choosers.openRequests[0];
-    EXPECT_EQ(request.owner, dlg->Handle());
+    EXPECT_EQ(request.owner, dlg->OwnerWindow());
     EXPECT_EQ(request.title, "Select WAV file");
     EXPECT_EQ(request.filterName, "WAV File(*.wav)");
     EXPECT_EQ(request.filterPattern, "*.wav");
@@ -236,7 +236,7 @@ class OpenFailureTest : public OpenCloseTest, public ::testing::WithParamInterfa
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(boxes.Last().text, c.text);
         EXPECT_EQ(boxes.Last().caption, *c.caption != '\0' ? c.caption : "korvane");
-        EXPECT_EQ(boxes.Last().owner, c.ownedByWindow ? dlg->Handle() : kNoWindow);
+        EXPECT_EQ(boxes.Last().owner, c.ownedByWindow ? dlg->OwnerWindow() : nullptr);
         EXPECT_EQ(boxes.Last().icon, c.icon);
         EXPECT_EQ(boxes.Last().buttons, BoxButtons::Ok);
         boxes.Clear();
@@ -244,7 +244,7 @@ class OpenFailureTest : public OpenCloseTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(OpenFailureTest, WithNoFileOpenNothingIsOpenAfterwards) {
-    window->SetPos(IDC_SEEK, 200, true);  // moved by the user with nothing open
+    window->SetSeekPos(200);  // moved by the user with nothing open
     ChooseAndOpen(FailingSource("bad.wav"));
     ExpectTheBoxOnly();
     EXPECT_EQ(Snapshot().path, "");
@@ -318,19 +318,18 @@ class VanishingMedia : public fakes::FakeMediaBackend {
 
 TEST(OpenVanishingFileTest, AFileGoneBeforeItsSizeIsTakenIsNotOpened) {
     TempFolder temp;
-    fakes::FakeWindowSystem windows;
     fakes::FakeBoxes boxes;
     fakes::FakeChoosers choosers;
     fakes::FakeShell shell;
     fakes::FakeSettings settings;
-    fakes::FakeDialogFactory dialogs{windows};
+    fakes::FakeWindowFactory windows;
     fakes::FakeEventLoop events;
     fakes::FakePreviewViews previews;
     VanishingMedia media{events};
-    Platform platform{boxes, choosers, shell, settings, windows, dialogs, events, previews, media};
+    Platform platform{boxes, choosers, shell, settings, windows, events, previews, media};
     CMainApp app{platform, [] { return std::string(kHome); }};
     CMainDlg dlg(platform, app);
-    ASSERT_TRUE(dlg.Create());
+    dlg.Create();
 
     const fs::path good = temp / "good.wav";
     const fs::path gone = temp / "gone.wav";
@@ -351,7 +350,7 @@ TEST(OpenVanishingFileTest, AFileGoneBeforeItsSizeIsTakenIsNotOpened) {
     EXPECT_EQ(boxes.Last().text, "Can not open the WAV file!");
     EXPECT_EQ(boxes.Last().caption, "korvane");
     EXPECT_EQ(boxes.Last().icon, BoxIcon::Exclamation);
-    EXPECT_EQ(boxes.Last().owner, dlg.Handle());
+    EXPECT_EQ(boxes.Last().owner, dlg.OwnerWindow());
     EXPECT_EQ(dlg.m_szSourcePath, good.string());
     EXPECT_EQ(dlg.m_strTitle, "good.wav  (00:00:10)");
     EXPECT_EQ(dlg.m_pPlayer.get(), player);
@@ -461,7 +460,7 @@ class OpenRouteTest : public OpenCloseTest {
             {}};
         for (const fakes::FakeBoxes::Box& box : boxes.Shown()) {
             outcome.boxes.push_back(box.text + " | " + box.caption + " | " +
-                                    (box.owner == dlg->Handle() ? "window" : "none"));
+                                    (box.owner == dlg->OwnerWindow() ? "window" : "none"));
         }
         return outcome;
     }
@@ -475,14 +474,14 @@ class OpenRouteTest : public OpenCloseTest {
                 ChooseAndOpen(path);
                 return Outcome();
             case Route::Dropped:
-                EXPECT_TRUE(window->DropFile(path));
+                window->DropFile(path);
                 return Outcome();
             case Route::StartUp: {
                 // The whole modal run: the file opens from the loop, with the window up.
                 RouteOutcome outcome;
                 bool shownWhenOpened = false;
                 app.m_strStartupFile = path;
-                dialogs.OnRunModal(IDD_MAIN, [&](fakes::FakeDialog& shown) {
+                windows.OnRun([&](fakes::FakeMainWindow& shown) {
                     shownWhenOpened = shown.shown;
                     events.DeliverPosted();
                     outcome = Outcome();
@@ -490,7 +489,7 @@ class OpenRouteTest : public OpenCloseTest {
                 dlg->DoModal();
                 EXPECT_TRUE(shownWhenOpened);
                 app.m_strStartupFile.clear();
-                dialogs.OnRunModal(IDD_MAIN, [](fakes::FakeDialog&) {});
+                windows.OnRun([](fakes::FakeMainWindow&) {});
                 dlg.reset();
                 OpenWindow();
                 return outcome;
@@ -522,7 +521,7 @@ TEST_F(OpenRouteTest, EveryRouteOpensTheSameFileOrShowsTheSameBoxes) {
 }
 
 TEST_F(OpenRouteTest, WithoutAStartUpFileTheWindowOpensNothing) {
-    dialogs.OnRunModal(IDD_MAIN, [&](fakes::FakeDialog&) {
+    windows.OnRun([&](fakes::FakeMainWindow&) {
         EXPECT_EQ(events.DeliverPosted(), 0);
         EXPECT_EQ(dlg->m_szSourcePath, "");
     });

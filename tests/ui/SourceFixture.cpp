@@ -34,22 +34,14 @@ void SourceFixture::TickAt(std::int64_t pos) {
     media.ClearCalls();
 }
 
-void SourceFixture::SliderNotify(int code) {
-    NotifyHeader header;
-    header.idFrom = res::IDC_SEEK;
-    header.code = code;
-    window->Send(Message{WM_NOTIFY, static_cast<std::uintptr_t>(res::IDC_SEEK),
-                         reinterpret_cast<std::intptr_t>(&header)});
-}
-
 void SourceFixture::PressSlider(int thumb) {
-    SliderNotify(NM_SLIDER_LBUTTONDOWN);
-    window->SetPos(res::IDC_SEEK, thumb, true);
+    dlg->OnSeekButtonDown();
+    window->SetSeekPos(thumb);
 }
 
 void SourceFixture::ReleaseSlider() {
-    SliderNotify(NM_SLIDER_LBUTTONUP);
-    SliderNotify(NM_RELEASEDCAPTURE);
+    dlg->OnSeekButtonUp();
+    dlg->OnReleasedCaptureSeek();
 }
 
 std::vector<std::int64_t> SourceFixture::Seeks() const {

@@ -32,16 +32,14 @@ class SourceFixture : public UiFixture {
     // Puts the stopped player's graph at pos and lets one position tick reach the window.
     void TickAt(std::int64_t pos);
 
-    // The seek slider's notifications, as the trackbar sends them.
-    void SliderNotify(int code);
     // The left button goes down on the slider and the trackbar moves the thumb to thumb.
     void PressSlider(int thumb);
-    // The button comes up: the trackbar reports it, then gives up the capture.
+    // The button comes up: the slider reports it, then the end of the mouse capture.
     void ReleaseSlider();
 
-    void Paint() { window->Send(Message{WM_PAINT, 0, 0}); }
+    void Paint() { dlg->OnPaint(); }
     std::string Readout() const { return window->GetItemText(res::IDC_POSITION); }
-    int Thumb() const { return window->GetPos(res::IDC_SEEK); }
+    int Thumb() const { return window->SeekPos(); }
     // The seeks asked of the media graph, in order.
     std::vector<std::int64_t> Seeks() const;
 };

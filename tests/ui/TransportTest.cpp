@@ -32,7 +32,7 @@ TEST_P(TickTest, TheTickShowsThePositionAndMovesTheSlider) {
     EXPECT_EQ(dlg->m_nSliderPos, c.slider);
     EXPECT_EQ(Thumb(), c.slider);
     // A repaint shows the same.
-    window->SetItemText(IDC_POSITION, "");
+    window->SetText(MainField::Position, "");
     Paint();
     EXPECT_EQ(Readout(), c.readout);
 }
@@ -72,13 +72,12 @@ TEST_P(SeekTest, ReleasingTheSliderSeeksOnceToItsShareOfTheStopPosition) {
     OpenSource("song.wav", c.stop);
     TickAt(0);
     PressSlider(c.thumb);
-    EXPECT_EQ(app.m_bTracking, 1);
+    EXPECT_TRUE(dlg->m_sliderSeek.IsTracking());
     EXPECT_TRUE(Seeks().empty());  // the press alone seeks nothing
     ReleaseSlider();
-    EXPECT_EQ(app.m_bTracking, 0);
+    EXPECT_FALSE(dlg->m_sliderSeek.IsTracking());
     EXPECT_EQ(Seeks(), std::vector<std::int64_t>{c.target});
     EXPECT_EQ(dlg->m_nSliderPos, c.thumb);
-    EXPECT_GE(window->Item(IDC_SEEK).invalidations, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +116,7 @@ TEST_F(TransportTest, KeyboardMovesOfTheThumbSeekNothing) {
     media.ClearCalls();
     // Arrow keys, Page Up/Down, Home and End move the thumb and notify nobody.
     for (int thumb : {7, 127, 600, 0, 480}) {
-        window->SetPos(IDC_SEEK, thumb, true);
+        window->SetSeekPos(thumb);
     }
     events.Advance(1000);
     EXPECT_TRUE(Seeks().empty());

@@ -7,15 +7,15 @@ namespace korvane::test {
 
 void UiFixture::OpenWindow() {
     dlg = std::make_unique<CMainDlg>(platform, app);
-    ASSERT_TRUE(dlg->Create());
-    window = dialogs.Find(res::IDD_MAIN);
+    dlg->Create();
+    window = windows.Find();
     ASSERT_NE(window, nullptr);
 }
 
 std::filesystem::path UiFixture::LoadTenSecondSource(const std::string& name) {
     const std::filesystem::path path = temp / name;
     WriteFile(path, MakeTenSecondWav());
-    CWindowReporter reporter(boxes, dlg->Handle());
+    CWindowReporter reporter(boxes, dlg->OwnerWindow());
     EXPECT_TRUE(ReadWavLayout(path.string(), dlg->m_layout, reporter));
     dlg->m_layout.nFileSize = static_cast<std::int64_t>(std::filesystem::file_size(path));
     dlg->m_szSourcePath = path.string();

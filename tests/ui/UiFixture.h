@@ -26,7 +26,7 @@ class UiFixture : public ::testing::Test, protected fakes::FakePlatform {
     TempFolder temp;
     CMainApp app{platform, [] { return std::string(kHome); }};
     std::unique_ptr<CMainDlg> dlg;
-    fakes::FakeDialog* window = nullptr;
+    fakes::FakeMainWindow* window = nullptr;
 
     // Creates and initialises the main window, as the modal run does before its loop.
     void OpenWindow();

@@ -207,8 +207,9 @@ std::optional<Node> FindWindow(guint pid, const korvane::res::DialogTemplate& di
 int Check(const Node& window, const korvane::res::DialogTemplate& dialog) {
     int faults = 0;
     std::printf("window \"%s\" (%s)\n", window.name.c_str(), RoleName(window.role).c_str());
-    if (window.role != ATSPI_ROLE_DIALOG) {
-        std::printf("FAULT: the window is announced as %s, not as a dialog\n",
+    // The main window is a normal application window, not a dialog.
+    if (window.role != ATSPI_ROLE_FRAME) {
+        std::printf("FAULT: the window is announced as %s, not as a frame\n",
                     RoleName(window.role).c_str());
         ++faults;
     }

@@ -11,10 +11,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -24,8 +28,8 @@
 
 #include "WindowQtSupport.h"
 #include "engine/Engine.h"
-#include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtSettings.h"
 #include "res/Resources.h"
@@ -153,20 +157,20 @@ class MainWindowTest : public ::testing::Test {
 
     void SetUp() override {
         platform_.platform().settings.SetRegistryKey("Morrowlake");
-        ASSERT_TRUE(dlg_.Create());
-        window_ = dynamic_cast<qt::QtDialogWindow*>(dlg_.m_pDlg.get());
+        dlg_.Create();
+        window_ = dynamic_cast<qt::QtMainWindowView*>(dlg_.m_pView.get());
         ASSERT_NE(window_, nullptr);
-        ASSERT_EQ(qt::WidgetFromHandle(dlg_.Handle()), window_->Dialog());
-        window_->Dialog()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Dialog()));
-        controls_ = window_->Controls();
+        ASSERT_EQ(qt::WidgetOf(dlg_.OwnerWindow()), window_->Widget());
+        window_->Widget()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Widget()));
+        controls_ = window_->Form().Controls();
         ASSERT_EQ(controls_.size(), MainTemplate().controls.size());
     }
 
     void TearDown() override { dlg_.DestroyWindow(); }
 
-    QWidget* Control(int id) const { return window_->Control(id); }
-    QDialog* Dialog() const { return window_->Dialog(); }
+    QWidget* Control(int id) const { return window_->Form().Control(id); }
+    QWidget* Dialog() const { return window_->Widget(); }
 
     void ClickRadio(Mode mode) {
         auto* radio = qobject_cast<QRadioButton*>(Control(RadioOf(mode)));
@@ -184,12 +188,16 @@ class MainWindowTest : public ::testing::Test {
         QCoreApplication::processEvents();
     }
 
-    // The template's tab stops that are on the screen, in template order.
+    // The template's tab stops that are on the screen, and the checked mode radio, in template
+    // order.
     std::vector<QWidget*> ExpectedTabOrder() const {
         std::vector<QWidget*> order;
         const auto controls = MainTemplate().controls;
         for (std::size_t i = 0; i < controls.size(); ++i) {
-            if ((controls[i].style & res::kTabStop) != 0 && controls_[i]->isVisible()) {
+            const auto* radio = qobject_cast<const QRadioButton*>(controls_[i]);
+            const bool tabStop = (controls[i].style & res::kTabStop) != 0 ||
+                                 (radio != nullptr && radio->isChecked());
+            if (tabStop && controls_[i]->isVisible()) {
                 order.push_back(controls_[i]);
             }
         }
@@ -237,7 +245,7 @@ class MainWindowTest : public ::testing::Test {
     qt::QtPlatform platform_;
     CMainApp app_;
     CMainDlg dlg_;
-    qt::QtDialogWindow* window_ = nullptr;
+    qt::QtMainWindowView* window_ = nullptr;
     std::vector<QWidget*> controls_;  // in template order
 };
 
@@ -431,6 +439,90 @@ TEST_F(MainWindowTest, EqualPartsStartWritesThePiecesIntoTheFolderField) {
     EXPECT_EQ(dlg_.m_strOutputFolder, output.path().string() + "/");
 }
 
+// Faults of the window as a new user met them, each mended.
+TEST_F(MainWindowTest, AccessibleToggleOnAModeRadioSwitchesTheMode) {
+    auto* bySize = qobject_cast<QRadioButton*>(Control(res::IDC_MODE_BY_SIZE));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bySize);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bySize->isChecked());
+    EXPECT_TRUE(Control(res::IDC_START_BY_SIZE)->isVisible());
+    EXPECT_FALSE(Control(res::IDC_START_BY_SAMPLE)->isVisible());
+}
+
+TEST_F(MainWindowTest, TheCheckedModeRadioIsATabStopAndArrowsMoveWithinTheGroup) {
+    auto* bySample = qobject_cast<QRadioButton*>(Control(res::IDC_MODE_BY_SAMPLE));
+    auto* bySize = qobject_cast<QRadioButton*>(Control(res::IDC_MODE_BY_SIZE));
+    EXPECT_EQ(bySample->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    EXPECT_NE(bySize->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    Dialog()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog()));
+    bySample->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bySample, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bySize->isChecked());
+    EXPECT_TRUE(bySize->hasFocus());
+    EXPECT_TRUE(Control(res::IDC_START_BY_SIZE)->isVisible());
+    EXPECT_EQ(bySize->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    EXPECT_NE(bySample->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+}
+
+TEST_F(MainWindowTest, IsANormalTopLevelWindow) {
+    EXPECT_EQ(Dialog()->windowType(), Qt::Window);
+    EXPECT_EQ(qobject_cast<QDialog*>(Dialog()), nullptr);
+    EXPECT_FALSE(Dialog()->isModal());
+    EXPECT_EQ(Dialog()->parentWidget(), nullptr);
+    ASSERT_NE(Dialog()->windowHandle(), nullptr);
+    EXPECT_EQ(Dialog()->windowHandle()->transientParent(), nullptr);
+    EXPECT_FALSE(Dialog()->windowIcon().isNull());
+}
+
+TEST_F(MainWindowTest, NoButtonLooksLikeTheDefaultSinceEnterPressesNone) {
+    for (auto* button : Dialog()->findChildren<QPushButton*>()) {
+        button->setFocus();
+        EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->text().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, ALongFileNameIsShortenedInTheMiddleAndKeepsTheLength) {
+    auto* title = qobject_cast<QLabel*>(Control(res::IDC_TITLE));
+    const std::string name =
+        "A very long recording of an evening concert in the old town hall, "
+        "second half with the encore and the applause at the end.wav";
+    dlg_.m_szSourcePath = "/music/" + name;
+    dlg_.m_strTitle = name + "  (01:02:03)";
+    dlg_.UpdateData(false);
+    const QString shown = title->text();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("  (01:02:03)"))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("A very"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->width());
+    EXPECT_EQ(title->toolTip().toStdString(), dlg_.m_szSourcePath);
+    // The window still knows the whole title.
+    dlg_.UpdateData(true);
+    EXPECT_EQ(dlg_.m_strTitle, name + "  (01:02:03)");
+}
+
+TEST_F(MainWindowTest, ModeRadiosSitInTheMiddleOfTheirFrame) {
+    QGroupBox* frame = Dialog()->findChild<QGroupBox*>();
+    ASSERT_NE(frame, nullptr);
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxLabel, frame);
+    const int top = frame->y() + label.bottom() + 1;
+    const int bottom = frame->geometry().bottom();
+    for (int id : {res::IDC_MODE_BY_SAMPLE, res::IDC_MODE_BY_SIZE, res::IDC_MODE_BY_TIME}) {
+        const QRect radio = Control(id)->geometry();
+        EXPECT_GT(radio.top(), top) << id;
+        EXPECT_LE(std::abs((radio.top() - top) - (bottom - radio.bottom())), 2) << id;
+    }
+}
+
 // Pictures of the window in each mode and of the About box, for a person to look at.
 TEST_F(MainWindowTest, SavesScreenshotsOfEachModeAndTheAboutBox) {
     const fs::path folder = KORVANE_SCREENSHOT_DIR;
@@ -463,15 +555,15 @@ TEST_F(MainWindowTest, SavesScreenshotsOfEachModeAndTheAboutBox) {
         about->reject();
     });
     poll.start();
-    dlg_.OnSysCommand(res::IDM_ABOUTBOX, 0);
+    dlg_.OnSysCommand(res::IDM_ABOUTBOX);
     poll.stop();
     EXPECT_TRUE(saved);
     EXPECT_EQ(caption, "About Korvane");
 }
 
-// The whole application: the window runs modally with the focus on "Open WAV", and its close box
-// ends it after the output folder has gone into the settings store.
-TEST(MainApplicationTest, RunsTheWindowModallyUntilItsCloseBox) {
+// The whole application: the window runs with the focus on "Open WAV", and its close box ends it
+// after the output folder has gone into the settings store.
+TEST(MainApplicationTest, RunsTheWindowUntilItsCloseBox) {
     qt::QtEventLoop events;
     windowtest::FailingMediaFactory media;
     qt::QtPlatform platform(events, media);
@@ -484,12 +576,16 @@ TEST(MainApplicationTest, RunsTheWindowModallyUntilItsCloseBox) {
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (closed || modal == nullptr || modal->windowTitle() != QLatin1String("Korvane") ||
-            !modal->isVisible() || QApplication::focusWidget() == nullptr) {
+        QWidget* modal = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowTitle() == QLatin1String("Korvane") && widget->isVisible()) {
+                modal = widget;
+            }
+        }
+        if (closed || modal == nullptr || modal->focusWidget() == nullptr) {
             return;
         }
-        focused = TextOf(QApplication::focusWidget());
+        focused = TextOf(modal->focusWidget());
         for (auto* radio : modal->findChildren<QRadioButton*>()) {
             if (radio->text() == QLatin1String("By sample")) {
                 bySampleChecked = radio->isChecked();

@@ -9,15 +9,17 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "WindowQtSupport.h"
 #include "platform/gst/GstMediaGraphFactory.h"
-#include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPlatform.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
@@ -43,7 +45,8 @@ class PickingChoosers final : public Choosers {
     std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest&) override {
         return std::nullopt;
     }
-    std::optional<std::string> ChooseFolder(WindowHandle, std::string_view) override {
+    std::optional<std::string> ChooseFolder(const Window*, std::string_view,
+                                            std::string_view) override {
         return std::nullopt;
     }
 };
@@ -52,15 +55,10 @@ class RealPlaybackTest : public ::testing::Test {
   protected:
     RealPlaybackTest()
         : qtPlatform_(events_, media_),
-          platform_{qtPlatform_.platform().boxes,
-                    choosers_,
-                    qtPlatform_.platform().shell,
-                    qtPlatform_.platform().settings,
-                    qtPlatform_.platform().windows,
-                    qtPlatform_.platform().dialogs,
-                    events_,
-                    qtPlatform_.platform().previews,
-                    media_},
+          platform_{qtPlatform_.platform().boxes,    choosers_,
+                    qtPlatform_.platform().shell,    qtPlatform_.platform().settings,
+                    qtPlatform_.platform().windows,  events_,
+                    qtPlatform_.platform().previews, media_},
           app_(platform_),
           dlg_(platform_, app_) {}
 
@@ -70,23 +68,25 @@ class RealPlaybackTest : public ::testing::Test {
         source_ = test::MakeCanonicalWav(test::PcmFormat{}, 5 * 44'100);
         choosers_.path = (folder_ / "Song.wav").string();
         test::WriteFile(choosers_.path, source_);
-        ASSERT_TRUE(dlg_.Create());
-        window_ = dynamic_cast<qt::QtDialogWindow*>(dlg_.m_pDlg.get());
+        dlg_.Create();
+        window_ = dynamic_cast<qt::QtMainWindowView*>(dlg_.m_pView.get());
         ASSERT_NE(window_, nullptr);
-        window_->Dialog()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Dialog()));
+        window_->Widget()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Widget()));
     }
 
     void TearDown() override { dlg_.DestroyWindow(); }
 
     void Click(int id) {
-        auto* button = qobject_cast<QAbstractButton*>(window_->Control(id));
+        auto* button = qobject_cast<QAbstractButton*>(window_->Form().Control(id));
         ASSERT_NE(button, nullptr) << id;
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-    std::string Text(int id) const { return window_->GetItemText(id); }
-    QSlider* Slider() const { return qobject_cast<QSlider*>(window_->Control(res::IDC_SEEK)); }
+    std::string Text(int id) const { return window_->Form().Text(id); }
+    QSlider* Slider() const {
+        return qobject_cast<QSlider*>(window_->Form().Control(res::IDC_SEEK));
+    }
 
     // Drags the slider's handle to value and lets go of it.
     void DragSliderTo(int value) {
@@ -113,7 +113,7 @@ class RealPlaybackTest : public ::testing::Test {
     Platform platform_;
     CMainApp app_;
     CMainDlg dlg_;
-    qt::QtDialogWindow* window_ = nullptr;
+    qt::QtMainWindowView* window_ = nullptr;
 };
 
 TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
@@ -150,7 +150,7 @@ TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
 
     // Cut the captured range: exactly those seconds of samples.
     const fs::path output = folder_ / "clip.wav";
-    window_->SetItemText(res::IDC_OUTPUT_FILE, output.string());
+    window_->SetText(MainField::OutputFile, output.string());
     {
         BoxAnswerer boxes;
         Click(res::IDC_START_BY_SAMPLE);
@@ -164,6 +164,42 @@ TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
     Click(res::IDC_CLOSE_FILE);
     EXPECT_EQ(dlg_.m_pPlayer, nullptr);
     EXPECT_EQ(Text(res::IDC_TITLE), "");
+}
+
+// A 16-bit stereo source with 3.5 GiB of sample data (a sparse file): the window shows its whole
+// length, the slider seeks to its last step, and playback runs to its end and rewinds.
+TEST_F(RealPlaybackTest, ASourcePastTwoGiBPlaysAndSeeksToItsEnd) {
+    constexpr std::uint64_t kDataBytes = 3'758'096'384;  // 5:55:04.4 at 176,400 bytes a second
+    test::Bytes header = test::MakeCanonicalWav(test::PcmFormat{}, 0);
+    test::WriteLe32(header, 4, static_cast<std::uint32_t>(36 + kDataBytes));
+    test::WriteLe32(header, 40, static_cast<std::uint32_t>(kDataBytes));
+    choosers_.path = (folder_ / "Long.wav").string();
+    test::WriteFile(choosers_.path, header);
+    std::error_code error;
+    fs::resize_file(choosers_.path, 44 + kDataBytes, error);
+    if (error) {
+        GTEST_SKIP() << "no sparse file here: " << error.message();
+    }
+
+    {
+        BoxAnswerer boxes;  // a file the player could not open would show why
+        Click(res::IDC_OPEN_WAV);
+        EXPECT_TRUE(boxes.Texts().empty());
+    }
+    EXPECT_EQ(Text(res::IDC_TITLE), "Long.wav  (05:55:04)");
+    ASSERT_NE(dlg_.m_pPlayer, nullptr);
+    const std::int64_t length =
+        static_cast<std::int64_t>(kDataBytes / 4) * kUnitsPerSecond / 44'100;
+    ASSERT_TRUE(WaitUntil([&] { return dlg_.m_pPlayer->GetStopPos() == length; }, 3000));
+
+    DragSliderTo(599);
+    ASSERT_TRUE(WaitUntil([&] { return Text(res::IDC_POSITION) == "05:54:28"; }, 3000));
+
+    ASSERT_TRUE(dlg_.m_pPlayer->SeekTo(length - kUnitsPerSecond / 2));
+    Click(res::IDC_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return dlg_.m_pPlayer->m_nState == STATE_STOPPED; }, 4000));
+    Click(res::IDC_CLOSE_FILE);
+    fs::remove(choosers_.path);
 }
 
 }  // namespace

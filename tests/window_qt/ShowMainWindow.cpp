@@ -12,6 +12,7 @@
 
 #include "WindowQtSupport.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPlatform.h"
 #include "tests/support/WavFixtures.h"
 #include "ui/MainApp.h"
@@ -28,11 +29,8 @@ int main(int argc, char** argv) {
     platform.platform().settings.SetRegistryKey("Morrowlake");
     korvane::CMainApp app(platform.platform());
     korvane::CMainDlg dlg(platform.platform(), app);
-    if (!dlg.Create()) {
-        std::fprintf(stderr, "the main window could not be created\n");
-        return 1;
-    }
-    QWidget* window = korvane::qt::WidgetFromHandle(dlg.Handle());
+    dlg.Create();
+    QWidget* window = korvane::qt::WidgetOf(dlg.OwnerWindow());
     window->show();
     window->activateWindow();
 

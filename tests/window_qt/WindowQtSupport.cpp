@@ -11,7 +11,7 @@ namespace korvane::windowtest {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<MediaSession> FailingMediaFactory::Open(const std::string& /*path*/,
+std::unique_ptr<MediaSession> FailingMediaFactory::Open(const MediaSource& /*source*/,
                                                         MediaCallbacks /*callbacks*/) {
     return nullptr;
 }

@@ -21,7 +21,8 @@ namespace korvane::windowtest {
 // media backend.
 class FailingMediaFactory final : public MediaBackend {
   public:
-    std::unique_ptr<MediaSession> Open(const std::string& path, MediaCallbacks callbacks) override;
+    std::unique_ptr<MediaSession> Open(const MediaSource& source,
+                                       MediaCallbacks callbacks) override;
     std::optional<std::int64_t> MeasureLength(const std::string& path) override;
 };
 

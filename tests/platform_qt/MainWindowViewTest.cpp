@@ -15,30 +15,28 @@
 #include <array>
 
 #include "QtTestSupport.h"
-#include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtWindowSystem.h"
+#include "platform/MainWindowTemplate.h"
+#include "platform/qt/QtMainWindow.h"
 #include "res/Resources.h"
 
 namespace korvane::qt {
 namespace {
 
 using testing::ProcessEventsUntil;
-using testing::RecordingHandler;
+using testing::RecordingController;
 
 class MainDialogTest : public ::testing::Test {
   protected:
-    MainDialogTest() : factory_(windows_) {
-        auto created = factory_.CreateDialog(res::IDD_MAIN, kNoWindow, handler_);
-        dialog_.reset(static_cast<QtDialogWindow*>(created.release()));
-    }
+    MainDialogTest() : view_(std::make_unique<QtMainWindowView>(controller_)) {}
 
     template <typename T>
     T* Widget(int id) const {
-        return qobject_cast<T*>(dialog_->Control(id));
+        return qobject_cast<T*>(view_->Form().Control(id));
     }
+    QWidget* Window() const { return view_->Widget(); }
 
     QToolButton* Arrow(int upDownId, const char* name) const {
-        for (auto* button : dialog_->Control(upDownId)->findChildren<QToolButton*>()) {
+        for (auto* button : view_->Form().Control(upDownId)->findChildren<QToolButton*>()) {
             if (button->accessibleName() == QLatin1String(name)) {
                 return button;
             }
@@ -46,10 +44,8 @@ class MainDialogTest : public ::testing::Test {
         return nullptr;
     }
 
-    QtWindowSystem windows_;
-    QtDialogFactory factory_;
-    RecordingHandler handler_;
-    std::unique_ptr<QtDialogWindow> dialog_;
+    RecordingController controller_;
+    std::unique_ptr<QtMainWindowView> view_;
 };
 
 TEST(DialogUnitsTest, MapsEachEdgeWithRounding) {
@@ -69,20 +65,21 @@ TEST(DialogUnitsTest, MapsEachEdgeWithRounding) {
 TEST_F(MainDialogTest, BuildsEveryControlWithItsTextSizeAndTabOrder) {
     const res::DialogTemplate* spec = res::FindDialogTemplate(res::IDD_MAIN);
     ASSERT_NE(spec, nullptr);
-    const DialogBaseUnits units = dialog_->BaseUnits();
-    EXPECT_EQ(dialog_->Dialog()->size(), MapDialogRect(units, 0, 0, spec->cx, spec->cy).size());
-    EXPECT_EQ(dialog_->Dialog()->windowTitle(), QStringLiteral("Korvane"));
+    const DialogBaseUnits units = view_->Form().BaseUnits();
+    EXPECT_EQ(Window()->size(), MapDialogRect(units, 0, 0, spec->cx, spec->cy).size());
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Korvane"));
 
-    const std::vector<QWidget*> widgets = dialog_->Controls();
+    const std::vector<QWidget*> widgets = view_->Form().Controls();
     ASSERT_EQ(widgets.size(), spec->controls.size());
     std::vector<QWidget*> tabStops;
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const res::ControlTemplate& control = spec->controls[i];
         SCOPED_TRACE(control.id);
         if (control.id != res::IDC_STATIC) {
-            EXPECT_EQ(dialog_->Control(control.id), widgets[i]);
-            EXPECT_EQ(dialog_->GetItemText(control.id), std::string(control.text));
-            EXPECT_TRUE(dialog_->IsItemVisible(control.id));  // all are created visible
+            EXPECT_EQ(view_->Form().Control(control.id), widgets[i]);
+            EXPECT_EQ(view_->Form().Text(control.id), std::string(control.text));
+            // All are created visible but the hidden Close button.
+            EXPECT_EQ(widgets[i]->isHidden(), control.id == res::IDC_CLOSE_FILE);
         }
         // Up-downs take their place inside the buddy's right edge; the rest sit where they say.
         const QRect rect = MapDialogRect(units, control.x, control.y, control.cx, control.cy);
@@ -92,6 +89,10 @@ TEST_F(MainDialogTest, BuildsEveryControlWithItsTextSizeAndTabOrder) {
         } else if (i + 1 < widgets.size() &&
                    spec->controls[i + 1].kind == res::ControlKind::UpDown) {
             EXPECT_EQ(widgets[i]->geometry().topLeft(), rect.topLeft());
+        } else if (control.kind == res::ControlKind::AutoRadioButton) {
+            // Moved up or down only, to the middle of their frame.
+            EXPECT_EQ(widgets[i]->x(), rect.x());
+            EXPECT_EQ(widgets[i]->size(), rect.size());
         } else {
             EXPECT_EQ(widgets[i]->geometry(), rect);
         }
@@ -109,6 +110,7 @@ TEST_F(MainDialogTest, BuildsEveryControlWithItsTextSizeAndTabOrder) {
     }
     EXPECT_NE(Widget<QPushButton>(res::IDC_OPEN_WAV), nullptr);
     EXPECT_NE(Widget<QRadioButton>(res::IDC_MODE_BY_SIZE), nullptr);
+    // Of the mode radios only the checked one is a tab stop; none is checked yet.
     EXPECT_EQ(Widget<QRadioButton>(res::IDC_MODE_BY_SIZE)->focusPolicy(), Qt::ClickFocus);
     EXPECT_NE(Widget<QSlider>(res::IDC_SEEK), nullptr);
     EXPECT_EQ(Widget<QLineEdit>(res::IDC_SPLIT_COUNT)->alignment() & Qt::AlignHCenter,
@@ -119,7 +121,7 @@ TEST_F(MainDialogTest, EveryLabelShowsItsWholeText) {
     // The dialog font here is wider than the one the template was laid out for: the window
     // widens rather than clipping a label.
     const res::DialogTemplate* spec = res::FindDialogTemplate(res::IDD_MAIN);
-    const std::vector<QWidget*> widgets = dialog_->Controls();
+    const std::vector<QWidget*> widgets = view_->Form().Controls();
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const auto* label = qobject_cast<const QLabel*>(widgets[i]);
         if (label == nullptr || label->text().isEmpty()) {
@@ -153,9 +155,9 @@ TEST_F(MainDialogTest, EveryFieldUpDownAndSliderHasAnAccessibleName) {
         {res::IDC_OPEN_WAV, "Open WAV"},
     };
     for (const auto& [id, name] : names) {
-        EXPECT_EQ(dialog_->Control(id)->accessibleName(), QString::fromUtf8(name)) << id;
+        EXPECT_EQ(view_->Form().Control(id)->accessibleName(), QString::fromUtf8(name)) << id;
     }
-    for (QWidget* widget : dialog_->Controls()) {
+    for (QWidget* widget : view_->Form().Controls()) {
         if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QSlider*>(widget) ||
             qobject_cast<QAbstractButton*>(widget)) {
             EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->metaObject()->className();
@@ -165,140 +167,142 @@ TEST_F(MainDialogTest, EveryFieldUpDownAndSliderHasAnAccessibleName) {
     EXPECT_EQ(res::AccessibleName(mnemonic), "Save & go");
 }
 
-TEST_F(MainDialogTest, ClicksAndKeysReachTheHandlerAsCommands) {
-    dialog_->Dialog()->show();
+TEST_F(MainDialogTest, ClicksAndKeysCallTheirHandlers) {
+    Window()->show();
     QTest::mouseClick(Widget<QPushButton>(res::IDC_PLAY), Qt::LeftButton);
     QTest::mouseClick(Widget<QRadioButton>(res::IDC_MODE_BY_TIME), Qt::LeftButton);
+    QTest::mouseClick(Widget<QRadioButton>(res::IDC_MODE_BY_TIME), Qt::LeftButton);  // again
 
-    dialog_->SetFocusItem(res::IDC_OUTPUT_FILE);
-    EXPECT_EQ(dialog_->FocusedItem(), res::IDC_OUTPUT_FILE);
-    QTest::keyClick(dialog_->Control(res::IDC_OUTPUT_FILE), Qt::Key_Return);
-    QTest::keyClick(dialog_->Control(res::IDC_OUTPUT_FILE), Qt::Key_Escape);
-    QTest::keyClick(dialog_->Control(res::IDC_OUTPUT_FILE), Qt::Key_F1);
-    dialog_->Dialog()->close();  // the close box asks; the dialog stays
+    view_->SetFocus(MainField::OutputFile);
+    EXPECT_EQ(Window()->focusWidget(), view_->Form().Control(res::IDC_OUTPUT_FILE));
+    QTest::keyClick(view_->Form().Control(res::IDC_OUTPUT_FILE), Qt::Key_Return);
+    QTest::keyClick(view_->Form().Control(res::IDC_OUTPUT_FILE), Qt::Key_Escape);
+    QTest::keyClick(view_->Form().Control(res::IDC_OUTPUT_FILE), Qt::Key_F1);
+    Window()->close();  // the close box asks; the window stays
 
-    std::vector<std::uintptr_t> commands;
-    for (const auto& entry : handler_.Of(WM_COMMAND)) {
-        EXPECT_EQ(entry.window, dialog_->Handle());
-        commands.push_back(entry.message.wParam);
-    }
-    EXPECT_EQ(commands, (std::vector<std::uintptr_t>{
-                            MakeCommand(res::IDC_PLAY), MakeCommand(res::IDC_MODE_BY_TIME),
-                            MakeCommand(IDOK), MakeCommand(IDCANCEL), MakeCommand(ID_HELP)}));
-    EXPECT_EQ(handler_.Of(WM_CLOSE).size(), 1u);
-    EXPECT_TRUE(dialog_->Dialog()->isVisible());
-    EXPECT_TRUE(dialog_->GetCheck(res::IDC_MODE_BY_TIME));
+    EXPECT_EQ(controller_.Without("OnPaint"),
+              (std::vector<std::string>{"OnPlay", "OnModeByTime", "OnModeByTime", "OnOK",
+                                        "OnCancel", "OnHelpCommand", "OnClose"}));
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_TRUE(Widget<QRadioButton>(res::IDC_MODE_BY_TIME)->isChecked());
 
-    // Radios are one exclusive group, yet the dialog may clear them.
-    dialog_->SetCheck(res::IDC_MODE_BY_SAMPLE, true);
-    EXPECT_FALSE(dialog_->GetCheck(res::IDC_MODE_BY_TIME));
-    dialog_->SetCheck(res::IDC_MODE_BY_SAMPLE, false);
-    EXPECT_FALSE(dialog_->GetCheck(res::IDC_MODE_BY_SAMPLE));
+    // Checking a mode from the program shows its controls and calls no handler.
+    controller_.calls.clear();
+    view_->ShowMode(SplitMode::BySize);
+    EXPECT_TRUE(Widget<QRadioButton>(res::IDC_MODE_BY_SIZE)->isChecked());
+    EXPECT_FALSE(Widget<QRadioButton>(res::IDC_MODE_BY_TIME)->isChecked());
+    EXPECT_TRUE(Widget<QLineEdit>(res::IDC_SPLIT_COUNT)->isVisible());
+    EXPECT_FALSE(Widget<QLineEdit>(res::IDC_SPLIT_SECONDS)->isVisible());
+    EXPECT_TRUE(controller_.Without("OnPaint").empty());
 }
 
 TEST_F(MainDialogTest, UpDownAsksBeforeEachStepAndWritesItsBuddy) {
-    dialog_->Dialog()->show();
-    dialog_->SetRange(res::IDC_SPLIT_COUNT_SPIN, 1, 10000, true);
-    dialog_->SetItemText(res::IDC_SPLIT_COUNT, "2");
+    Window()->show();
+    view_->SetUpDownRange(MainUpDown::SplitCount, 1, 10000);
+    view_->SetText(MainField::SplitCount, "2");
 
     QTest::mouseClick(Arrow(res::IDC_SPLIT_COUNT_SPIN, "Up"), Qt::LeftButton);
-    ASSERT_EQ(handler_.Of(WM_NOTIFY).size(), 1u);
-    const auto step = handler_.Of(WM_NOTIFY).front();
-    EXPECT_EQ(step.message.wParam, static_cast<std::uintptr_t>(res::IDC_SPLIT_COUNT_SPIN));
-    EXPECT_EQ(step.notifyId, res::IDC_SPLIT_COUNT_SPIN);
-    EXPECT_EQ(step.notifyCode, UDN_DELTAPOS);
-    EXPECT_EQ(step.iPos, 2);  // read from the buddy's text
-    EXPECT_EQ(step.iDelta, 1);
-    EXPECT_EQ(dialog_->GetItemText(res::IDC_SPLIT_COUNT), "3");
-    EXPECT_EQ(dialog_->GetPos(res::IDC_SPLIT_COUNT_SPIN), 3);
+    // The position is read from the buddy's text.
+    EXPECT_EQ(controller_.Without("OnPaint"), std::vector<std::string>{"OnDeltaposSplitCount 2 1"});
+    EXPECT_EQ(view_->Text(MainField::SplitCount), "3");
 
-    // A non-zero answer keeps the position.
-    handler_.reply = [](const testing::Received&) { return 1; };
+    // A refusal keeps the position.
+    controller_.allowStep = [](int, int) { return false; };
     QTest::mouseClick(Arrow(res::IDC_SPLIT_COUNT_SPIN, "Down"), Qt::LeftButton);
-    EXPECT_EQ(handler_.Of(WM_NOTIFY).back().iDelta, -1);
-    EXPECT_EQ(dialog_->GetItemText(res::IDC_SPLIT_COUNT), "3");
-    handler_.reply = nullptr;
+    EXPECT_EQ(controller_.Without("OnPaint").back(), "OnDeltaposSplitCount 3 -1");
+    EXPECT_EQ(view_->Text(MainField::SplitCount), "3");
+    controller_.allowStep = nullptr;
 
     // The arrow keys in the buddy step too; the range stops the arrows, not the asking.
-    dialog_->SetItemText(res::IDC_SPLIT_COUNT, "1");
-    QTest::keyClick(dialog_->Control(res::IDC_SPLIT_COUNT), Qt::Key_Down);
-    EXPECT_EQ(handler_.Of(WM_NOTIFY).back().iPos, 1);
-    EXPECT_EQ(dialog_->GetItemText(res::IDC_SPLIT_COUNT), "1");
+    view_->SetText(MainField::SplitCount, "1");
+    QTest::keyClick(view_->Form().Control(res::IDC_SPLIT_COUNT), Qt::Key_Down);
+    EXPECT_EQ(controller_.Without("OnPaint").back(), "OnDeltaposSplitCount 1 -1");
+    EXPECT_EQ(view_->Text(MainField::SplitCount), "1");
 
-    // Thousands separators for 1025 only.
+    // Thousands separators for the split count only.
     QString separator = QLocale::system().groupSeparator();
     if (separator.isEmpty()) {
         separator = QStringLiteral(",");
     }
-    dialog_->SetItemText(res::IDC_SPLIT_COUNT, "999");
-    QTest::keyClick(dialog_->Control(res::IDC_SPLIT_COUNT), Qt::Key_Up);
-    EXPECT_EQ(QString::fromStdString(dialog_->GetItemText(res::IDC_SPLIT_COUNT)),
+    view_->SetText(MainField::SplitCount, "999");
+    QTest::keyClick(view_->Form().Control(res::IDC_SPLIT_COUNT), Qt::Key_Up);
+    EXPECT_EQ(QString::fromStdString(view_->Text(MainField::SplitCount)),
               QStringLiteral("1") + separator + QStringLiteral("000"));
-    QTest::keyClick(dialog_->Control(res::IDC_SPLIT_COUNT), Qt::Key_Up);
-    EXPECT_EQ(handler_.Of(WM_NOTIFY).back().iPos, 1000);  // its own separators are read back
+    QTest::keyClick(view_->Form().Control(res::IDC_SPLIT_COUNT), Qt::Key_Up);
+    // Its own separators are read back.
+    EXPECT_EQ(controller_.Without("OnPaint").back(), "OnDeltaposSplitCount 1000 1");
 
-    dialog_->SetRange(res::IDC_SPLIT_SECONDS_SPIN, 1, 10000, true);
-    dialog_->SetPos(res::IDC_SPLIT_SECONDS_SPIN, 999, true);
-    EXPECT_EQ(dialog_->GetItemText(res::IDC_SPLIT_SECONDS), "999");
+    // The split-seconds up-down asks nobody.
+    controller_.calls.clear();
+    view_->SetUpDownRange(MainUpDown::SplitSeconds, 1, 10000);
+    view_->SetText(MainField::SplitSeconds, "999");
     QTest::mouseClick(Arrow(res::IDC_SPLIT_SECONDS_SPIN, "Up"), Qt::LeftButton);
-    EXPECT_EQ(dialog_->GetItemText(res::IDC_SPLIT_SECONDS), "1000");
-    dialog_->SetPos(res::IDC_SPLIT_SECONDS_SPIN, 20000, true);  // kept within the range
-    EXPECT_EQ(dialog_->GetItemText(res::IDC_SPLIT_SECONDS), "10000");
+    EXPECT_EQ(view_->Text(MainField::SplitSeconds), "1000");
+    view_->SetText(MainField::SplitSeconds, "10000");
+    QTest::mouseClick(Arrow(res::IDC_SPLIT_SECONDS_SPIN, "Up"), Qt::LeftButton);
+    EXPECT_EQ(view_->Text(MainField::SplitSeconds), "10000");  // kept within the range
+    EXPECT_TRUE(controller_.Without("OnPaint").empty());
 }
 
 TEST_F(MainDialogTest, SliderReportsPressAndReleaseButNotKeys) {
-    dialog_->Dialog()->show();
+    Window()->show();
     auto* slider = Widget<QSlider>(res::IDC_SEEK);
-    dialog_->SetRange(res::IDC_SEEK, 0, 600, false);
-    dialog_->SetPos(res::IDC_SEEK, 0, true);
+    view_->SetSeekRange(0, 600);
+    view_->SetSeekPos(0);
     EXPECT_EQ(slider->pageStep(), 120);
+    controller_.calls.clear();
 
     QTest::mousePress(slider, Qt::LeftButton, {}, slider->rect().center());
-    EXPECT_EQ(handler_.NotifyCodes(), std::vector<int>{NM_SLIDER_LBUTTONDOWN});
+    EXPECT_EQ(controller_.Without("OnPaint"), std::vector<std::string>{"OnSeekButtonDown"});
     QTest::mouseRelease(slider, Qt::LeftButton, {}, slider->rect().center());
-    EXPECT_EQ(handler_.NotifyCodes(),
-              (std::vector<int>{NM_SLIDER_LBUTTONDOWN, NM_SLIDER_LBUTTONUP, NM_RELEASEDCAPTURE}));
-    for (const auto& entry : handler_.Of(WM_NOTIFY)) {
-        EXPECT_EQ(entry.notifyId, res::IDC_SEEK);
-    }
+    EXPECT_EQ(
+        controller_.Without("OnPaint"),
+        (std::vector<std::string>{"OnSeekButtonDown", "OnSeekButtonUp", "OnReleasedCaptureSeek"}));
 
-    const int before = dialog_->GetPos(res::IDC_SEEK);
+    const int before = view_->SeekPos();
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_PageUp);
-    EXPECT_NE(dialog_->GetPos(res::IDC_SEEK), before);
-    EXPECT_EQ(handler_.Of(WM_NOTIFY).size(), 3u);
+    EXPECT_NE(view_->SeekPos(), before);
+    EXPECT_EQ(controller_.Without("OnPaint").size(), 3u);
+    view_->SetSeekPos(900);  // kept within the range
+    EXPECT_EQ(view_->SeekPos(), 600);
 }
 
-TEST_F(MainDialogTest, RunModalFocusesFirstVisibleTabStopAndEndsWithTheResult) {
-    dialog_->ShowItem(res::IDC_SPLIT_COUNT, false);
-    int focusedAtStart = -1;
-    QTimer::singleShot(0, dialog_->Dialog(), [this, &focusedAtStart] {
-        focusedAtStart = dialog_->FocusedItem();
-        dialog_->EndDialog(IDCANCEL);
+TEST_F(MainDialogTest, RunFocusesFirstVisibleTabStopAndEndsWithTheResult) {
+    view_->Form().Control(res::IDC_SPLIT_COUNT)->hide();
+    QWidget* focusedAtStart = nullptr;
+    QTimer::singleShot(0, Window(), [this, &focusedAtStart] {
+        focusedAtStart = Window()->focusWidget();
+        view_->EndDialog(DialogResult::Cancel);
     });
-    EXPECT_EQ(factory_.RunModal(*dialog_), IDCANCEL);
-    EXPECT_EQ(focusedAtStart, res::IDC_OPEN_WAV);
-    EXPECT_FALSE(dialog_->Dialog()->isVisible());
-    EXPECT_EQ(handler_.Of(WM_DESTROY).size(), 1u);
-    EXPECT_EQ(windows_.Widget(dialog_->Handle()), nullptr);
+    EXPECT_EQ(view_->Run(), DialogResult::Cancel);
+    EXPECT_EQ(focusedAtStart, view_->Form().Control(res::IDC_OPEN_WAV));
+    EXPECT_FALSE(Window()->isVisible());
 }
 
 TEST_F(MainDialogTest, InvalidationsPileUpIntoOnePaintFromTheEventLoop) {
-    dialog_->Dialog()->show();
+    Window()->show();
     ProcessEventsUntil([] { return false; }, 50);  // the first exposure's paint
-    handler_.received.clear();
+    controller_.calls.clear();
 
-    dialog_->Invalidate(true);
-    dialog_->Invalidate(true);
-    EXPECT_TRUE(handler_.Of(WM_PAINT).empty());  // not from inside the call
-    ProcessEventsUntil([this] { return !handler_.Of(WM_PAINT).empty(); });
+    view_->Invalidate();
+    view_->Invalidate();
+    EXPECT_TRUE(controller_.calls.empty());  // not from inside the call
+    ProcessEventsUntil([this] { return !controller_.calls.empty(); });
     ProcessEventsUntil([] { return false; }, 50);
-    EXPECT_EQ(handler_.Of(WM_PAINT).size(), 1u);
+    EXPECT_EQ(controller_.calls, std::vector<std::string>{"OnPaint"});
+
+    // UpdateNow delivers a waiting paint at once, and only once.
+    view_->Invalidate();
+    view_->UpdateNow();
+    EXPECT_EQ(controller_.calls.size(), 2u);
+    ProcessEventsUntil([] { return false; }, 50);
+    EXPECT_EQ(controller_.calls.size(), 2u);
 }
 
-TEST_F(MainDialogTest, WindowMenuItemSendsItsSystemCommand) {
-    dialog_->AppendWindowMenuItem(res::IDM_ABOUTBOX, res::LoadString(res::IDS_ABOUTBOX));
-    dialog_->Dialog()->show();
+TEST_F(MainDialogTest, WindowMenuItemCallsOnSysCommand) {
+    view_->AddWindowMenuItem(res::IDM_ABOUTBOX, res::LoadString(res::IDS_ABOUTBOX));
+    Window()->show();
     QTimer::singleShot(0, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
@@ -311,11 +315,10 @@ TEST_F(MainDialogTest, WindowMenuItemSendsItsSystemCommand) {
         QTest::keyClick(menu, Qt::Key_Return);
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
-                            dialog_->Dialog()->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(dialog_->Dialog(), &event);
-    const auto commands = handler_.Of(WM_SYSCOMMAND);
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands.front().message.wParam, res::IDM_ABOUTBOX);
+                            Window()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(Window(), &event);
+    EXPECT_EQ(controller_.Without("OnPaint"),
+              std::vector<std::string>{"OnSysCommand " + std::to_string(res::IDM_ABOUTBOX)});
 }
 
 TEST(StaticTextTest, MnemonicsBindToTheNextTabStopUnlessShownAsIs) {
@@ -327,9 +330,8 @@ TEST(StaticTextTest, MnemonicsBindToTheNextTabStopUnlessShownAsIs) {
         res::ControlTemplate{14, res::ControlKind::PushButton, "OK", 40, 20, 30, 12, res::kTabStop},
     };
     const res::DialogTemplate spec{1, "Test", 80, 40, "", 0, false, false, controls};
-    QtWindowSystem windows;
-    RecordingHandler handler;
-    QtDialogWindow dialog(windows, spec, nullptr, handler);
+    QWidget host;
+    TemplateForm dialog(host, spec, {});
     auto* name = qobject_cast<QLabel*>(dialog.Control(10));
     auto* shownAsIs = qobject_cast<QLabel*>(dialog.Control(13));
     EXPECT_EQ(name->buddy(), dialog.Control(12));
@@ -338,26 +340,39 @@ TEST(StaticTextTest, MnemonicsBindToTheNextTabStopUnlessShownAsIs) {
     EXPECT_EQ(shownAsIs->text(), QStringLiteral("R&B"));
     EXPECT_EQ(shownAsIs->accessibleName(), QStringLiteral("R&B"));
     // Texts set later are shown as they are, never as markup.
-    dialog.SetItemText(11, "<b>a&b</b>.wav");
+    dialog.SetText(11, "<b>a&b</b>.wav");
     EXPECT_EQ(qobject_cast<QLabel*>(dialog.Control(11))->textFormat(), Qt::PlainText);
-    EXPECT_EQ(dialog.GetItemText(11), "<b>a&b</b>.wav");
+    EXPECT_EQ(dialog.Text(11), "<b>a&b</b>.wav");
 }
 
-TEST(AboutDialogTest, HasItsIconTextsAndDefaultButton) {
-    QtWindowSystem windows;
-    QtDialogFactory factory(windows);
-    RecordingHandler handler;
-    auto created = factory.CreateDialog(res::IDD_ABOUTBOX, kNoWindow, handler);
-    auto* about = static_cast<QtDialogWindow*>(created.get());
-    ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->Dialog()->windowTitle(), QStringLiteral("About Korvane"));
-    auto* ok = qobject_cast<QPushButton*>(about->Control(IDOK));
-    ASSERT_NE(ok, nullptr);
-    EXPECT_TRUE(ok->isDefault());
-    auto* icon = qobject_cast<QLabel*>(about->Controls().front());
-    ASSERT_NE(icon, nullptr);
-    EXPECT_FALSE(icon->pixmap().isNull());
-    EXPECT_EQ(factory.CreateDialog(999, kNoWindow, handler), nullptr);
+TEST(AboutDialogTest, HasItsIconTextsDefaultButtonAndTheHomePageGiven) {
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->windowTitle(), QStringLiteral("About Korvane"));
+        QPushButton* ok = nullptr;
+        bool iconShown = false;
+        QStringList texts;
+        for (auto* button : about->findChildren<QPushButton*>()) {
+            ok = button;
+        }
+        for (auto* label : about->findChildren<QLabel*>()) {
+            iconShown = iconShown || !label->pixmap().isNull();
+            texts << label->text();
+        }
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_TRUE(iconShown);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Web: https://example.org/k")))
+            << texts.join(QLatin1Char('|')).toStdString();
+        checked = true;
+        QTest::keyClick(about, Qt::Key_Return);  // Enter presses OK
+    });
+    QtWindowFactory factory;
+    factory.RunAboutBox(nullptr, AboutBoxContent{"https://example.org/k"});
+    EXPECT_TRUE(checked);
 }
 
 }  // namespace

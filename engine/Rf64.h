@@ -1,0 +1,50 @@
+#pragma once
+
+// RF64 and BW64: WAVE files past 4 GiB. Their "RIFF" id is "RF64" (or "BW64"), the 32-bit RIFF
+// and data sizes hold 0xFFFFFFFF, and a "ds64" chunk (first after "WAVE") holds the 64-bit RIFF
+// size, data size and sample count instead.
+
+#include <cstdint>
+
+#include "engine/ByteIo.h"
+
+namespace korvane {
+
+// The four id bytes read as a little-endian number, as the header fields are written.
+constexpr std::uint32_t FourCc(const char (&id)[5]) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(id[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(id[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(id[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(id[3])) << 24;
+}
+
+inline constexpr std::uint32_t kRiffId = FourCc("RIFF");
+inline constexpr std::uint32_t kRf64Id = FourCc("RF64");
+inline constexpr std::uint32_t kBw64Id = FourCc("BW64");
+inline constexpr std::uint32_t kDs64Id = FourCc("ds64");
+inline constexpr std::uint32_t kJunkId = FourCc("JUNK");
+
+// The 32-bit size field's value that sends a reader to the ds64 chunk.
+inline constexpr std::uint32_t kSizeInDs64 = 0xFFFFFFFFU;
+
+// Offsets inside the ds64 body of its three 64-bit values.
+inline constexpr std::int64_t kDs64RiffSize = 0;
+inline constexpr std::int64_t kDs64DataSize = 8;
+inline constexpr std::int64_t kDs64SampleCount = 16;
+// The three 64-bit values; a table of other chunks' sizes may follow, which pieces keep as it is.
+inline constexpr std::uint32_t kDs64BodyNeeded = 24;
+
+bool IsRiffFormId(std::uint32_t id);
+bool IsRf64FormId(std::uint32_t id);
+
+struct Ds64 {
+    std::int64_t chunkOffset = -1;  // offset of the "ds64" id; -1 without one
+    std::uint64_t riffSize = 0;
+    std::uint64_t dataSize = 0;
+    std::uint64_t sampleCount = 0;
+};
+
+// Reads the ds64 body of size bytes at bodyOffset; false when it is too short or can not be read.
+bool ReadDs64(ByteSource& source, std::int64_t bodyOffset, std::uint32_t size, Ds64& ds64);
+
+}  // namespace korvane

@@ -1,0 +1,148 @@
+#pragma once
+
+// The main window and the About box as typed views. The window's controls call the handlers of a
+// MainWindowController; the controller reads and changes the window through MainWindowView.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Geometry.h"
+#include "platform/Stacking.h"
+
+namespace korvane {
+
+// A window of the program that boxes and choosers can belong to; nullptr stands for none.
+class Window {
+  public:
+    virtual ~Window() = default;
+};
+
+// The main window's texts: its edits and its readouts.
+enum class MainField {
+    Title,     // "name  (hh:mm:ss)" of the open source
+    Position,  // the position readout beside the seek slider
+    EachSize,  // the size of each piece of the equal-parts split
+    StartHour,
+    StartMinute,
+    StartSecond,
+    EndHour,
+    EndMinute,
+    EndSecond,
+    OutputFile,
+    OutputFolder,
+    SplitCount,
+    SplitSeconds,
+};
+
+// The three split modes; each shows its own controls.
+enum class SplitMode { BySample, BySize, ByTime };
+
+enum class MainUpDown { SplitCount, SplitSeconds };
+
+enum class DialogResult { Ok, Cancel };
+
+// What the user does to the main window. Each handler runs on the user-interface thread, from
+// the window's own event handling.
+class MainWindowController {
+  public:
+    virtual ~MainWindowController() = default;
+
+    // Buttons.
+    virtual void OnOpenWav() = 0;
+    virtual void OnCloseFile() = 0;
+    virtual void OnPlay() = 0;
+    virtual void OnPause() = 0;
+    virtual void OnStop() = 0;
+    virtual void OnStartTime() = 0;
+    virtual void OnEndTime() = 0;
+    virtual void OnSplitBySample() = 0;
+    virtual void OnSplitBySize() = 0;
+    virtual void OnSplitByTime() = 0;
+    virtual void OnBrowseFolder() = 0;
+    virtual void OnBrowseOutputFile() = 0;
+    virtual void OnHomepage() = 0;
+    virtual void OnOpenHelp() = 0;
+    // A mode radio was chosen, by mouse, keyboard or assistive technology; also when it was
+    // clicked while already chosen.
+    virtual void OnModeBySample() = 0;
+    virtual void OnModeBySize() = 0;
+    virtual void OnModeByTime() = 0;
+
+    // One local file was dropped onto the window; called once the drop is over.
+    virtual void OnFileDropped(const std::string& path) = 0;
+
+    // The split-count up-down is about to move from pos by delta; false keeps it where it is.
+    virtual bool OnDeltaposSplitCount(int pos, int delta) = 0;
+
+    // The seek slider: the left button went down on it, came up, and the mouse capture ended
+    // (after the button came up). Keyboard moves report nothing.
+    virtual void OnSeekButtonDown() = 0;
+    virtual void OnSeekButtonUp() = 0;
+    virtual void OnReleasedCaptureSeek() = 0;
+
+    // Keys and the window: Enter, Escape, F1, the close box, an item of the window menu (the
+    // background's context menu), and the need to repaint (exposed, restored, invalidated).
+    virtual void OnOK() = 0;
+    virtual void OnCancel() = 0;
+    virtual void OnHelpCommand() = 0;
+    virtual void OnClose() = 0;
+    virtual void OnSysCommand(unsigned nID) = 0;
+    virtual void OnPaint() = 0;
+};
+
+// The main window, built from its template: a normal top-level window.
+class MainWindowView : public Window {
+  public:
+    virtual std::string Text(MainField field) const = 0;
+    virtual void SetText(MainField field, std::string_view text) = 0;
+    virtual void SetFocus(MainField field) = 0;
+    // The text shown when the mouse rests on a field (the open source's full path on the title).
+    virtual void SetToolTip(MainField field, std::string_view text) = 0;
+
+    // Checks the mode's radio (without calling its handler) and shows that mode's controls only.
+    virtual void ShowMode(SplitMode mode) = 0;
+
+    // The seek slider.
+    virtual void SetSeekRange(int minimum, int maximum) = 0;
+    virtual void SetSeekPos(int pos) = 0;  // kept within the range
+    virtual int SeekPos() const = 0;
+
+    // An up-down's range; a range whose minimum is above its maximum steps backwards.
+    virtual void SetUpDownRange(MainUpDown upDown, int minimum, int maximum) = 0;
+
+    // Adds a separator and an item to the window menu; choosing it calls OnSysCommand(commandId).
+    virtual void AddWindowMenuItem(unsigned commandId, std::string_view text) = 0;
+
+    virtual bool IsMinimized() const = 0;
+    // Asks for one OnPaint, later from the event loop; requests pile up into one.
+    virtual void Invalidate() = 0;
+    // Delivers a waiting OnPaint now and repaints the window.
+    virtual void UpdateNow() = 0;
+    // The outer rectangle in screen pixels, frame included.
+    virtual Rect OuterRect() const = 0;
+    // Shows, hides, raises or keeps the window above the others (the preview's clicks ask it).
+    virtual void SetStacking(WindowStacking stacking) = 0;
+
+    // Shows the window with the focus on its first control that Tab reaches, and runs until
+    // EndDialog; the window is hidden then.
+    virtual DialogResult Run() = 0;
+    virtual void EndDialog(DialogResult result) = 0;
+};
+
+// What the About box shows beyond its template.
+struct AboutBoxContent {
+    std::string homepage;  // the web address that the Homepage button opens
+};
+
+// Makes the main window and runs the About box.
+class WindowFactory {
+  public:
+    virtual ~WindowFactory() = default;
+    // The main window, hidden, its controls as the template gives them.
+    virtual std::unique_ptr<MainWindowView> CreateMainWindow(MainWindowController& controller) = 0;
+    // Runs the About box modally over owner until its OK button, Escape or its close box.
+    virtual void RunAboutBox(const Window* owner, const AboutBoxContent& content) = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,383 @@
+#include "platform/qt/QtMainWindow.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QSlider>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include "platform/MainWindowTemplate.h"
+#include "platform/qt/QtIcons.h"
+#include "platform/qt/QtPreviewView.h"
+#include "platform/qt/QtStacking.h"
+
+namespace korvane::qt {
+
+namespace {
+
+// The path of the one local file a drag carries; empty when it carries anything else.
+QString DroppableFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return {};
+    }
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) {
+        return {};
+    }
+    return urls.front().toLocalFile();
+}
+
+// The main window's widget: keys, the close box, the background's menu, dropped files, exposure
+// and restoring go to the view.
+class MainWindowWidget : public QWidget {
+  public:
+    MainWindowWidget(QtMainWindowView& view, MainWindowController& controller,
+                     Qt::WindowFlags flags)
+        : QWidget(nullptr, flags), view_(view), controller_(controller) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const Qt::KeyboardModifiers modifiers =
+            event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        if (modifiers == Qt::NoModifier) {
+            switch (event->key()) {
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    controller_.OnOK();
+                    return;
+                case Qt::Key_Escape:
+                    controller_.OnCancel();
+                    return;
+                case Qt::Key_F1:
+                    controller_.OnHelpCommand();
+                    return;
+                default:
+                    break;
+            }
+        }
+        QWidget::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (view_.Ending()) {
+            event->accept();
+            return;
+        }
+        event->ignore();
+        controller_.OnClose();
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        view_.ShowWindowMenu(event->globalPos());
+    }
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        view_.WatchExposure();
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (!DroppableFile(event->mimeData()).isEmpty()) {
+            event->acceptProposedAction();
+        }
+    }
+    void dropEvent(QDropEvent* event) override {
+        const QString path = DroppableFile(event->mimeData());
+        if (path.isEmpty()) {
+            return;
+        }
+        event->acceptProposedAction();
+        view_.OnFileDropped(path);
+    }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+            view_.Invalidate();
+        }
+    }
+
+  private:
+    QtMainWindowView& view_;
+    MainWindowController& controller_;
+};
+
+// Asks for a paint whenever the native window is exposed.
+class ExposureWatch : public QObject {
+  public:
+    explicit ExposureWatch(QtMainWindowView& view) : view_(view) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose) {
+            auto* nativeWindow = qobject_cast<QWindow*>(watched);
+            if (nativeWindow != nullptr && nativeWindow->isExposed()) {
+                view_.Invalidate();
+            }
+        }
+        return false;
+    }
+
+  private:
+    QtMainWindowView& view_;
+};
+
+Rect ToRect(const QRect& r) {
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// "name  (hh:mm:ss)" shortened to width: the name loses letters in its middle, the length stays.
+QString ElideTitle(const QString& title, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(title) <= width) {
+        return title;
+    }
+    const qsizetype split = title.lastIndexOf(QStringLiteral("  ("));
+    if (split < 0) {
+        return metrics.elidedText(title, Qt::ElideMiddle, width);
+    }
+    const QString length = title.mid(split);
+    const int room = std::max(0, width - metrics.horizontalAdvance(length));
+    return metrics.elidedText(title.left(split), Qt::ElideMiddle, room) + length;
+}
+
+}  // namespace
+
+QWidget* WidgetOf(const Window* window) {
+    const auto* view = dynamic_cast<const QtMainWindowView*>(window);
+    return view != nullptr ? view->Widget() : nullptr;
+}
+
+QtMainWindowView::QtMainWindowView(MainWindowController& controller) : controller_(controller) {
+    const res::DialogTemplate& dialogTemplate = *res::FindDialogTemplate(res::IDD_MAIN);
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (dialogTemplate.minimizeBox) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    widget_ = new MainWindowWidget(*this, controller_, flags);
+    widget_->setWindowIcon(IconFromResource(res::IDR_MAINFRAME));
+    widget_->setAcceptDrops(true);
+    // Announced as an application's window (a frame): to assistive technology a plain widget is
+    // only a filler.
+    QAccessible::registerAccessibleInterface(
+        new QAccessibleWidget(widget_.data(), QAccessible::Window));
+
+    TemplateFormHooks hooks;
+    hooks.command = [this](int id) { mainwindow::RunCommand(controller_, id); };
+    hooks.upDownAsks = [this](int id, int pos, int delta) {
+        return id != mainwindow::ControlOf(MainUpDown::SplitCount) ||
+               controller_.OnDeltaposSplitCount(pos, delta);
+    };
+    hooks.slider = [this](int /*id*/, SliderEvent event) {
+        switch (event) {
+            case SliderEvent::ButtonDown:
+                controller_.OnSeekButtonDown();
+                break;
+            case SliderEvent::ButtonUp:
+                controller_.OnSeekButtonUp();
+                break;
+            case SliderEvent::CaptureReleased:
+                controller_.OnReleasedCaptureSeek();
+                break;
+        }
+    };
+    form_ = std::make_unique<TemplateForm>(*widget_, dialogTemplate, std::move(hooks));
+}
+
+QtMainWindowView::~QtMainWindowView() {
+    ended_ = true;  // lets the widget close quietly
+    exposureWatch_.reset();
+    delete widget_.data();
+}
+
+std::string QtMainWindowView::Text(MainField field) const {
+    if (field == MainField::Title) {
+        return title_;
+    }
+    return form_->Text(mainwindow::ControlOf(field));
+}
+
+void QtMainWindowView::SetText(MainField field, std::string_view text) {
+    if (field == MainField::Title) {
+        title_ = std::string(text);
+        ShowTitle();
+        return;
+    }
+    form_->SetText(mainwindow::ControlOf(field), text);
+}
+
+void QtMainWindowView::ShowTitle() {
+    auto* label = qobject_cast<QLabel*>(form_->Control(res::IDC_TITLE));
+    const QString title = ToQString(title_);
+    label->setText(ElideTitle(title, label->fontMetrics(), label->width()));
+    label->setAccessibleName(title);
+}
+
+void QtMainWindowView::SetFocus(MainField field) {
+    if (QWidget* widget = form_->Control(mainwindow::ControlOf(field))) {
+        widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QtMainWindowView::SetToolTip(MainField field, std::string_view text) {
+    if (QWidget* widget = form_->Control(mainwindow::ControlOf(field))) {
+        widget->setToolTip(ToQString(text));
+    }
+}
+
+void QtMainWindowView::ShowMode(SplitMode mode) {
+    form_->SetCheckedQuietly(mainwindow::RadioOf(mode));
+    for (const res::ControlTemplate& spec : form_->Template().controls) {
+        if (const std::optional<bool> shown = mainwindow::ShownInMode(spec.id, mode)) {
+            form_->Control(spec.id)->setVisible(*shown);
+        }
+    }
+}
+
+void QtMainWindowView::SetSeekRange(int minimum, int maximum) {
+    QSlider* slider = form_->Slider(mainwindow::kSeekSlider);
+    slider->setRange(std::min(minimum, maximum), std::max(minimum, maximum));
+    // A page is a fifth of the range, as trackbars do unless told otherwise.
+    slider->setPageStep(std::max(1, (slider->maximum() - slider->minimum()) / 5));
+}
+
+void QtMainWindowView::SetSeekPos(int pos) {
+    form_->Slider(mainwindow::kSeekSlider)->setValue(pos);
+}
+
+int QtMainWindowView::SeekPos() const {
+    return form_->Slider(mainwindow::kSeekSlider)->value();
+}
+
+void QtMainWindowView::SetUpDownRange(MainUpDown upDown, int minimum, int maximum) {
+    form_->UpDown(mainwindow::ControlOf(upDown))->SetRange(minimum, maximum);
+}
+
+void QtMainWindowView::AddWindowMenuItem(unsigned commandId, std::string_view text) {
+    windowMenu_.push_back(MenuItem{commandId, std::string(text)});
+}
+
+void QtMainWindowView::ShowWindowMenu(const QPoint& globalPos) {
+    if (windowMenu_.empty()) {
+        return;
+    }
+    QMenu menu(widget_.data());
+    std::vector<std::pair<QAction*, unsigned>> actions;
+    for (const MenuItem& item : windowMenu_) {
+        menu.addSeparator();
+        actions.emplace_back(menu.addAction(QString::fromStdString(item.text)), item.commandId);
+    }
+    QAction* chosen = menu.exec(globalPos);
+    for (const auto& [action, commandId] : actions) {
+        if (action == chosen) {
+            controller_.OnSysCommand(commandId);
+            break;
+        }
+    }
+}
+
+void QtMainWindowView::OnFileDropped(const QString& path) {
+    QTimer::singleShot(0, widget_.data(),
+                       [this, file = path.toStdString()] { controller_.OnFileDropped(file); });
+}
+
+bool QtMainWindowView::IsMinimized() const {
+    return widget_->isMinimized();
+}
+
+void QtMainWindowView::Invalidate() {
+    widget_->update();
+    if (paintPending_) {
+        return;
+    }
+    paintPending_ = true;
+    // Queued on the widget: dropped when the window goes first.
+    QMetaObject::invokeMethod(
+        widget_.data(), [this] { DeliverPaint(); }, Qt::QueuedConnection);
+}
+
+void QtMainWindowView::DeliverPaint() {
+    if (!paintPending_) {
+        return;
+    }
+    paintPending_ = false;
+    controller_.OnPaint();
+}
+
+void QtMainWindowView::UpdateNow() {
+    DeliverPaint();
+    if (widget_->isVisible()) {
+        widget_->repaint();
+    }
+}
+
+void QtMainWindowView::WatchExposure() {
+    QWindow* nativeWindow = widget_->windowHandle();
+    if (exposureWatch_ || nativeWindow == nullptr) {
+        return;
+    }
+    exposureWatch_ = std::make_unique<ExposureWatch>(*this);
+    nativeWindow->installEventFilter(exposureWatch_.get());
+    if (nativeWindow->isExposed()) {
+        Invalidate();
+    }
+}
+
+Rect QtMainWindowView::OuterRect() const {
+    return ToRect(widget_->geometry().marginsAdded(FrameMarginsOf(widget_.data())));
+}
+
+void QtMainWindowView::SetStacking(WindowStacking stacking) {
+    StackWidget(widget_.data(), stacking);
+}
+
+DialogResult QtMainWindowView::Run() {
+    if (!ended_) {
+        widget_->show();
+        form_->FocusFirstTabStop();
+        widget_->raise();
+        widget_->activateWindow();
+        QEventLoop loop;
+        loop_ = &loop;
+        loop.exec();
+        loop_ = nullptr;
+    }
+    widget_->hide();
+    return result_;
+}
+
+void QtMainWindowView::EndDialog(DialogResult result) {
+    result_ = result;
+    ended_ = true;
+    if (loop_ != nullptr) {
+        loop_->exit();
+    }
+}
+
+std::unique_ptr<MainWindowView> QtWindowFactory::CreateMainWindow(
+    MainWindowController& controller) {
+    return std::make_unique<QtMainWindowView>(controller);
+}
+
+void QtWindowFactory::RunAboutBox(const Window* owner, const AboutBoxContent& content) {
+    const res::DialogTemplate& aboutTemplate = *res::FindDialogTemplate(res::IDD_ABOUTBOX);
+    QDialog dialog(WidgetOf(owner), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    TemplateFormHooks hooks;
+    hooks.command = [&dialog](int id) {
+        if (id == res::IDC_ABOUT_OK) {
+            dialog.accept();
+        }
+    };
+    TemplateForm form(dialog, aboutTemplate, std::move(hooks));
+    form.SetText(res::IDC_ABOUT_WEB, "Web: " + content.homepage);
+    dialog.setWindowModality(Qt::WindowModal);
+    form.FocusFirstTabStop();
+    dialog.exec();
+}
+
+}  // namespace korvane::qt

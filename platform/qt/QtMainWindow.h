@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/MainWindow.h"
+#include "platform/qt/QtTemplateForm.h"
+
+namespace korvane::qt {
+
+// The main window on Qt: a normal top-level widget (its own taskbar entry, neither a dialog nor
+// modal) that carries the controls of template IDD_MAIN. Each control's signal calls its handler
+// of the controller; keys, the close box, the background's menu and exposure do the same.
+class QtMainWindowView : public MainWindowView {
+  public:
+    explicit QtMainWindowView(MainWindowController& controller);
+    ~QtMainWindowView() override;
+    QtMainWindowView(const QtMainWindowView&) = delete;
+    QtMainWindowView& operator=(const QtMainWindowView&) = delete;
+
+    QWidget* Widget() const { return widget_.data(); }
+    const TemplateForm& Form() const { return *form_; }
+
+    // MainWindowView
+    std::string Text(MainField field) const override;
+    void SetText(MainField field, std::string_view text) override;
+    void SetFocus(MainField field) override;
+    void SetToolTip(MainField field, std::string_view text) override;
+    void ShowMode(SplitMode mode) override;
+    void SetSeekRange(int minimum, int maximum) override;
+    void SetSeekPos(int pos) override;
+    int SeekPos() const override;
+    void SetUpDownRange(MainUpDown upDown, int minimum, int maximum) override;
+    void AddWindowMenuItem(unsigned commandId, std::string_view text) override;
+    bool IsMinimized() const override;
+    void Invalidate() override;
+    void UpdateNow() override;
+    Rect OuterRect() const override;
+    void SetStacking(WindowStacking stacking) override;
+    DialogResult Run() override;
+    void EndDialog(DialogResult result) override;
+
+    // Called by the window's widget.
+    bool Ending() const { return ended_; }
+    void ShowWindowMenu(const QPoint& globalPos);
+    // Opened once the drop is over: the drag's source is not kept waiting behind a box.
+    void OnFileDropped(const QString& path);
+    void WatchExposure();
+    void DeliverPaint();
+
+  private:
+    struct MenuItem {
+        unsigned commandId;
+        std::string text;
+    };
+    void ShowTitle();
+
+    MainWindowController& controller_;
+    QPointer<QWidget> widget_;  // deleted with this object
+    std::unique_ptr<TemplateForm> form_;
+    std::unique_ptr<QObject> exposureWatch_;
+    std::vector<MenuItem> windowMenu_;
+    std::string title_;  // the title's whole text; the label may show it shortened
+    QEventLoop* loop_ = nullptr;
+    bool paintPending_ = false;
+    bool ended_ = false;
+    DialogResult result_ = DialogResult::Cancel;
+};
+
+// The program's windows on Qt: the main window, and the About box as a modal QDialog.
+class QtWindowFactory : public WindowFactory {
+  public:
+    std::unique_ptr<MainWindowView> CreateMainWindow(MainWindowController& controller) override;
+    void RunAboutBox(const Window* owner, const AboutBoxContent& content) override;
+};
+
+// The widget of a window of this layer; nullptr for nullptr.
+QWidget* WidgetOf(const Window* window);
+
+}  // namespace korvane::qt

@@ -1,0 +1,549 @@
+#include "platform/qt/QtTemplateForm.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QToolButton>
+#include <algorithm>
+
+#include "platform/qt/QtIcons.h"
+
+namespace korvane::qt {
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+namespace {
+
+// True when the text marks a mnemonic: an "&" that is not part of "&&".
+bool HasMnemonic(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] != '&') {
+                return true;
+            }
+            ++i;
+        }
+    }
+    return false;
+}
+
+// The trackbar: a horizontal QSlider that reports the left button's press and release. The
+// release is followed by the end of the mouse capture; keyboard moves report nothing.
+class NotifyingSlider : public QSlider {
+  public:
+    NotifyingSlider(QWidget* parent, std::function<void(SliderEvent)> notify)
+        : QSlider(Qt::Horizontal, parent), notify_(std::move(notify)) {}
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            notify_(SliderEvent::ButtonDown);
+        }
+        QSlider::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool left = event->button() == Qt::LeftButton;
+        if (left) {
+            notify_(SliderEvent::ButtonUp);
+        }
+        QSlider::mouseReleaseEvent(event);
+        if (left) {
+            notify_(SliderEvent::CaptureReleased);
+        }
+    }
+
+  private:
+    std::function<void(SliderEvent)> notify_;
+};
+
+// A radio button of a template. It reports being chosen however that happens (a click, the arrow
+// keys, or assistive technology's toggle, which does not click), and a click on it while it is
+// already chosen. Of its group only the checked button is a tab stop; the arrow keys move within
+// the group, as native radio groups do.
+class TemplateRadioButton : public QRadioButton {
+  public:
+    TemplateRadioButton(const QString& text, QWidget* parent, std::function<void()> chosen)
+        : QRadioButton(text, parent), chosen_(std::move(chosen)) {
+        setFocusPolicy(Qt::ClickFocus);
+        connect(this, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked) {
+                TakeTabStop();
+                if (!clicking_) {
+                    chosen_();
+                }
+            }
+        });
+        connect(this, &QRadioButton::clicked, this, [this] {
+            clicking_ = false;
+            chosen_();
+        });
+    }
+
+  protected:
+    // Runs only inside click(), just before the check state changes and clicked follows.
+    void nextCheckState() override {
+        clicking_ = true;
+        QRadioButton::nextCheckState();
+    }
+
+  private:
+    void TakeTabStop() {
+        const QList<QAbstractButton*> buttons =
+            group() != nullptr ? group()->buttons() : QList<QAbstractButton*>{this};
+        for (QAbstractButton* button : buttons) {
+            button->setFocusPolicy(button == this ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    }
+
+    std::function<void()> chosen_;
+    bool clicking_ = false;
+};
+
+}  // namespace
+
+TemplateForm::TemplateForm(QWidget& host, const res::DialogTemplate& dialogTemplate,
+                           TemplateFormHooks hooks)
+    : host_(host), template_(dialogTemplate), hooks_(std::move(hooks)) {
+    Build();
+}
+
+void TemplateForm::Build() {
+    const res::DialogTemplate& dialogTemplate = template_;
+    QWidget& dialog = host_;
+    dialog.setWindowTitle(ToQString(dialogTemplate.caption));
+    dialog.setAccessibleName(ToQString(dialogTemplate.caption));
+    dialog.setFont(DialogFontOf(dialogTemplate.fontName, dialogTemplate.fontPointSize));
+    units_ = BaseUnitsOf(dialog.font());
+    units_.widenPercent = WidenPercentToFit(units_, dialog.font(), dialogTemplate.controls);
+    dialog.setFixedSize(MapDialogRect(units_, 0, 0, dialogTemplate.cx, dialogTemplate.cy).size());
+
+    QButtonGroup* radioGroup = nullptr;
+    QWidget* previous = nullptr;  // the control before the current one: an up-down's buddy
+    std::vector<QWidget*> tabChain;
+    for (const res::ControlTemplate& spec : dialogTemplate.controls) {
+        const QRect rect = MapDialogRect(units_, spec.x, spec.y, spec.cx, spec.cy);
+        const QString text = ToQString(spec.text);
+        const bool tabStop = (spec.style & res::kTabStop) != 0;
+        Item control;
+        control.spec = &spec;
+        if (spec.kind != res::ControlKind::AutoRadioButton) {
+            radioGroup = nullptr;  // a run of radio buttons is one group
+        }
+        switch (spec.kind) {
+            case res::ControlKind::PushButton:
+            case res::ControlKind::DefPushButton: {
+                auto* button = new QPushButton(text, &dialog);
+                // Only a template's default button is drawn as one: Enter presses it. Enter on
+                // a focused button does not press that button.
+                button->setAutoDefault(false);
+                button->setDefault(spec.kind == res::ControlKind::DefPushButton);
+                const int id = spec.id;
+                QObject::connect(button, &QPushButton::clicked, &dialog, [this, id] {
+                    if (hooks_.command) {
+                        hooks_.command(id);
+                    }
+                });
+                control.widget = button;
+                break;
+            }
+            case res::ControlKind::AutoRadioButton: {
+                const int id = spec.id;
+                auto* radio = new TemplateRadioButton(text, &dialog, [this, id] {
+                    if (hooks_.command && !quiet_) {
+                        hooks_.command(id);
+                    }
+                });
+                if (radioGroup == nullptr || (spec.style & res::kGroup) != 0) {
+                    radioGroup = new QButtonGroup(&dialog);
+                }
+                // Exclusive through its group. It stays auto-exclusive all the same: that is what
+                // makes Qt announce it as a radio button rather than a check box.
+                radioGroup->addButton(radio);
+                control.widget = radio;
+                break;
+            }
+            case res::ControlKind::GroupBox: {
+                auto* box = new QGroupBox(text, &dialog);
+                box->setAttribute(Qt::WA_TransparentForMouseEvents);
+                control.widget = box;
+                break;
+            }
+            case res::ControlKind::Edit: {
+                auto* edit = new QLineEdit(&dialog);
+                edit->setFrame((spec.style & res::kBorder) != 0);
+                edit->setAlignment((spec.style & res::kCentre) != 0
+                                       ? Qt::AlignCenter
+                                       : Qt::AlignLeft | Qt::AlignVCenter);
+                control.widget = edit;
+                break;
+            }
+            case res::ControlKind::Static: {
+                auto* label = new QLabel(text, &dialog);
+                label->setTextFormat(Qt::PlainText);  // file names are shown as they are
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                control.widget = label;
+                break;
+            }
+            case res::ControlKind::Icon: {
+                auto* label = new QLabel(&dialog);
+                const QSize size(32, 32);
+                label->setPixmap(IconFromResource(spec.iconId).pixmap(size));
+                control.widget = label;
+                break;
+            }
+            case res::ControlKind::UpDown: {
+                auto* buddy = qobject_cast<QLineEdit*>(previous);
+                const int id = spec.id;
+                auto* upDown =
+                    new UpDownControl(&dialog, spec.style, buddy, [this, id](int pos, int delta) {
+                        return !hooks_.upDownAsks || hooks_.upDownAsks(id, pos, delta);
+                    });
+                control.widget = upDown;
+                control.upDown = upDown;
+                break;
+            }
+            case res::ControlKind::Trackbar: {
+                const int id = spec.id;
+                auto* slider = new NotifyingSlider(&dialog, [this, id](SliderEvent event) {
+                    if (hooks_.slider) {
+                        hooks_.slider(id, event);
+                    }
+                });
+                slider->setTickPosition(QSlider::NoTicks);
+                slider->setRange(0, 100);
+                slider->setPageStep(20);
+                control.widget = slider;
+                control.slider = slider;
+                break;
+            }
+        }
+        QWidget* widget = control.widget;
+        widget->setGeometry(rect);
+        if (spec.kind == res::ControlKind::Icon) {
+            widget->setGeometry(QRect(rect.topLeft(), QSize(32, 32)));
+        }
+        if (spec.kind == res::ControlKind::UpDown && previous != nullptr &&
+            (spec.style & res::kAlignRight) != 0) {
+            // Placed inside the buddy's right edge; the buddy gives up that much width.
+            QRect buddyRect = previous->geometry();
+            buddyRect.setWidth(std::max(0, buddyRect.width() - rect.width()));
+            previous->setGeometry(buddyRect);
+            widget->setGeometry(buddyRect.right() + 1, buddyRect.top(), rect.width(),
+                                buddyRect.height());
+        }
+        switch (spec.kind) {
+            case res::ControlKind::Static:
+            case res::ControlKind::Icon:
+            case res::ControlKind::GroupBox:
+            case res::ControlKind::UpDown:
+                widget->setFocusPolicy(Qt::NoFocus);
+                break;
+            case res::ControlKind::AutoRadioButton:
+                tabChain.push_back(widget);  // its group's checked radio is the tab stop
+                break;
+            default:
+                widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+                tabChain.push_back(widget);
+                break;
+        }
+        widget->setAccessibleName(QString::fromStdString(res::AccessibleName(spec)));
+        if ((spec.style & res::kHidden) != 0) {
+            widget->hide();
+        }
+        if (spec.id != res::IDC_STATIC) {
+            byId_.emplace(spec.id, controls_.size());
+        }
+        controls_.push_back(control);
+        previous = widget;
+    }
+    // A static text's mnemonic moves the focus to the next tab stop after it.
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const res::ControlTemplate& spec = *controls_[i].spec;
+        if (spec.kind != res::ControlKind::Static || (spec.style & res::kNoPrefix) != 0 ||
+            !HasMnemonic(spec.text)) {
+            continue;
+        }
+        for (std::size_t next = i + 1; next < controls_.size(); ++next) {
+            if ((controls_[next].spec->style & res::kTabStop) != 0) {
+                static_cast<QLabel*>(controls_[i].widget)->setBuddy(controls_[next].widget);
+                break;
+            }
+        }
+    }
+    // Group boxes only frame: they stay behind the controls they enclose.
+    for (const Item& control : controls_) {
+        if (control.spec->kind == res::ControlKind::GroupBox) {
+            control.widget->lower();
+        }
+    }
+    for (std::size_t i = 1; i < tabChain.size(); ++i) {
+        QWidget::setTabOrder(tabChain[i - 1], tabChain[i]);
+    }
+    CentreRadiosInTheirFrames();
+}
+
+void TemplateForm::CentreRadiosInTheirFrames() {
+    // A group box's frame begins below its title: radio buttons inside it sit halfway between
+    // that line and the bottom border.
+    for (const Item& frame : controls_) {
+        auto* box = qobject_cast<QGroupBox*>(frame.widget);
+        if (box == nullptr) {
+            continue;
+        }
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect frameRect = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                             QStyle::SC_GroupBoxFrame, box);
+        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, box);
+        const int top = box->y() + std::max(frameRect.top(), label.bottom() + 1);
+        const int bottom = box->y() + frameRect.bottom();
+        for (const Item& control : controls_) {
+            if (qobject_cast<QRadioButton*>(control.widget) == nullptr ||
+                !box->geometry().contains(control.widget->geometry())) {
+                continue;
+            }
+            QRect rect = control.widget->geometry();
+            rect.moveTop(top + (bottom - top + 1 - rect.height()) / 2);
+            control.widget->setGeometry(rect);
+        }
+    }
+}
+
+const TemplateForm::Item* TemplateForm::Find(int id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : &controls_[it->second];
+}
+
+QWidget* TemplateForm::Control(int id) const {
+    const auto* control = Find(id);
+    return control != nullptr ? control->widget : nullptr;
+}
+
+std::vector<QWidget*> TemplateForm::Controls() const {
+    std::vector<QWidget*> widgets;
+    for (const auto& control : controls_) {
+        widgets.push_back(control.widget);
+    }
+    return widgets;
+}
+
+std::string TemplateForm::Text(int id) const {
+    const auto* control = Find(id);
+    if (control == nullptr) {
+        return {};
+    }
+    QWidget* widget = control->widget;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return edit->text().toStdString();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text().toStdString();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text().toStdString();
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        return box->title().toStdString();
+    }
+    return {};
+}
+
+void TemplateForm::SetText(int id, std::string_view text) {
+    const auto* control = Find(id);
+    if (control == nullptr) {
+        return;
+    }
+    const QString value = ToQString(text);
+    QWidget* widget = control->widget;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(value);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(value);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(value);
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        box->setTitle(value);
+    }
+    if (control->spec->accessibleName.empty() && !qobject_cast<QLineEdit*>(widget)) {
+        res::ControlTemplate changed = *control->spec;
+        changed.text = text;
+        widget->setAccessibleName(QString::fromStdString(res::AccessibleName(changed)));
+    }
+}
+
+UpDownControl* TemplateForm::UpDown(int id) const {
+    const auto* control = Find(id);
+    return control != nullptr ? control->upDown : nullptr;
+}
+
+QSlider* TemplateForm::Slider(int id) const {
+    const auto* control = Find(id);
+    return control != nullptr ? control->slider : nullptr;
+}
+
+void TemplateForm::SetCheckedQuietly(int id) {
+    if (auto* radio = qobject_cast<QAbstractButton*>(Control(id))) {
+        quiet_ = true;
+        radio->setChecked(true);
+        quiet_ = false;
+    }
+}
+
+bool TemplateForm::IsChecked(int id) const {
+    auto* button = qobject_cast<QAbstractButton*>(Control(id));
+    return button != nullptr && button->isChecked();
+}
+
+void TemplateForm::FocusFirstTabStop() {
+    for (const auto& control : controls_) {
+        QWidget* widget = control.widget;
+        if (!widget->isHidden() && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            widget->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+}
+
+// The up-down control.
+
+UpDownControl::UpDownControl(QWidget* parent, unsigned style, QLineEdit* buddy, Asker ask)
+    : QWidget(parent), style_(style), buddy_(buddy), ask_(std::move(ask)) {
+    setFocusPolicy(Qt::NoFocus);
+    up_ = MakeArrow(Qt::UpArrow, +1);
+    down_ = MakeArrow(Qt::DownArrow, -1);
+    up_->setAccessibleName(QStringLiteral("Up"));
+    down_->setAccessibleName(QStringLiteral("Down"));
+    // Announced as a spin button: to assistive technology a plain widget is only a filler.
+    QAccessible::registerAccessibleInterface(new QAccessibleWidget(this, QAccessible::SpinBox));
+    if (buddy_ != nullptr && (style_ & res::kArrowKeys) != 0) {
+        buddy_->installEventFilter(this);
+    }
+}
+
+void UpDownControl::SetRange(int minimum, int maximum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+}
+
+void UpDownControl::SetPos(int pos) {
+    pos_ = std::clamp(pos, Low(), High());
+    WriteBuddy();
+}
+
+int UpDownControl::Pos() const {
+    int fromBuddy = 0;
+    return ReadBuddy(fromBuddy) ? fromBuddy : pos_;
+}
+
+// direction: +1 for the up arrow, -1 for the down arrow.
+void UpDownControl::Step(int direction) {
+    int current = 0;
+    if (ReadBuddy(current)) {
+        pos_ = current;
+    }
+    current = pos_;
+    const int delta = maximum_ < minimum_ ? -direction : direction;
+    if (ask_ && !ask_(current, delta)) {
+        return;
+    }
+    const auto wanted = static_cast<long long>(current) + delta;
+    const int next = static_cast<int>(std::clamp<long long>(wanted, Low(), High()));
+    if (next != current) {
+        pos_ = next;
+        WriteBuddy();
+    }
+}
+
+bool UpDownControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == buddy_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            Step(key == Qt::Key_Up ? +1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+void UpDownControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int half = height() / 2;
+    up_->setGeometry(0, 0, width(), half);
+    down_->setGeometry(0, half, width(), height() - half);
+}
+
+QToolButton* UpDownControl::MakeArrow(Qt::ArrowType arrow, int direction) {
+    auto* button = new QToolButton(this);
+    button->setArrowType(arrow);
+    button->setAutoRepeat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, [this, direction] { Step(direction); });
+    return button;
+}
+int UpDownControl::Low() const {
+    return std::min(minimum_, maximum_);
+}
+int UpDownControl::High() const {
+    return std::max(minimum_, maximum_);
+}
+
+QString UpDownControl::GroupSeparator() const {
+    const QString separator = QLocale::system().groupSeparator();
+    return separator.isEmpty() ? QStringLiteral(",") : separator;
+}
+
+// The buddy's text as a position: blanks before an optional sign and digits, nothing after,
+// within the range. Thousands separators are skipped when the control writes them.
+bool UpDownControl::ReadBuddy(int& value) const {
+    if (buddy_ == nullptr || (style_ & res::kSetBuddyInt) == 0) {
+        return false;
+    }
+    QString text = buddy_->text();
+    if ((style_ & res::kThousands) != 0) {
+        text.remove(GroupSeparator());
+    }
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) {
+        ++i;
+    }
+    const QString number = text.mid(i);
+    bool ok = false;
+    const int parsed = number.toInt(&ok, 10);
+    if (!ok || number.contains(QLatin1Char(' ')) || parsed < Low() || parsed > High()) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+void UpDownControl::WriteBuddy() {
+    if (buddy_ == nullptr || (style_ & res::kSetBuddyInt) == 0) {
+        return;
+    }
+    QString digits = QString::number(pos_ < 0 ? -static_cast<long long>(pos_) : pos_);
+    if ((style_ & res::kThousands) != 0) {
+        const QString separator = GroupSeparator();
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
+            digits.insert(at, separator);
+        }
+    }
+    buddy_->setText(pos_ < 0 ? QStringLiteral("-") + digits : digits);
+}
+
+}  // namespace korvane::qt

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/qt/DialogUnits.h"
+#include "res/Resources.h"
+
+class QLineEdit;
+class QSlider;
+class QToolButton;
+
+namespace korvane::qt {
+
+class UpDownControl;
+
+enum class SliderEvent { ButtonDown, ButtonUp, CaptureReleased };
+
+// What the controls of a form report, by control id.
+struct TemplateFormHooks {
+    // A push button was pressed, or a radio button chosen (however it was chosen) or clicked while
+    // already chosen.
+    std::function<void(int id)> command;
+    // An up-down is about to move from pos by delta; false keeps it where it is. Unset: it moves.
+    std::function<bool(int id, int pos, int delta)> upDownAsks;
+    std::function<void(int id, SliderEvent event)> slider;
+};
+
+// The controls of a template of res/ on a host widget: one child widget per control, placed from
+// dialog units, created in template order (which is the tab order), each with its accessible
+// name. The host is given the template's caption, font and fixed size.
+class TemplateForm {
+  public:
+    TemplateForm(QWidget& host, const res::DialogTemplate& dialogTemplate, TemplateFormHooks hooks);
+    TemplateForm(const TemplateForm&) = delete;
+    TemplateForm& operator=(const TemplateForm&) = delete;
+
+    const res::DialogTemplate& Template() const { return template_; }
+    // The widget of a control id, nullptr when there is none.
+    QWidget* Control(int id) const;
+    // Every control's widget, in template order.
+    std::vector<QWidget*> Controls() const;
+    UpDownControl* UpDown(int id) const;
+    QSlider* Slider(int id) const;
+    const DialogBaseUnits& BaseUnits() const { return units_; }
+
+    // The text of an edit, static text, button or group box.
+    std::string Text(int id) const;
+    void SetText(int id, std::string_view text);
+
+    // Checks a radio button without reporting it as chosen.
+    void SetCheckedQuietly(int id);
+    bool IsChecked(int id) const;
+
+    // Gives the focus to the first visible control that Tab reaches.
+    void FocusFirstTabStop();
+
+  private:
+    struct Item {
+        const res::ControlTemplate* spec = nullptr;
+        QWidget* widget = nullptr;
+        UpDownControl* upDown = nullptr;
+        QSlider* slider = nullptr;
+    };
+    void Build();
+    void CentreRadiosInTheirFrames();
+    const Item* Find(int id) const;
+
+    QWidget& host_;
+    const res::DialogTemplate& template_;
+    TemplateFormHooks hooks_;
+    DialogBaseUnits units_;
+    std::vector<Item> controls_;
+    std::map<int, std::size_t> byId_;
+    bool quiet_ = false;
+};
+
+// The up-down control: two arrow buttons beside its buddy edit. A step first asks (the hook) and
+// moves only when allowed; with kSetBuddyInt the position is read from and written into the
+// buddy's text.
+class UpDownControl : public QWidget {
+  public:
+    using Asker = std::function<bool(int pos, int delta)>;
+
+    UpDownControl(QWidget* parent, unsigned style, QLineEdit* buddy, Asker ask);
+
+    void SetRange(int minimum, int maximum);
+    void SetPos(int pos);
+    int Pos() const;
+    // direction: +1 for the up arrow, -1 for the down arrow.
+    void Step(int direction);
+
+    QToolButton* UpButton() const { return up_; }
+    QToolButton* DownButton() const { return down_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QToolButton* MakeArrow(Qt::ArrowType arrow, int direction);
+    int Low() const;
+    int High() const;
+    QString GroupSeparator() const;
+    bool ReadBuddy(int& value) const;
+    void WriteBuddy();
+
+    unsigned style_;
+    QLineEdit* buddy_;
+    Asker ask_;
+    QToolButton* up_ = nullptr;
+    QToolButton* down_ = nullptr;
+    int minimum_ = 0;
+    int maximum_ = 100;
+    int pos_ = 0;
+};
+
+QString ToQString(std::string_view text);
+
+}  // namespace korvane::qt

@@ -1,0 +1,28 @@
+#pragma once
+
+// The names and defaults of what the window keeps in the settings store.
+
+#include <string>
+
+#include "platform/Settings.h"
+
+namespace korvane::profile {
+
+inline constexpr const char* kSection = "Option";
+inline constexpr const char* kOutputFolder = "output_folder";
+inline constexpr const char* kOutputCutFile = "output_cut_file";
+inline constexpr const char* kHomepage = "homepage";
+
+inline constexpr const char* kDefaultHomepage = "https://korvane.morrowlake.org/";
+
+}  // namespace korvane::profile
+
+namespace korvane {
+
+// The web address that the Homepage button opens and the About box shows.
+inline std::string HomepageAddress(SettingsStore& settings) {
+    return settings.GetProfileString(profile::kSection, profile::kHomepage,
+                                     profile::kDefaultHomepage);
+}
+
+}  // namespace korvane
