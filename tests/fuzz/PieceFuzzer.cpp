@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvane::CutSession& session = Session();
     std::int64_t expectedStart = headerSize;
     bool allWritten = true;
-    std::uint64_t factFrames = 0;  // the pieces' frame counts added up
+    std::int64_t factFrames = 0;  // the pieces' frame counts added up
     for (const CutRange& range : plan.ranges) {
         // An empty piece ends the command before anything is written for it.
         if (range.nEnd <= range.nStart) {
