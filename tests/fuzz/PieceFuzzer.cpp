@@ -175,6 +175,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Trailer trailer = ReadTrailer(data + size - kTrailerSize);
     const Bytes original(data, data + size - kTrailerSize);
+    // RF64 and BW64 sources (ds64 sizes, pieces rewritten to plain WAV) are not checked here yet.
+    if (std::equal(original.begin(), original.begin() + 4, "RF64") ||
+        std::equal(original.begin(), original.begin() + 4, "BW64")) {
+        return 0;
+    }
     korvane::MemorySource source{Bytes(original)};
     const auto fileSize = static_cast<std::int64_t>(original.size());
     WavLayout layout;

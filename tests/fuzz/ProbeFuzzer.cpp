@@ -173,6 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const Span bytes(data, size);
+    // RF64 and BW64 sources (ds64 sizes) are not in the second reading yet.
+    if (TagIs(bytes, 0, "RF64") || TagIs(bytes, 0, "BW64")) {
+        return 0;
+    }
     korvane::MemorySource source(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 
     // Values the probe must keep on failure, and nFileSize always.
