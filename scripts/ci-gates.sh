@@ -4,7 +4,8 @@
 # clang-tidy with warnings as errors over the folders in cmake/strict-folders.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(korvane_engine_tests korvane_cli_tests korvane-split korvane-bench korvane-fuzz)
+targets=(korvane_engine_tests korvane_cli_tests korvane-split korvane-bench korvane-reflink-bench
+    korvane-fuzz)
 
 echo "== clang-format"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror

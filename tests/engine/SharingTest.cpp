@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
-using test::ReadLe32;
 
 struct AlignCase {
     std::int64_t headerSize;

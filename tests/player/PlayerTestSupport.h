@@ -71,10 +71,10 @@ class TestPlayer : public CMediaPlayer {
     using CMediaPlayer::CMediaPlayer;
     using CMediaPlayer::m_bAudioOnly;
     using CMediaPlayer::m_bFullScreen;
-    using CMediaPlayer::ToggleFullScreen;
     using CMediaPlayer::m_bVideoShown;
     using CMediaPlayer::m_lVolume;
     using CMediaPlayer::m_pSession;
+    using CMediaPlayer::ToggleFullScreen;
 };
 
 inline constexpr std::int64_t kSecond = kUnitsPerSecond;
