@@ -1,6 +1,6 @@
-// Opens, plays and closes a WAV file (or the media file given) many times with the real platform
-// (Qt offscreen, GStreamer with a fake audio sink), so that a leak checker can show that nothing
-// grows with the cycles:
+// Opens, plays, seeks and closes a WAV file (or the media file given) many times with the real
+// platform (Qt offscreen, GStreamer with a fake audio sink), so that a leak checker can show that
+// nothing grows with the cycles:
 //
 //   heaptrack build-bench/bench/korvane-player-cycles 100 [FILE]
 //   valgrind --leak-check=full build-bench/bench/korvane-player-cycles 100
@@ -8,8 +8,8 @@
 //
 // At the end GStreamer is shut down, so that its leaks tracer lists every object still alive.
 //
-// Run it once with 10 and once with 100 cycles: what GStreamer and Qt keep for the whole process
-// is the same in both; anything that grows with the count is a leak.
+// Run it once with 100 and once with 1,000 cycles: what GStreamer and Qt keep for the whole
+// process is the same in both; anything that grows with the count is a leak.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,8 +45,8 @@ class Owner final : public korvane::PlayerOwner {
 void WriteSource(const std::string& path) {
     const std::uint32_t dataSize = 176'400;
     std::vector<unsigned char> wav(44 + dataSize, 0);
-    const auto put = [&wav](std::size_t at, std::uint32_t value, int width) {
-        for (int i = 0; i < width; ++i) {
+    const auto put = [&wav](std::size_t at, std::uint32_t value, std::size_t width) {
+        for (std::size_t i = 0; i < width; ++i) {
             wav[at + i] = static_cast<unsigned char>(value >> (8 * i));
         }
     };
@@ -63,8 +63,12 @@ void WriteSource(const std::string& path) {
     std::copy_n("data", 4, wav.begin() + 36);
     put(40, dataSize, 4);
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(wav.data(), 1, wav.size(), file);
-    std::fclose(file);
+    const bool written =
+        file != nullptr && std::fwrite(wav.data(), 1, wav.size(), file) == wav.size();
+    if (file == nullptr || std::fclose(file) != 0 || !written) {
+        (void)std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
 }
 
 void Spin(int ms) {
@@ -104,7 +108,9 @@ int main(int argc, char** argv) {
             if (player->Open()) {
                 ++opened;
                 player->Play();
-                Spin(20);
+                Spin(10);
+                player->SeekTo(5'000'000);  // half a second in, while playing
+                Spin(10);
                 player->Close();
             }
             player.reset();

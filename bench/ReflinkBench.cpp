@@ -72,16 +72,18 @@ void MakeSource(const fs::path& path, std::uint32_t dataSize) {
     if (file == nullptr) {
         throw std::runtime_error("cannot create " + path.string());
     }
-    std::fwrite(header.data(), 1, header.size(), file);
+    bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
     std::mt19937 noise(12345);
     std::vector<std::uint32_t> block(kBlock / 4);
-    for (std::uint32_t written = 0; written < dataSize;) {
+    for (std::uint32_t done = 0; written && done < dataSize;) {
         std::generate(block.begin(), block.end(), noise);
-        const auto n = std::min<std::uint32_t>(kBlock, dataSize - written);
-        std::fwrite(block.data(), 1, n, file);
-        written += n;
+        const auto n = std::min<std::uint32_t>(kBlock, dataSize - done);
+        written = std::fwrite(block.data(), 1, n, file) == n;
+        done += n;
     }
-    std::fclose(file);
+    if (std::fclose(file) != 0 || !written) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
 }
 
 std::uint64_t UsedBytes(const fs::path& folder) {
@@ -119,11 +121,9 @@ Result Measure(const fs::path& pieces, const std::function<void()>& cut) {
     return result;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: korvane-reflink-bench FOLDER [SIZE_MIB]\n");
+        (void)std::fprintf(stderr, "usage: korvane-reflink-bench FOLDER [SIZE_MIB]\n");
         return 2;
     }
     const fs::path work = fs::path(argv[1]) / "korvane-reflink-bench";
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     SilentReporter reporter;
     korvane::WavLayout layout;
     if (!korvane::ReadWavLayout(source.string(), layout, reporter)) {
-        std::fprintf(stderr, "%s\n", reporter.last.c_str());
+        (void)std::fprintf(stderr, "%s\n", reporter.last.c_str());
         return 1;
     }
     const fs::path pieces = work / "pieces";
@@ -170,4 +170,15 @@ int main(int argc, char** argv) {
     std::printf("shared / copied time: %.2f %%\n", 100.0 * shared.seconds / copied.seconds);
     fs::remove_all(work);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        (void)std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }

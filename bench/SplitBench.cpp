@@ -45,8 +45,8 @@ class SilentReporter : public korvane::Reporter {
     }
 };
 
-void PutLe(std::vector<char>& bytes, std::size_t at, std::uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) {
+void PutLe(std::vector<char>& bytes, std::size_t at, std::uint32_t value, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) {
         bytes[at + i] = static_cast<char>(value >> (8 * i));
     }
 }
@@ -71,19 +71,21 @@ void MakeSource(const fs::path& path, std::uint32_t dataSize) {
     if (file == nullptr) {
         throw std::runtime_error("cannot create " + path.string());
     }
-    std::fwrite(header.data(), 1, header.size(), file);
+    bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
     std::vector<char> block(kBufferSize);
     std::uint32_t seed = 12345;
     for (char& byte : block) {
         seed = seed * 1'103'515'245U + 12'345U;
         byte = static_cast<char>(seed >> 16);
     }
-    for (std::uint32_t written = 0; written < dataSize;) {
-        const auto n = std::min<std::uint32_t>(kBufferSize, dataSize - written);
-        std::fwrite(block.data(), 1, n, file);
-        written += n;
+    for (std::uint32_t done = 0; written && done < dataSize;) {
+        const auto n = std::min<std::uint32_t>(kBufferSize, dataSize - done);
+        written = std::fwrite(block.data(), 1, n, file) == n;
+        done += n;
     }
-    std::fclose(file);
+    if (std::fclose(file) != 0 || !written) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
 }
 
 void CopyRange(int in, std::int64_t from, std::int64_t to, int out, std::vector<char>& buffer) {
@@ -140,9 +142,7 @@ void Compare(const char* name, const fs::path& commandFolder, const std::functio
                 bestBaseline, best / bestBaseline);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
     const std::uint64_t sizeMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024;
     const fs::path work = base / "korvane-bench";
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     SilentReporter reporter;
     korvane::WavLayout layout;
     if (!korvane::ReadWavLayout(source.string(), layout, reporter)) {
-        std::fprintf(stderr, "%s\n", reporter.last.c_str());
+        (void)std::fprintf(stderr, "%s\n", reporter.last.c_str());
         return 1;
     }
     layout.nFileSize = 44 + std::int64_t{dataSize};
@@ -194,9 +194,20 @@ int main(int argc, char** argv) {
             PlainCopy(source, from, from + std::int64_t{end - start} * kByteRate, copies / "clip");
         });
     if (reporter.last != "Splitting is done!") {
-        std::fprintf(stderr, "the cut failed: %s\n", reporter.last.c_str());
+        (void)std::fprintf(stderr, "the cut failed: %s\n", reporter.last.c_str());
         return 1;
     }
     fs::remove_all(work);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        (void)std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }

@@ -119,14 +119,18 @@ SplitArguments SeparateOptions(std::span<const std::string_view> args) {
 }
 
 std::optional<CommandKind> CommandNamed(std::string_view name) {
-    if (name == "info")
+    if (name == "info") {
         return CommandKind::Info;
-    if (name == "range")
+    }
+    if (name == "range") {
         return CommandKind::Range;
-    if (name == "parts")
+    }
+    if (name == "parts") {
         return CommandKind::Parts;
-    if (name == "every")
+    }
+    if (name == "every") {
         return CommandKind::Every;
+    }
     return std::nullopt;
 }
 

@@ -31,8 +31,8 @@ void CatchStopSignals() {
 
 // Ends the program by the signal that stopped it, as the shell expects of an interrupted program.
 [[noreturn]] void EndBySignal(int signal) {
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    (void)std::signal(signal, SIG_DFL);
+    (void)std::raise(signal);
     std::_Exit(128 + signal);
 }
 

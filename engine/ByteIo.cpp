@@ -28,7 +28,8 @@ std::int64_t ReadFileAt(int fd, std::int64_t offset, void* buffer, std::size_t s
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pread(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+        const ssize_t n = ::pread(fd, bytes + done, size - done,
+                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -146,9 +147,10 @@ bool FileSink::WriteAllAt(std::int64_t offset, const void* buffer, std::size_t s
     const auto* bytes = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = offset < 0 ? ::write(fd_, bytes + done, size - done)
-                                     : ::pwrite(fd_, bytes + done, size - done,
-                                                static_cast<off_t>(offset + done));
+        const ssize_t n = offset < 0
+                              ? ::write(fd_, bytes + done, size - done)
+                              : ::pwrite(fd_, bytes + done, size - done,
+                                         static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -150,6 +150,18 @@ bool RunEqualPartsSplit(const EqualPartsRequest& request, Reporter& reporter);
 // The fixed-length split; a piece length of 0 or less is refused with a box.
 bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter);
 
+// The fractions of the equal-parts split into count pieces.
+FractionRule EqualPartsFractions(std::int32_t count);
+// The fixed-length split of totalSeconds into pieces of pieceSeconds (both above 0): how many
+// pieces (the last one takes what is left) and their fractions.
+std::int32_t FixedLengthPieceCount(std::int32_t totalSeconds, std::int32_t pieceSeconds);
+FractionRule FixedLengthFractions(std::int32_t totalSeconds, std::int32_t pieceSeconds);
+
+// The range of piece i of pieceCount over sample data ending at size; the last piece ends at the
+// data's end.
+CutRange SplitPieceRange(const FractionRule& fractions, std::int32_t i, std::int32_t pieceCount,
+                         std::int64_t size, const WavLayout& layout);
+
 // The per-piece loop both multi-piece splits share: open and measure the source, write pieceCount
 // pieces named folder + MakePieceName, close, report. With shareExtents each piece gets a JUNK
 // chunk before its data chunk where that lets its sample data share the source's disk blocks.

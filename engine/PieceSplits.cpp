@@ -10,6 +10,42 @@
 
 namespace korvane {
 
+CutRange SplitPieceRange(const FractionRule& fractions, std::int32_t i, std::int32_t pieceCount,
+                         std::int64_t size, const WavLayout& layout) {
+    auto [startFraction, endFraction] = fractions(i);
+    // The pieces cover the whole sample data: the last one ends at its end even where the
+    // fraction's rounding falls just short of 1.
+    if (i == pieceCount - 1) {
+        endFraction = std::max(endFraction, 1.0);
+    }
+    return MapRange(startFraction, endFraction, size, layout);
+}
+
+FractionRule EqualPartsFractions(std::int32_t count) {
+    const double parts = count;
+    return [parts](std::int32_t i) {
+        return std::pair{static_cast<double>(i) / parts, static_cast<double>(i + 1) / parts};
+    };
+}
+
+std::int32_t FixedLengthPieceCount(std::int32_t totalSeconds, std::int32_t pieceSeconds) {
+    std::int32_t pieceCount = totalSeconds / pieceSeconds;
+    if (pieceCount * pieceSeconds != totalSeconds) {
+        ++pieceCount;
+    }
+    return pieceCount;
+}
+
+FractionRule FixedLengthFractions(std::int32_t totalSeconds, std::int32_t pieceSeconds) {
+    // Division by T first, then the multiplication by S: the order decides the last bit.
+    const double total = totalSeconds;
+    const double seconds = pieceSeconds;
+    return [total, seconds](std::int32_t i) {
+        return std::pair{(static_cast<double>(i) / total) * seconds,
+                         (static_cast<double>(i + 1) / total) * seconds};
+    };
+}
+
 bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::int32_t pieceCount,
                    const FractionRule& fractions, const FolderSource& outputFolder,
                    Reporter& reporter, bool shareExtents) {
@@ -21,13 +57,7 @@ bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::
     const std::int64_t size = SampleDataEnd(layout, source->Size());
     CutSession session(reporter, size - layout.nHeaderSize, shareExtents);
     for (std::int32_t i = 0; i < pieceCount; ++i) {
-        auto [startFraction, endFraction] = fractions(i);
-        // The pieces cover the whole sample data: the last one ends at its end even where the
-        // fraction's rounding falls just short of 1.
-        if (i == pieceCount - 1) {
-            endFraction = std::max(endFraction, 1.0);
-        }
-        const CutRange range = MapRange(startFraction, endFraction, size, layout);
+        const CutRange range = SplitPieceRange(fractions, i, pieceCount, size, layout);
         if (!CheckRangeNotEmpty(range, session)) {
             return false;
         }
@@ -53,12 +83,9 @@ bool RunEqualPartsSplit(const EqualPartsRequest& request, Reporter& reporter) {
     if (request.count < 1) {
         return false;
     }
-    const double count = request.count;
-    const FractionRule fractions = [count](std::int32_t i) {
-        return std::pair{static_cast<double>(i) / count, static_cast<double>(i + 1) / count};
-    };
-    return SplitToPieces(request.sourcePath, request.layout, request.count, fractions,
-                         request.outputFolder, reporter, request.shareExtents);
+    return SplitToPieces(request.sourcePath, request.layout, request.count,
+                         EqualPartsFractions(request.count), request.outputFolder, reporter,
+                         request.shareExtents);
 }
 
 bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter) {
@@ -74,18 +101,9 @@ bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter) 
         reporter.DialogBox(msg::kPieceLengthNotPositive, msg::kCaptionError);
         return false;
     }
-    std::int32_t pieceCount = request.totalSeconds / request.pieceSeconds;
-    if (pieceCount * request.pieceSeconds != request.totalSeconds) {
-        ++pieceCount;
-    }
-    // Division by T first, then the multiplication by S: the order decides the last bit.
-    const double total = request.totalSeconds;
-    const double pieceSeconds = request.pieceSeconds;
-    const FractionRule fractions = [total, pieceSeconds](std::int32_t i) {
-        return std::pair{(static_cast<double>(i) / total) * pieceSeconds,
-                         (static_cast<double>(i + 1) / total) * pieceSeconds};
-    };
-    return SplitToPieces(request.sourcePath, request.layout, pieceCount, fractions,
+    return SplitToPieces(request.sourcePath, request.layout,
+                         FixedLengthPieceCount(request.totalSeconds, request.pieceSeconds),
+                         FixedLengthFractions(request.totalSeconds, request.pieceSeconds),
                          request.outputFolder, reporter, request.shareExtents);
 }
 

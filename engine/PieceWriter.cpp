@@ -32,7 +32,8 @@ bool WriteFields(ByteSink& output, const HeaderFields& fields) {
     for (const HeaderField& field : fields) {
         char bytes[8];
         PatchFields({field}, field.offset, bytes, field.length);
-        if (field.offset >= 0 && !output.WriteAt(field.offset, bytes, field.length)) {
+        if (field.offset >= 0 &&
+            !output.WriteAt(field.offset, bytes, static_cast<std::size_t>(field.length))) {
             return false;
         }
     }

@@ -26,7 +26,7 @@ using ::korvane::test::WavBuilder;
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 constexpr std::uint64_t kByteRate = 176'400;  // 16-bit stereo at 44.1 kHz
-constexpr std::uint64_t kDataBytes = 8 * kGiB + 4 * 1000;
+constexpr std::uint64_t kDataBytes = 8 * kGiB + std::uint64_t{4} * 1000;
 constexpr auto kSeconds = static_cast<std::int64_t>(kDataBytes / kByteRate);
 
 // An 8 GiB RF64 source in folder, sparse but for its header and marks: at the first byte of the
@@ -127,7 +127,7 @@ TEST(BigFilesTest, OnXfsPiecesPastFourGibibytesStayRf64AndShareTheSourceBlocks) 
             std::FILE* file = std::fopen(piece.c_str(), "rb");
             ASSERT_NE(file, nullptr);
             header.resize(std::fread(header.data(), 1, header.size(), file));
-            std::fclose(file);
+            (void)std::fclose(file);
         }
         EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "RF64");
         EXPECT_EQ(std::string(header.begin() + 12, header.begin() + 16), "ds64");
@@ -143,9 +143,9 @@ TEST(BigFilesTest, OnXfsPiecesPastFourGibibytesStayRf64AndShareTheSourceBlocks) 
     Bytes tail(4);
     std::FILE* file = std::fopen(last.c_str(), "rb");
     ASSERT_NE(file, nullptr);
-    std::fseek(file, -4, SEEK_END);
+    ASSERT_EQ(std::fseek(file, -4, SEEK_END), 0);
     EXPECT_EQ(std::fread(tail.data(), 1, 4, file), 4U);
-    std::fclose(file);
+    (void)std::fclose(file);
     EXPECT_EQ(std::string(tail.begin(), tail.end()), "end!");
 }
 

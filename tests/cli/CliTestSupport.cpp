@@ -37,6 +37,7 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& input, const f
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }

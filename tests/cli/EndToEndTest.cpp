@@ -51,8 +51,9 @@ class SplitterTest : public ::testing::Test {
         WriteLe32(expectedHeader, 4, ReadLe32(piece, 4));
         WriteLe32(expectedHeader, 40, ReadLe32(piece, 40));
         EXPECT_TRUE(std::equal(expectedHeader.begin(), expectedHeader.end(), piece.begin()));
-        EXPECT_TRUE(
-            std::equal(source_.begin() + start, source_.begin() + end, piece.begin() + kHeaderSize))
+        const auto from = source_.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto to = source_.begin() + static_cast<std::ptrdiff_t>(end);
+        EXPECT_TRUE(std::equal(from, to, piece.begin() + static_cast<std::ptrdiff_t>(kHeaderSize)))
             << "sample bytes differ from the source's [" << start << ", " << end << ")";
     }
 
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SourceIsAFolder", {"info", "OUT"}, Line(msg::kSourceIsFolder)},
         RefusalCase{
             "OutputIsAFolder", {"range", "SRC", "1", "5", "OUT"}, Line(msg::kOutputNotRegular)}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(SplitterTest, RefusesSourcesThatCannotBeOpenedAsTheWindowWould) {
     Bytes tooShort(source_.begin(), source_.begin() + 46);
@@ -261,7 +262,7 @@ TEST_F(SplitterTest, InfoShowsWhereTheSamplesLieAmongOtherChunks) {
     Bytes wav(source_.begin(), source_.begin() + 36);
     const Bytes list{'L', 'I', 'S', 'T', 6, 0, 0, 0, 'I', 'N', 'F', 'O', 'a', 'b'};
     wav.insert(wav.end(), list.begin(), list.end());
-    wav.insert(wav.end(), source_.begin() + 36, source_.begin() + 44 + 176'400 * 2);
+    wav.insert(wav.end(), source_.begin() + 36, source_.begin() + 44 + std::ptrdiff_t{176'400} * 2);
     WriteLe32(wav, 36 + list.size() + 4, 176'400 * 2);
     const Bytes trailer{'j', 'u', 'n', 'k', 2, 0, 0, 0, 1, 2};
     wav.insert(wav.end(), trailer.begin(), trailer.end());
@@ -331,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "END is out of range"},
         UsageCase{"UnknownOption", {"info", "SRC", "--force"}},
         UsageCase{"OverwriteOutsideRange", {"parts", "SRC", "2", ".", "--overwrite"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(SplitterHelpTest, HelpStatesTheExitCodesTheTimesAndTheReplacing) {
     const RunResult run = RunSplitter({"--help"});

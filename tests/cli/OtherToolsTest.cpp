@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"sox", "-n", "-r", "8000", "-c", "8", "-b", "32", "OUT", "synth",
                                  "2", "noise"}},
                       MakerCase{"PythonWave", {"python3", "-c", kPythonWave, "OUT"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace korvane::cli::test

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"SourceShorterThanASecond", 0, 0, 0, msg::kStartBeyondTotal},
                       TimeCase{"NegativeStart", -3, 4, 10, msg::kNegativeTime},
                       TimeCase{"NegativeEnd", 0, -1, 10, msg::kNegativeTime}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CutCommandTest, AnExistingOutputIsReplacedOnlyOnYes) {
     const fs::path output = folder_ / "clip.wav";
@@ -208,7 +208,8 @@ TEST_F(CutCommandTest, OutputInAMissingFolderCannotBeOpened) {
 }
 
 // The folder is read before each piece: a hook there changes the world between pieces.
-EqualPartsRequest PartsWithHook(EqualPartsRequest request, std::function<void(int)> beforePiece) {
+EqualPartsRequest PartsWithHook(EqualPartsRequest request,
+                                const std::function<void(int)>& beforePiece) {
     int piece = 0;
     const FolderSource folder = request.outputFolder;
     request.outputFolder = [folder, beforePiece, piece]() mutable {
@@ -222,8 +223,9 @@ TEST_F(CutCommandTest, AFailedWriteKeepsEarlierPiecesAndLeavesAPieceThatClaimsWh
     std::optional<test::ScopedFileSizeLimit> diskFull;
     // The second piece meets a full disk 100,000 bytes in.
     const EqualPartsRequest request = PartsWithHook(Parts(3), [&](int piece) {
-        if (piece == 1)
+        if (piece == 1) {
             diskFull.emplace(100'000);
+        }
     });
     EXPECT_FALSE(RunEqualPartsSplit(request, reporter_));
     diskFull.reset();
@@ -237,8 +239,9 @@ TEST_F(CutCommandTest, AFailedWriteKeepsEarlierPiecesAndLeavesAPieceThatClaimsWh
 
 TEST_F(CutCommandTest, ASourceThatShrinksDuringTheCutFailsWithItsOwnBox) {
     const EqualPartsRequest request = PartsWithHook(Parts(3), [&](int piece) {
-        if (piece == 1)
+        if (piece == 1) {
             fs::resize_file(SourcePath(), 800'000);
+        }
     });
     EXPECT_FALSE(RunEqualPartsSplit(request, reporter_));
     EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", App(msg::kCanNotReadSource)}));
@@ -307,7 +310,7 @@ TEST_F(CutCommandTest, PiecesOfAFloatSourceCountTheirOwnFramesInTheFactChunk) {
     UseSource(builder.Build());
     ASSERT_EQ(layout_.nFactOffset, 12 + 8 + 18 + 8);
     EXPECT_TRUE(RunEqualPartsSplit(Parts(3), reporter_));
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         const Bytes piece = test::ReadFile(folder_ / PieceName(i));
         EXPECT_EQ(ReadLe32(piece, static_cast<std::size_t>(layout_.nFactOffset)), 8000U) << i;
     }
@@ -472,7 +475,8 @@ TEST(LargeSourceTest, CutsTheLastSecondsOfASourceBeyondTwoGibibytes) {
     {  // marks at the first bytes of the last two seconds
         const int fd = ::open(path.c_str(), O_WRONLY);
         const char mark[4] = {'m', 'a', 'r', 'k'};
-        ASSERT_EQ(::pwrite(fd, mark, 4, 44 + std::int64_t{dataSize} - 2 * 176'400), 4);
+        ASSERT_EQ(::pwrite(fd, mark, 4, 44 + std::int64_t{dataSize} - std::int64_t{2} * 176'400),
+                  4);
         ::close(fd);
     }
     test::RecordingReporter reporter;

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SourceShrinks", -1, 900'000, false, -1, PieceOutcome::kFailed, true, 0},
         FaultCase{"SourceReadError", -1, 900'000, true, -1, PieceOutcome::kFailed, true, EIO},
         FaultCase{"Stopped", -1, -1, false, 0, PieceOutcome::kStopped, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PieceFaultTest, AHeaderCutShortClaimsNoSampleByte) {
     Source source;

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"Mono24", [] { return WavBuilder().Fmt(kMono24).Data(1001); }, 16, 3, 144'000},
         ProbeCase{"EightChannel32", [] { return WavBuilder().Fmt(kEightChannel32, 40).Data(100); },
                   40, 32, 1'536'000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProbeTest, AnUnknownDataSizeMeansTheSamplesRunToTheEnd) {
     for (const std::uint32_t field : {0U, 0xFFFFFFFFU, 1'000'000'000U}) {
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
         RefusalCase{"Fifo", nullptr, msg::kSourceNotRegular,
                     [](const std::filesystem::path& path) { ::mkfifo(path.c_str(), 0600); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProbeTest, ReadsTheFormatAndTheFactChunk) {
     Bytes fact(4);

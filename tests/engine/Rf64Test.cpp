@@ -202,11 +202,11 @@ TEST(Rf64PieceTest, APiecePastFourGibibytesStaysRf64WithItsDs64SizesRewritten) {
     EXPECT_GT(piece.SharedBytes(), 4 * kGiB);
 
     const Bytes header = piece.Header();
-    const std::uint64_t dataBytes = to - from;
+    const auto dataBytes = static_cast<std::uint64_t>(to - from);
     EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "RF64");
     EXPECT_EQ(ReadLe32(header, 4), 0xFFFFFFFFU);
     EXPECT_EQ(std::string(header.begin() + 12, header.begin() + 16), "ds64");
-    EXPECT_EQ(ReadLe64(header, kDs64Body), headerSize + dataBytes - 8);
+    EXPECT_EQ(ReadLe64(header, kDs64Body), static_cast<std::uint64_t>(headerSize) + dataBytes - 8);
     EXPECT_EQ(ReadLe64(header, kDs64Body + 8), dataBytes);
     EXPECT_EQ(ReadLe64(header, kDs64Body + 16), dataBytes / 4) << "sample frames";
     EXPECT_EQ(ReadLe32(header, header.size() - 4), 0xFFFFFFFFU);

@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
-using test::ReadLe32;
 
 struct AlignCase {
     std::int64_t headerSize;
@@ -153,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     FileSystems, SharingFileSystemTest,
     ::testing::Values(FileSystemCase{"Xfs", {"mkfs.xfs", "-q", "-m", "reflink=1"}, 320U << 20},
                       FileSystemCase{"Btrfs", {"mkfs.btrfs", "-q"}, 256U << 20}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace korvane

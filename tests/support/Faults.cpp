@@ -16,7 +16,7 @@ ScopedFileSizeLimit::ScopedFileSizeLimit(std::uint64_t bytes) {
 
 ScopedFileSizeLimit::~ScopedFileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, savedHandler_);
+    (void)std::signal(SIGXFSZ, savedHandler_);
 }
 
 std::int64_t ShrinkingSource::ReadAt(std::int64_t offset, void* buffer, std::size_t size) {

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 extern char** environ;
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 
 int RunProgram(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
@@ -101,7 +103,7 @@ std::uint64_t SharedBytes(const fs::path& path) {
     std::uint64_t start = 0;
     for (bool last = false; !last;) {
         auto* map = reinterpret_cast<fiemap*>(buffer.data());
-        *map = fiemap{};
+        std::memset(map, 0, sizeof(fiemap));
         map->fm_start = start;
         map->fm_length = FIEMAP_MAX_OFFSET - start;
         map->fm_flags = FIEMAP_FLAG_SYNC;

@@ -18,7 +18,9 @@ struct PcmFormat {
     std::uint16_t bitsPerSample = 16;
     std::uint16_t formatTag = 1;  // 1 integer PCM, 3 float
 
-    std::uint16_t BlockAlign() const { return channels * ((bitsPerSample + 7) / 8); }
+    std::uint16_t BlockAlign() const {
+        return static_cast<std::uint16_t>(channels * ((bitsPerSample + 7) / 8));
+    }
     std::uint32_t ByteRate() const { return sampleRate * BlockAlign(); }
 };
 

@@ -1,0 +1,81 @@
+// korvane-split's argument parser on any arguments: the input is split at zero bytes into the
+// words that follow the program's name.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cli/Arguments.h"
+#include "tests/fuzz/FuzzCheck.h"
+
+namespace {
+
+using korvane::cli::CommandKind;
+using korvane::cli::CommandLine;
+
+// A time read back from the plain seconds it stands for is the same time.
+void CheckTimeReadsBack(std::int64_t seconds) {
+    FUZZ_CHECK(korvane::cli::ParseTime(std::to_string(seconds)) == seconds);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data),
+                                size);  // NOLINT: bytes as text
+    std::vector<std::string_view> words;
+    for (std::size_t from = 0; from <= text.size() && words.size() < 16;) {
+        const std::size_t zero = std::min(text.find('\0', from), text.size());
+        words.push_back(text.substr(from, zero - from));
+        from = zero + 1;
+    }
+    for (std::string_view word : words) {
+        if (const auto seconds = korvane::cli::ParseTime(word)) {
+            CheckTimeReadsBack(*seconds);
+        }
+    }
+
+    const auto result = korvane::cli::ParseCommandLine(words);
+    if (const auto* error = std::get_if<korvane::cli::UsageError>(&result)) {
+        FUZZ_CHECK(!error->message.empty());
+        return 0;
+    }
+    const auto has = [&words](std::string_view word) {
+        return std::find(words.begin(), words.end(), word) != words.end();
+    };
+    // Help and the version are asked for only by their options.
+    if (std::holds_alternative<korvane::cli::HelpRequest>(result)) {
+        FUZZ_CHECK(has("--help") || has("-h"));
+        return 0;
+    }
+    if (std::holds_alternative<korvane::cli::VersionRequest>(result)) {
+        FUZZ_CHECK(has("--version"));
+        return 0;
+    }
+    const auto* command = std::get_if<CommandLine>(&result);
+    FUZZ_CHECK(command != nullptr);
+    // Every command names its source among the words, and only 'range' takes --overwrite.
+    FUZZ_CHECK(std::find(words.begin(), words.end(), command->sourcePath) != words.end());
+    FUZZ_CHECK(!command->overwrite || command->kind == CommandKind::Range);
+    switch (command->kind) {
+        case CommandKind::Info:
+            break;
+        case CommandKind::Range:
+            CheckTimeReadsBack(command->startSeconds);
+            CheckTimeReadsBack(command->endSeconds);
+            FUZZ_CHECK(std::find(words.begin(), words.end(), command->outputPath) != words.end());
+            break;
+        case CommandKind::Parts:
+            FUZZ_CHECK(command->count >= 1);
+            FUZZ_CHECK(std::find(words.begin(), words.end(), command->outputFolder) != words.end());
+            break;
+        case CommandKind::Every:
+            FUZZ_CHECK(std::find(words.begin(), words.end(), command->outputFolder) != words.end());
+            break;
+    }
+    return 0;
+}

@@ -1,0 +1,193 @@
+// Writes the fuzzers' seed inputs into FOLDER/probe, FOLDER/piece and FOLDER/arguments: small WAV
+// files of the shapes the engine meets (canonical, extensible, float with a fact chunk, ADPCM,
+// chunks before and after the data, an odd chunk without its pad byte, unknown data sizes, a file
+// that is not RIFF at all) and command lines of every kind.
+//
+//   korvane-fuzz-seeds FOLDER
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/WavFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvane::test::Bytes;
+using korvane::test::PcmFormat;
+using korvane::test::WavBuilder;
+
+void AppendLe16(Bytes& bytes, std::uint16_t value) {
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void AppendLe32(Bytes& bytes, std::uint32_t value) {
+    AppendLe16(bytes, static_cast<std::uint16_t>(value));
+    AppendLe16(bytes, static_cast<std::uint16_t>(value >> 16));
+}
+
+// A fmt body of another format: tag, channels, rate, byte rate, block alignment, bits, then
+// extra (for ADPCM: its size and the frames per block).
+Bytes FmtBody(std::uint16_t tag, std::uint16_t blockAlign, std::uint16_t bits, const Bytes& extra) {
+    Bytes body;
+    AppendLe16(body, tag);
+    AppendLe16(body, 1);
+    AppendLe32(body, 8000);
+    AppendLe32(body, 8000U * blockAlign);
+    AppendLe16(body, blockAlign);
+    AppendLe16(body, bits);
+    body.insert(body.end(), extra.begin(), extra.end());
+    return body;
+}
+
+Bytes Le32Body(std::uint32_t value) {
+    Bytes body;
+    AppendLe32(body, value);
+    return body;
+}
+
+Bytes RawData(std::size_t size) {
+    Bytes body(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        body[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    }
+    return body;
+}
+
+std::vector<Bytes> WavSeeds() {
+    const PcmFormat stereo16;
+    const PcmFormat mono8{1, 8000, 8};
+    const PcmFormat surround24{6, 48000, 24};
+    std::vector<Bytes> seeds;
+    seeds.push_back(korvane::test::MakeCanonicalWav(stereo16, 100));
+    seeds.push_back(korvane::test::MakeCanonicalWav(mono8, 301));
+    seeds.push_back(WavBuilder().Fmt(surround24, 40).Data(20).Build());
+    seeds.push_back(WavBuilder().Fmt(stereo16, 18).Data(33).Build());
+    seeds.push_back(WavBuilder()
+                        .Chunk("LIST", Bytes{'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 3, 0, 0, 0,
+                                             'a', 'b', 'c', 0})
+                        .Fmt(stereo16)
+                        .Chunk("JUNK", Bytes(7, 0))
+                        .Data(50)
+                        .Chunk("id3 ", Bytes(11, 0x20))
+                        .Build());
+    seeds.push_back(WavBuilder().Fmt(stereo16).Data(40).DataSizeField(0).Build());
+    seeds.push_back(WavBuilder().Fmt(stereo16).Data(40).DataSizeField(0xFFFFFFFFU).Build());
+    seeds.push_back(WavBuilder().Fmt(stereo16).Data(40).DataSizeField(90).Build());
+    seeds.push_back(WavBuilder().Fmt(mono8).Data(61).Trailer(Bytes(9, 0xEE)).Build());
+
+    // Float with a fact chunk, and two ADPCM formats (frames per block in the fmt extra bytes).
+    seeds.push_back(WavBuilder()
+                        .Chunk("fmt ", FmtBody(3, 4, 32, {0, 0}))
+                        .Chunk("fact", Le32Body(30))
+                        .Chunk("data", RawData(120))
+                        .Build());
+    seeds.push_back(WavBuilder()
+                        .Chunk("fmt ", FmtBody(0x11, 256, 4, {2, 0, 0xF9, 0x01}))
+                        .Chunk("fact", Le32Body(1010))
+                        .Chunk("data", RawData(256 * 2 + 40))
+                        .Build());
+    seeds.push_back(WavBuilder()
+                        .Chunk("fmt ", FmtBody(2, 64, 4, {32, 0, 116, 0}))
+                        .Chunk("fact", Le32Body(200))
+                        .Chunk("data", RawData(200))
+                        .Build());
+
+    // An odd chunk whose writer left out the pad byte: the next id follows the body at once.
+    Bytes unpadded = WavBuilder().Fmt(stereo16).Chunk("note", Bytes(5, 'x')).Data(40).Build();
+    const std::size_t padAt = 12 + 24 + 8 + 5;
+    unpadded.erase(unpadded.begin() + static_cast<std::ptrdiff_t>(padAt));
+    korvane::test::WriteLe32(unpadded, 4, static_cast<std::uint32_t>(unpadded.size() - 8));
+    seeds.push_back(unpadded);
+
+    // Not RIFF at all: the fixed 44-byte layout.
+    Bytes headless = korvane::test::MakeCanonicalWav(stereo16, 30);
+    headless[0] = 'X';
+    seeds.push_back(headless);
+    return seeds;
+}
+
+// The piece fuzzer's trailer: command, fault, three numbers and the fault's byte.
+Bytes Trailer(std::uint8_t command, std::uint8_t fault, std::uint16_t first, std::uint16_t second,
+              std::uint16_t third, std::uint16_t faultAt) {
+    Bytes trailer{command, fault};
+    AppendLe16(trailer, first);
+    AppendLe16(trailer, second);
+    AppendLe16(trailer, third);
+    AppendLe16(trailer, faultAt);
+    return trailer;
+}
+
+std::vector<Bytes> PieceTrailers() {
+    return {
+        Trailer(0, 0, 10, 0, 9, 0),    // range over the whole data
+        Trailer(0, 0, 10, 3, 2, 0),    // range from 3 s to 6 s of 10
+        Trailer(1, 0, 2, 0, 0, 0),     // 3 equal parts
+        Trailer(1, 0, 6, 0, 0, 0),     // 7 equal parts
+        Trailer(2, 0, 9, 2, 0, 0),     // 10 s in pieces of 3 s
+        Trailer(2, 0, 4, 6, 0, 0),     // 5 s in pieces of 7 s: one piece
+        Trailer(0, 1, 10, 0, 9, 60),   // full disk in the sample data
+        Trailer(0, 1, 10, 0, 9, 20),   // full disk in the header
+        Trailer(0, 2, 10, 0, 9, 100),  // the source shrinks
+        Trailer(0, 3, 10, 0, 9, 100),  // the source fails
+    };
+}
+
+std::vector<std::vector<std::string>> CommandLines() {
+    return {
+        {"info", "Song.wav"},
+        {"range", "Song.wav", "0:1:30", "200", "Cut.wav"},
+        {"range", "--overwrite", "Song.wav", "1:0:0", "1:59:61", "Cut.wav"},
+        {"range", "Song.wav", "-5", "10", "--", "-out.wav"},
+        {"parts", "Song.wav", "4", "out/"},
+        {"every", "Song.wav", "30", "out/"},
+        {"every", "Song.wav", "-1", "out/"},
+        {"--help"},
+        {"parts", "-x", "Song.wav", "99999999999", "out"},
+    };
+}
+
+void Write(const fs::path& path, const Bytes& bytes) {
+    korvane::test::WriteFile(path, bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        (void)std::fprintf(stderr, "usage: korvane-fuzz-seeds FOLDER\n");
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    for (const char* target : {"probe", "piece", "arguments"}) {
+        fs::create_directories(folder / target);
+    }
+    const std::vector<Bytes> wavs = WavSeeds();
+    const std::vector<Bytes> trailers = PieceTrailers();
+    for (std::size_t i = 0; i < wavs.size(); ++i) {
+        Write(folder / "probe" / ("seed-" + std::to_string(i)), wavs[i]);
+        // Each file with a few of the trailers, so that every command and fault is seeded.
+        for (std::size_t t = i % 3; t < trailers.size(); t += 3) {
+            Bytes input = wavs[i];
+            input.insert(input.end(), trailers[t].begin(), trailers[t].end());
+            Write(folder / "piece" / ("seed-" + std::to_string(i) + "-" + std::to_string(t)),
+                  input);
+        }
+    }
+    const auto lines = CommandLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Bytes input;
+        for (const std::string& word : lines[i]) {
+            if (!input.empty()) {
+                input.push_back(0);
+            }
+            input.insert(input.end(), word.begin(), word.end());
+        }
+        Write(folder / "arguments" / ("seed-" + std::to_string(i)), input);
+    }
+    return 0;
+}

@@ -1,0 +1,209 @@
+// The probe against a second, independent reading of the chunk list: any bytes at all go in, and
+// the layout (or the failure) must be the one the chunk list describes.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <span>
+#include <tuple>
+#include <vector>
+
+#include "engine/ByteIo.h"
+#include "engine/Engine.h"
+#include "tests/fuzz/FuzzCheck.h"
+
+namespace {
+
+using korvane::ProbeFailure;
+using korvane::WavLayout;
+using Span = std::span<const std::uint8_t>;
+
+// Every field, so that two layouts compare whole.
+auto Fields(const WavLayout& l) {
+    return std::tie(l.nFmtSize, l.nHeaderSize, l.nBlockAlign, l.nFileSize, l.nDataEnd, l.nByteRate,
+                    l.nFormatTag, l.nChannels, l.nSampleRate, l.nBitsPerSample, l.nSamplesPerBlock,
+                    l.nFactOffset, l.nFactFrames);
+}
+
+// Little-endian fields read straight from the bytes; empty past the end.
+std::optional<std::uint32_t> U32(Span bytes, std::int64_t at) {
+    if (at < 0 || at + 4 > static_cast<std::int64_t>(bytes.size())) {
+        return std::nullopt;
+    }
+    const auto i = static_cast<std::size_t>(at);
+    std::uint32_t value = 0;
+    for (std::size_t b = 4; b-- > 0;) {
+        value = value << 8 | bytes[i + b];
+    }
+    return value;
+}
+
+std::uint16_t U16(Span bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+bool TagIs(Span bytes, std::int64_t at, const char* tag) {
+    return at >= 0 && at + 4 <= static_cast<std::int64_t>(bytes.size()) &&
+           std::memcmp(bytes.data() + at, tag, 4) == 0;
+}
+
+bool Printable(Span bytes, std::int64_t at) {
+    return std::all_of(bytes.begin() + at, bytes.begin() + at + 4,
+                       [](std::uint8_t c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+struct Expected {
+    ProbeFailure failure = ProbeFailure::kNone;
+    WavLayout layout;
+};
+
+// The canonical 44-byte layout read at fixed offsets, for anything that is not RIFF/WAVE.
+Expected FixedLayout(Span bytes, const WavLayout& before) {
+    Expected expected;
+    expected.layout.nFileSize = before.nFileSize;
+    expected.layout.nFmtSize = bytes[16];
+    expected.layout.nHeaderSize = bytes[16] + 28;
+    expected.layout.nBlockAlign = U16(bytes, 32);
+    if (expected.layout.nBlockAlign == 0) {
+        expected.failure = ProbeFailure::kBlockAlignZero;
+    }
+    return expected;
+}
+
+// The chunk list walked from its first chunk: "fmt " (the last one before "data" counts), "fact"
+// (likewise), then "data". Odd-sized chunks are followed past their pad byte, unless the pad byte
+// is missing: then the next id stands right after the body.
+Expected ChunkList(Span bytes, const WavLayout& before) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    Expected broken;
+    broken.failure = ProbeFailure::kChunkListBroken;
+    broken.layout = before;
+
+    std::optional<WavLayout> format;
+    std::int64_t factAt = -1;
+    std::uint32_t factFrames = 0;
+    std::int64_t chunk = 12;
+    for (int seen = 0; seen < 10000 && chunk + 8 <= size; ++seen) {
+        const std::uint32_t length = *U32(bytes, chunk + 4);
+        const std::int64_t body = chunk + 8;
+        if (TagIs(bytes, chunk, "fmt ")) {
+            const std::int64_t held = std::min<std::int64_t>(length, 40);
+            if (length < 14 || body + held > size) {
+                return broken;
+            }
+            std::vector<std::uint8_t> fmt(40, 0);
+            std::copy_n(bytes.begin() + body, held, fmt.begin());
+            const Span f(fmt);
+            WavLayout l;
+            l.nFmtSize = static_cast<std::int32_t>(
+                std::min<std::uint32_t>(length, std::numeric_limits<std::int32_t>::max()));
+            l.nFormatTag = U16(f, 0);
+            l.nChannels = U16(f, 2);
+            l.nSampleRate = *U32(f, 4);
+            l.nByteRate = *U32(f, 8);
+            l.nBlockAlign = U16(f, 12);
+            l.nBitsPerSample = length >= 16 ? U16(f, 14) : 0;
+            const bool adpcm = l.nFormatTag == 2 || l.nFormatTag == 0x11;
+            l.nSamplesPerBlock = adpcm && length >= 20 ? U16(f, 18) : 0;
+            static constexpr std::uint8_t kGuidTail[14] = {0, 0, 0,    0, 0x10, 0,    0x80,
+                                                           0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+            if (l.nFormatTag == 0xFFFE && length >= 40 &&
+                std::equal(fmt.begin() + 26, fmt.end(), kGuidTail)) {
+                l.nFormatTag = U16(f, 24);
+            }
+            format = l;
+        } else if (TagIs(bytes, chunk, "fact") && length >= 4) {
+            if (body + 4 > size) {
+                return broken;
+            }
+            factAt = body;
+            factFrames = *U32(bytes, body);
+        } else if (TagIs(bytes, chunk, "data")) {
+            if (!format) {
+                return broken;
+            }
+            Expected found;
+            found.layout = *format;
+            found.layout.nFileSize = before.nFileSize;
+            found.layout.nHeaderSize = body;
+            const std::int64_t end = body + length;
+            const bool unknown = length == 0 || length == 0xFFFFFFFFU;
+            found.layout.nDataEnd = unknown || end > size ? -1 : end;
+            if (factAt >= 0 && factAt + 4 <= body) {
+                found.layout.nFactOffset = factAt;
+                found.layout.nFactFrames = factFrames;
+            }
+            if (found.layout.nBlockAlign == 0) {
+                found.failure = ProbeFailure::kBlockAlignZero;
+                found.layout = before;
+            }
+            return found;
+        }
+        std::int64_t next = body + length;
+        if (length % 2 == 1) {
+            const bool padByteMissing =
+                next + 5 <= size && Printable(bytes, next) && !Printable(bytes, next + 1);
+            next += padByteMissing ? 0 : 1;
+        }
+        chunk = next;
+    }
+    return broken;
+}
+
+Expected Read(Span bytes, const WavLayout& before) {
+    if (TagIs(bytes, 0, "RIFF") && TagIs(bytes, 8, "WAVE")) {
+        return ChunkList(bytes, before);
+    }
+    Expected fixed = FixedLayout(bytes, before);
+    if (fixed.failure != ProbeFailure::kNone) {
+        fixed.layout = before;
+    }
+    return fixed;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The probe is only ever given sources of 47 bytes or more.
+    if (size < 47) {
+        return 0;
+    }
+    const Span bytes(data, size);
+    // RF64 and BW64 sources (ds64 sizes) are not in the second reading yet.
+    if (TagIs(bytes, 0, "RF64") || TagIs(bytes, 0, "BW64")) {
+        return 0;
+    }
+    korvane::MemorySource source(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+
+    // Values the probe must keep on failure, and nFileSize always.
+    WavLayout before;
+    before.nFileSize = 12345;
+    before.nHeaderSize = 7;
+    before.nDataEnd = 99;
+    WavLayout probed = before;
+    const ProbeFailure failure =
+        korvane::ProbeLayout(source, static_cast<std::int64_t>(size), probed);
+
+    const Expected expected = Read(bytes, before);
+    FUZZ_CHECK(failure == expected.failure);
+    FUZZ_CHECK(Fields(probed) == Fields(expected.layout));
+    FUZZ_CHECK(std::equal(bytes.begin(), bytes.end(), source.Bytes().begin()));
+
+    // What every successful probe promises, whatever the chunk list held.
+    if (failure == ProbeFailure::kNone) {
+        FUZZ_CHECK(probed.nBlockAlign > 0);
+        FUZZ_CHECK(probed.nHeaderSize >= 20);
+        FUZZ_CHECK(probed.nDataEnd == -1 || (probed.nDataEnd >= probed.nHeaderSize &&
+                                             probed.nDataEnd <= static_cast<std::int64_t>(size)));
+        FUZZ_CHECK(probed.nFactOffset == -1 || probed.nFactOffset + 4 <= probed.nHeaderSize);
+        if (TagIs(bytes, 0, "RIFF") && TagIs(bytes, 8, "WAVE")) {
+            FUZZ_CHECK(TagIs(bytes, probed.nHeaderSize - 8, "data"));
+            FUZZ_CHECK(probed.nFmtSize >= 14);
+        }
+    }
+    return 0;
+}
