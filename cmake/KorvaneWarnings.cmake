@@ -1,6 +1,11 @@
 # The folders whose targets also get the stricter warnings below; scripts/tidy.sh reads the same
 # list for clang-tidy.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/strict-folders.txt KORVANE_STRICT_FOLDERS REGEX "^[^#]")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/strict-folders.txt KORVANE_STRICT_LINES REGEX "^[^#]")
+set(KORVANE_STRICT_FOLDERS)
+foreach(line IN LISTS KORVANE_STRICT_LINES)
+  string(REGEX REPLACE " .*" "" folder "${line}")
+  list(APPEND KORVANE_STRICT_FOLDERS ${folder})
+endforeach()
 set(KORVANE_STRICT_WARNINGS -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
     -Wnon-virtual-dtor -Woverloaded-virtual)
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# clang-tidy (.clang-tidy, warnings as errors) over the sources of the folders listed in
+# clang-tidy (.clang-tidy, warnings as errors) over the sources of the folders marked "tidy" in
 # cmake/strict-folders.txt, with the compile commands of the build folder given (default
 # build-clang, configured with clang).
 set -euo pipefail
@@ -9,7 +9,7 @@ build=${1:-build-clang}
 folders=()
 while read -r folder; do
     folders+=("$folder")
-done < <(grep -v '^#' cmake/strict-folders.txt | grep .)
+done < <(grep -v '^#' cmake/strict-folders.txt | awk '$2 == "tidy" { print $1 }')
 # Each folder's own sources (not its subfolders, which the list names on their own).
 files=()
 for folder in "${folders[@]}"; do

@@ -531,9 +531,11 @@ void GstMediaGraph::ReadVideoSize() {
             parN = parD = 1;
         }
         if (parN > parD) {
-            width = static_cast<gint>(gst_util_uint64_scale_int(width, parN, parD));
+            width = static_cast<gint>(
+                gst_util_uint64_scale_int(static_cast<guint64>(width), parN, parD));
         } else if (parN < parD) {
-            height = static_cast<gint>(gst_util_uint64_scale_int(height, parD, parN));
+            height = static_cast<gint>(
+                gst_util_uint64_scale_int(static_cast<guint64>(height), parD, parN));
         }
         videoWidth_ = width;
         videoHeight_ = height;

@@ -70,7 +70,7 @@ std::optional<std::int64_t> GstMediaGraphFactory::MeasureLength(const std::strin
                 lengthMissing = true;
             }
         }
-        gst_discoverer_info_unref(info);
+        g_object_unref(info);  // gst_discoverer_info_unref, without its C cast
         if (!lengthMissing) {
             break;
         }
