@@ -47,7 +47,8 @@ QStringList ArgumentsOf(int argc, char** argv) {
 }
 
 void Print(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    // Help and version texts: nothing to do when the terminal is gone.
+    (void)std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace korvane::gst {
 namespace {
 
 // About 64 KiB a buffer, in whole frames.
-constexpr std::uint64_t kBufferBytes = 64 * 1024;
+constexpr std::uint64_t kBufferBytes = std::uint64_t{64} * 1024;
 
 GstAudioFormat SampleFormat(const RawPcmSource& source) {
     if (source.channels == 0 || source.blockAlign == 0 ||

@@ -50,7 +50,7 @@ std::unique_ptr<ProgressBox> QtBoxes::OpenProgressBox(const Window* owner,
 
 QtBoxes::~QtBoxes() {
     while (waitCount_ > 0) {
-        EndWaitCursor();
+        QtBoxes::EndWaitCursor();  // this class's own, as virtual calls do in a destructor
     }
 }
 
