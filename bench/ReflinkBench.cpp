@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -28,63 +29,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 3;
-constexpr std::size_t kBlock = std::size_t{1} << 20;
-
-class SilentReporter : public korvane::Reporter {
-  public:
-    bool AskYesNo(std::string_view, std::string_view) override { return true; }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    std::string last;
-
-  protected:
-    void ShowDialogBox(std::string_view text, std::string_view,
-                       const korvane::BoxSubject&) override {
-        last = text;
-    }
-    void ShowApplicationBox(std::string_view text, const korvane::BoxSubject&) override {
-        last = text;
-    }
-};
-
-void PutLe(std::vector<char>& bytes, std::size_t at, std::uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) {
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-    }
-}
-
-// A canonical WAV of 16-bit stereo with dataSize bytes of noise (nothing a file system could
-// compress or deduplicate).
-void MakeSource(const fs::path& path, std::uint32_t dataSize) {
-    std::vector<char> header(44, 0);
-    std::copy_n("RIFFxxxxWAVEfmt ", 16, header.begin());
-    PutLe(header, 4, dataSize + 36, 4);
-    PutLe(header, 16, 16, 4);
-    PutLe(header, 20, 1, 2);
-    PutLe(header, 22, 2, 2);
-    PutLe(header, 24, 44'100, 4);
-    PutLe(header, 28, 176'400, 4);
-    PutLe(header, 32, 4, 2);
-    PutLe(header, 34, 16, 2);
-    std::copy_n("data", 4, header.begin() + 36);
-    PutLe(header, 40, dataSize, 4);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        throw std::runtime_error("cannot create " + path.string());
-    }
-    bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-    std::mt19937 noise(12345);
-    std::vector<std::uint32_t> block(kBlock / 4);
-    for (std::uint32_t done = 0; written && done < dataSize;) {
-        std::generate(block.begin(), block.end(), noise);
-        const auto n = std::min<std::uint32_t>(kBlock, dataSize - done);
-        written = std::fwrite(block.data(), 1, n, file) == n;
-        done += n;
-    }
-    if (std::fclose(file) != 0 || !written) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
 
 std::uint64_t UsedBytes(const fs::path& folder) {
     struct statvfs info {};
@@ -131,10 +75,10 @@ int Run(int argc, char** argv) {
     fs::create_directories(work);
     const fs::path source = work / "source.wav";
     const auto dataSize = static_cast<std::uint32_t>((sizeMiB << 20) / 4 * 4);
-    MakeSource(source, dataSize);
+    korvane::bench::MakeNoiseWav(source, dataSize);
     ::sync();
 
-    SilentReporter reporter;
+    korvane::bench::SilentReporter reporter;
     korvane::WavLayout layout;
     if (!korvane::ReadWavLayout(source.string(), layout, reporter)) {
         (void)std::fprintf(stderr, "%s\n", reporter.last.c_str());

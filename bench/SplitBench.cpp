@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -27,66 +28,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kByteRate = 176'400;  // 16-bit stereo at 44,100 Hz
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 constexpr int kRounds = 5;
-
-class SilentReporter : public korvane::Reporter {
-  public:
-    bool AskYesNo(std::string_view, std::string_view) override { return true; }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    std::string last;
-
-  protected:
-    void ShowDialogBox(std::string_view text, std::string_view,
-                       const korvane::BoxSubject&) override {
-        last = text;
-    }
-    void ShowApplicationBox(std::string_view text, const korvane::BoxSubject&) override {
-        last = text;
-    }
-};
-
-void PutLe(std::vector<char>& bytes, std::size_t at, std::uint32_t value, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) {
-        bytes[at + i] = static_cast<char>(value >> (8 * i));
-    }
-}
-
-// A canonical WAV of dataSize bytes of noise-like samples.
-void MakeSource(const fs::path& path, std::uint32_t dataSize) {
-    std::vector<char> header(44, 0);
-    std::copy_n("RIFF", 4, header.begin());
-    PutLe(header, 4, dataSize + 36, 4);
-    std::copy_n("WAVEfmt ", 8, header.begin() + 8);
-    PutLe(header, 16, 16, 4);
-    PutLe(header, 20, 1, 2);
-    PutLe(header, 22, 2, 2);
-    PutLe(header, 24, 44'100, 4);
-    PutLe(header, 28, kByteRate, 4);
-    PutLe(header, 32, 4, 2);
-    PutLe(header, 34, 16, 2);
-    std::copy_n("data", 4, header.begin() + 36);
-    PutLe(header, 40, dataSize, 4);
-
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        throw std::runtime_error("cannot create " + path.string());
-    }
-    bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-    std::vector<char> block(kBufferSize);
-    std::uint32_t seed = 12345;
-    for (char& byte : block) {
-        seed = seed * 1'103'515'245U + 12'345U;
-        byte = static_cast<char>(seed >> 16);
-    }
-    for (std::uint32_t done = 0; written && done < dataSize;) {
-        const auto n = std::min<std::uint32_t>(kBufferSize, dataSize - done);
-        written = std::fwrite(block.data(), 1, n, file) == n;
-        done += n;
-    }
-    if (std::fclose(file) != 0 || !written) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
 
 void CopyRange(int in, std::int64_t from, std::int64_t to, int out, std::vector<char>& buffer) {
     for (std::int64_t at = from; at < to;) {
@@ -151,9 +92,9 @@ int Run(int argc, char** argv) {
     const auto dataSize = static_cast<std::uint32_t>((sizeMiB << 20) / 4 * 4);
     std::printf("source: %llu MiB of 16-bit stereo in %s\n",
                 static_cast<unsigned long long>(sizeMiB), work.c_str());
-    MakeSource(source, dataSize);
+    korvane::bench::MakeNoiseWav(source, dataSize);
 
-    SilentReporter reporter;
+    korvane::bench::SilentReporter reporter;
     korvane::WavLayout layout;
     if (!korvane::ReadWavLayout(source.string(), layout, reporter)) {
         (void)std::fprintf(stderr, "%s\n", reporter.last.c_str());
