@@ -42,7 +42,8 @@ class Boxes {
     virtual std::unique_ptr<ProgressBox> OpenProgressBox(const Window* owner,
                                                          std::string_view caption) = 0;
 
-    // The wait cursor, as a counted pair: shown while begins outnumber ends.
+    // The wait cursor, as a counted pair: shown while begins outnumber ends; an end without a
+    // begin is ignored.
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
 };

@@ -23,28 +23,49 @@ std::vector<std::string> FakeBoxes::Texts() const {
     return texts;
 }
 
+void FakeBoxes::EndWaitCursor() {
+    if (WaitCursorDepth() > 0) {
+        ++ends_;
+    }
+}
+
 namespace {
 
+// Finds its state by number: the vector of states grows while boxes live.
 class FakeProgressBox final : public ProgressBox {
   public:
-    explicit FakeProgressBox(FakeBoxes& boxes) : boxes_(boxes) {}
+    FakeProgressBox(std::vector<FakeBoxes::ProgressState>& states, std::size_t index)
+        : states_(states), index_(index) {}
+    ~FakeProgressBox() override { states_[index_].open = false; }
+    FakeProgressBox(const FakeProgressBox&) = delete;
+    FakeProgressBox& operator=(const FakeProgressBox&) = delete;
+
     void Update(std::string_view text, int percent) override {
-        boxes_.progressUpdates.push_back(std::to_string(percent) + "|" + std::string(text));
+        states_[index_].text = std::string(text);
+        states_[index_].percent = percent;
     }
-    bool CancelPressed() override {
-        return boxes_.cancelAfterChecks >= 0 && boxes_.cancelChecks++ >= boxes_.cancelAfterChecks;
-    }
+    bool CancelPressed() override { return states_[index_].cancelPressed; }
 
   private:
-    FakeBoxes& boxes_;
+    std::vector<FakeBoxes::ProgressState>& states_;
+    std::size_t index_;
 };
 
 }  // namespace
 
-std::unique_ptr<ProgressBox> FakeBoxes::OpenProgressBox(const Window* /*owner*/,
-                                                        std::string_view /*caption*/) {
-    ++progressBoxesOpened;
-    return std::make_unique<FakeProgressBox>(*this);
+std::unique_ptr<ProgressBox> FakeBoxes::OpenProgressBox(const Window* owner,
+                                                        std::string_view caption) {
+    ProgressState state;
+    state.owner = owner;
+    state.caption = std::string(caption);
+    progress_.push_back(std::move(state));
+    return std::make_unique<FakeProgressBox>(progress_, progress_.size() - 1);
+}
+
+void FakeBoxes::PressCancel() {
+    if (!progress_.empty() && progress_.back().open) {
+        progress_.back().cancelPressed = true;
+    }
 }
 
 }  // namespace korvane::fakes

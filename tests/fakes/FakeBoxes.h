@@ -41,20 +41,28 @@ class FakeBoxes : public Boxes {
                       BoxButtons buttons, BoxIcon icon) override;
     std::string ApplicationName() const override { return applicationName; }
     void BeginWaitCursor() override { ++begins_; }
-    void EndWaitCursor() override { ++ends_; }
+    // An end without a begin is ignored, as the real cursor does.
+    void EndWaitCursor() override;
 
-    // Progress boxes: every update recorded as "percent|text"; Cancel is pressed from the
-    // (cancelAfterChecks + 1)-th CancelPressed on, -1: never.
+    // Progress boxes, each as the user sees it; the last one opened last.
+    struct ProgressState {
+        const Window* owner = nullptr;
+        std::string caption;
+        std::string text;
+        int percent = 0;
+        bool open = true;  // until destroyed
+        bool cancelPressed = false;
+    };
     std::unique_ptr<ProgressBox> OpenProgressBox(const Window* owner,
                                                  std::string_view caption) override;
-    std::vector<std::string> progressUpdates;
-    int progressBoxesOpened = 0;
-    int cancelAfterChecks = -1;
-    int cancelChecks = 0;
+    const std::vector<ProgressState>& ProgressBoxes() const { return progress_; }
+    // The user presses Cancel on the progress box open last.
+    void PressCancel();
 
   private:
     std::vector<Box> shown_;
     std::deque<BoxResult> answers_;
+    std::vector<ProgressState> progress_;
     int begins_ = 0;
     int ends_ = 0;
 };
