@@ -159,17 +159,17 @@ class QtDriver {
         shownAt.reset();
         QWidget* widget = Widget(view);
         // Waits for the menu; if none comes within a second, there is nothing to answer.
-        auto* poll = new QTimer;
+        QTimer poll;
         int polls = 0;
-        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (menu == nullptr) {
                 if (++polls > 100) {
-                    poll->stop();
+                    poll.stop();
                 }
                 return;
             }
-            poll->stop();
+            poll.stop();
             const QPoint corner = widget->mapFromGlobal(menu->pos());
             shownAt = Point{corner.x(), corner.y()};
             QAction* target = nullptr;
@@ -189,11 +189,13 @@ class QtDriver {
             if (menu->isVisible()) {
                 QTest::keyClick(menu, Qt::Key_Escape);
             }
+            if (menu->isVisible()) {
+                ADD_FAILURE() << "the menu stayed open";
+                menu->close();
+            }
         });
-        poll->start(10);
-        const std::optional<int> chosen = view.ShowPopupMenu(items, at);
-        delete poll;
-        return chosen;
+        poll.start(10);
+        return view.ShowPopupMenu(items, at);
     }
     std::vector<std::string> shownItems;
     std::optional<Point> shownAt;
@@ -327,7 +329,7 @@ TYPED_TEST(PreviewViewContract, MoveToKeepsTheRectangleAndAnEmptyOneLeavesOnlyTh
             EXPECT_EQ(frame.x, outer.Width() - client.Width());
             EXPECT_EQ(frame.y, outer.Height() - client.Height());
             if (c.empty) {
-                EXPECT_EQ(client.Width() == 0 || client.Height() == 0, true);
+                EXPECT_TRUE(client.Width() == 0 || client.Height() == 0);
             } else {
                 EXPECT_EQ(outer, c.asked);
             }
