@@ -46,30 +46,36 @@ class PreviewView : public VideoSink {
   public:
     ~PreviewView() override = default;
 
-    virtual void Show(bool show) = 0;  // show: restored to its normal size and shown
+    // show: shown and no longer minimised; a full-screen window stays full screen.
+    virtual void Show(bool show) = 0;
     virtual bool IsVisible() const = 0;
     virtual void SetCaption(std::string_view caption) = 0;
     virtual std::string Caption() const = 0;
 
-    // Placement in screen pixels: the outer rectangle includes the frame and the caption.
+    // Placement in screen pixels: the outer rectangle includes the frame and the caption (none
+    // in full screen). An empty or inverted rectangle gives an empty client area at its left and
+    // top, the outer rectangle then being just the frame. In full screen, MoveTo and
+    // SetClientSize place the window for when it leaves full screen.
     virtual Rect OuterRect() const = 0;
     virtual Rect ClientRect() const = 0;  // left and top are 0
     virtual void MoveTo(const Rect& outer) = 0;
-    // Keeps the top-left corner and makes the client area width x height.
+    // Keeps the top-left corner and makes the client area width x height (a negative length: 0).
     virtual void SetClientSize(int width, int height) = 0;
 
     virtual void SetTopmost(bool topmost) = 0;
-    // Raised above the other windows, activated and given the keyboard focus.
+    // Raised above the other windows, activated and given the keyboard focus; a hidden window
+    // is not activated.
     virtual void Activate() = 0;
     // Covers the whole primary screen without frame and caption (the window system's own full
-    // screen), or goes back to a window.
+    // screen), or goes back to a window in the place it had or was given meanwhile. Neither
+    // shows nor hides the window: a hidden one goes full screen when it is shown.
     virtual void SetFullScreen(bool fullScreen) = 0;
     virtual bool IsFullScreen() const = 0;
     virtual void SetCursorVisible(bool visible) = 0;
     // Where the frames are painted, in client pixels; nothing: over the whole client area.
     virtual void SetVideoRect(const std::optional<Rect>& placement) = 0;
     // Shows a popup menu at a client point and waits; the chosen command id, nothing when
-    // dismissed.
+    // dismissed. Grayed items and separators cannot be chosen; no items: no menu.
     virtual std::optional<int> ShowPopupMenu(const std::vector<MenuItem>& items, Point at) = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtStacking.h"
@@ -68,12 +69,21 @@ class PreviewWidget : public QWidget {
         setWindowIcon(IconFromResource(res::IDR_MAINFRAME));
     }
 
-    // Places the outer rectangle; asked for before the first show, it is done again once the
-    // window system has given the window its real frame.
+    // The outer rectangle with the frame; full screen has none.
+    Rect Outer() const {
+        return ToRect(isFullScreen() ? geometry() : geometry().marginsAdded(FrameMarginsOf(this)));
+    }
+
+    // Places the outer rectangle. Asked for while hidden, it is done again at the next show, once
+    // the window system has given the window its real frame; asked for in full screen, it is the
+    // windowed place that leaving full screen gives back.
     void Place(const Rect& rect) {
-        if (!isVisible()) {
-            placedUnshown_ = rect;
-            clientUnshown_.reset();
+        if (!isVisible() || isFullScreen()) {
+            deferredOuter_ = rect;
+            deferredClient_.reset();
+        }
+        if (isFullScreen()) {
+            return;
         }
         // An empty or inverted rectangle gives a window of no size at its left and top.
         const QMargins margins = FrameMarginsOf(this);
@@ -84,24 +94,47 @@ class PreviewWidget : public QWidget {
         setGeometry(rect.left + margins.left(), rect.top + margins.top(), width, height);
     }
 
-    // Keeps the outer top-left corner; asked for before the first show, it is done again once
-    // the window system has given the window its real frame.
+    // Keeps the outer top-left corner; deferred as Place is.
     void SetClientSize(int width, int height) {
+        if (isFullScreen()) {
+            deferredClient_ = QSize(width, height);
+            return;
+        }
         const QMargins margins = FrameMarginsOf(this);
-        const Rect outer = ToRect(geometry().marginsAdded(margins));
+        const Rect outer = Outer();
         Place(Rect{outer.left, outer.top, outer.left + width + margins.left() + margins.right(),
                    outer.top + height + margins.top() + margins.bottom()});
         if (!isVisible()) {
-            clientUnshown_ = QSize(width, height);
+            deferredClient_ = QSize(width, height);
+        }
+    }
+
+    // Shown, not minimised; full screen stays.
+    void ShowRestored() {
+        if (isFullScreen()) {
+            showFullScreen();
+        } else {
+            showNormal();
         }
     }
 
     // Lifts the fixed size for the window system's full screen, which sizes the window itself.
+    // A hidden window goes full screen when it is next shown.
     void EnterFullScreen() {
-        QScreen* primary = QGuiApplication::primaryScreen();
+        if (isFullScreen()) {
+            return;
+        }
+        if (!deferredOuter_) {
+            deferredOuter_ = Outer();
+        }
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (!isVisible()) {
+            setWindowState(windowState() | Qt::WindowFullScreen);
+            return;
+        }
         // Window managers make a window full screen on the screen it is on.
+        QScreen* primary = QGuiApplication::primaryScreen();
         if (primary != nullptr && windowHandle() != nullptr &&
             windowHandle()->screen() != primary) {
             windowHandle()->setScreen(primary);
@@ -110,10 +143,17 @@ class PreviewWidget : public QWidget {
         showFullScreen();
     }
 
+    // Back to the windowed place: the one before full screen or the last asked for since.
     void LeaveFullScreen() {
-        if (isFullScreen()) {
-            showNormal();
+        if (!isFullScreen()) {
+            return;
         }
+        if (isVisible()) {
+            showNormal();
+        } else {
+            setWindowState(windowState() & ~Qt::WindowFullScreen);
+        }
+        PlaceDeferred();
     }
 
     void SetVideoRect(const std::optional<Rect>& placement) {
@@ -137,15 +177,8 @@ class PreviewWidget : public QWidget {
     }
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
-        if (placedUnshown_) {
-            const Rect rect = *placedUnshown_;
-            const std::optional<QSize> client = clientUnshown_;
-            placedUnshown_.reset();
-            clientUnshown_.reset();
-            Place(rect);
-            if (client) {
-                SetClientSize(client->width(), client->height());
-            }
+        if (!isFullScreen()) {
+            PlaceDeferred();
         }
     }
     void paintEvent(QPaintEvent* event) override {
@@ -192,10 +225,21 @@ class PreviewWidget : public QWidget {
     }
 
   private:
+    void PlaceDeferred() {
+        const std::optional<Rect> outer = std::exchange(deferredOuter_, std::nullopt);
+        const std::optional<QSize> client = std::exchange(deferredClient_, std::nullopt);
+        if (outer) {
+            Place(*outer);
+        }
+        if (client) {
+            SetClientSize(client->width(), client->height());
+        }
+    }
+
     PreviewCallbacks callbacks_;
-    std::optional<Rect> placedUnshown_;
-    std::optional<QSize> clientUnshown_;  // the last size asked for was the client's
-    std::optional<Rect> videoRect_;       // client pixels; nothing: the whole client area
+    std::optional<Rect> deferredOuter_;
+    std::optional<QSize> deferredClient_;  // the last size asked for was the client's
+    std::optional<Rect> videoRect_;        // client pixels; nothing: the whole client area
     QImage image_;
 };
 
@@ -215,7 +259,7 @@ QWidget* QtPreviewView::Widget() const {
 
 void QtPreviewView::Show(bool show) {
     if (show) {
-        widget_->showNormal();
+        widget_->ShowRestored();
     } else {
         widget_->hide();
     }
@@ -235,7 +279,7 @@ std::string QtPreviewView::Caption() const {
 }
 
 Rect QtPreviewView::OuterRect() const {
-    return ToRect(widget_->geometry().marginsAdded(FrameMarginsOf(widget_.get())));
+    return widget_->Outer();
 }
 
 Rect QtPreviewView::ClientRect() const {

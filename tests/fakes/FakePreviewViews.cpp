@@ -6,7 +6,8 @@ namespace korvane::fakes {
 
 FakePreviewView::FakePreviewView(FakePreviewViews& views, const PreviewSpec& spec,
                                  PreviewCallbacks callbacks)
-    : caption(spec.caption), outer(spec.rect), views_(views), callbacks_(std::move(callbacks)) {
+    : caption(spec.caption), views_(views), callbacks_(std::move(callbacks)) {
+    outer = Framed(spec.rect);
     views_.live_.push_back(this);
 }
 
@@ -41,6 +42,13 @@ void FakePreviewView::MoveMouse(Point at) const {
     }
 }
 
+void FakePreviewView::Show(bool show) {
+    visible = show;
+    if (show) {
+        minimized = false;
+    }
+}
+
 Rect FakePreviewView::ClientRect() const {
     if (fullScreen) {
         return Rect{0, 0, outer.Width(), outer.Height()};  // no frame, no caption
@@ -49,20 +57,41 @@ Rect FakePreviewView::ClientRect() const {
                 std::max(0, outer.Height() - views_.captionHeight - 2 * views_.frameHeight)};
 }
 
+Rect FakePreviewView::Framed(const Rect& rect) const {
+    return Rect{rect.left, rect.top, std::max(rect.right, rect.left + 2 * views_.frameWidth),
+                std::max(rect.bottom, rect.top + views_.captionHeight + 2 * views_.frameHeight)};
+}
+
+void FakePreviewView::MoveTo(const Rect& rect) {
+    (fullScreen ? windowed_ : outer) = Framed(rect);
+}
+
 void FakePreviewView::SetClientSize(int width, int height) {
-    outer.right = outer.left + width + 2 * views_.frameWidth;
-    outer.bottom = outer.top + height + views_.captionHeight + 2 * views_.frameHeight;
+    Rect& windowed = fullScreen ? windowed_ : outer;
+    windowed.right = windowed.left + std::max(0, width) + 2 * views_.frameWidth;
+    windowed.bottom =
+        windowed.top + std::max(0, height) + views_.captionHeight + 2 * views_.frameHeight;
 }
 
 void FakePreviewView::Activate() {
     ++activations;
-    views_.active = this;
+    if (visible) {
+        views_.active = this;
+    }
 }
 
-std::optional<int> FakePreviewView::ShowPopupMenu(const std::vector<MenuItem>& items,
-                                                  Point /*at*/) {
+std::optional<int> FakePreviewView::ShowPopupMenu(const std::vector<MenuItem>& items, Point at) {
+    if (items.empty()) {
+        return std::nullopt;
+    }
     popups.push_back(items);
-    return popupAnswer;
+    popupAt = at;
+    for (const MenuItem& item : items) {
+        if (popupAnswer && item.commandId != 0 && item.commandId == *popupAnswer) {
+            return item.grayed ? std::nullopt : popupAnswer;
+        }
+    }
+    return std::nullopt;
 }
 
 void FakePreviewView::SetFullScreen(bool on) {

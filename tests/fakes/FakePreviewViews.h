@@ -22,29 +22,34 @@ class FakePreviewView : public PreviewView {
     void ReleaseKey(PreviewKey key) const;
     void ReleaseButton(MouseButton button, Point at) const;
     void MoveMouse(Point at) const;
+    void Minimize() { minimized = true; }  // the minimise box
 
     bool visible = false;
+    bool minimized = false;
     std::string caption;
     Rect outer;
     bool topmost = false;
     bool fullScreen = false;
     bool cursorVisible = true;
-    int activations = 0;
+    int activations = 0;  // a hidden window counts, but does not become the active one
     int framesShown = 0;
     VideoSize lastFrameSize;
     std::optional<Rect> videoRect;  // nothing: the whole client area
     // The answer of the next popup menu (nothing: dismissed) and the menus shown.
     std::optional<int> popupAnswer;
+    // A menu with no items is not shown; an answer that names no enabled item gives nothing.
     std::vector<std::vector<MenuItem>> popups;
+    Point popupAt;  // where the last one was shown, in client pixels
 
     // PreviewView
-    void Show(bool show) override { visible = show; }
+    void Show(bool show) override;
     bool IsVisible() const override { return visible; }
     void SetCaption(std::string_view text) override { caption = std::string(text); }
     std::string Caption() const override { return caption; }
     Rect OuterRect() const override { return outer; }
     Rect ClientRect() const override;
-    void MoveTo(const Rect& rect) override { outer = rect; }
+    // In full screen, MoveTo and SetClientSize place the window for when it leaves full screen.
+    void MoveTo(const Rect& rect) override;
     void SetClientSize(int width, int height) override;
     void SetTopmost(bool on) override { topmost = on; }
     void Activate() override;
@@ -58,6 +63,9 @@ class FakePreviewView : public PreviewView {
     void ShowFrame(const VideoFrame& frame) override;
 
   private:
+    // An empty or inverted rectangle gives an empty client area: the outer one is the frame.
+    Rect Framed(const Rect& rect) const;
+
     FakePreviewViews& views_;
     Rect windowed_;  // the outer rectangle before full screen
     PreviewCallbacks callbacks_;
