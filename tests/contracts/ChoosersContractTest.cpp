@@ -117,10 +117,16 @@ class FakeChooserDriver {
 class QtChooserDriver {
   public:
     QtChooserDriver() {
+        // Qt's own dialog also where a platform theme would show a desktop one the timer can
+        // not answer.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
         timer_.start();
     }
+    ~QtChooserDriver() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false); }
+    QtChooserDriver(const QtChooserDriver&) = delete;
+    QtChooserDriver& operator=(const QtChooserDriver&) = delete;
 
     std::optional<ChosenFile> Choose(Kind kind, const FileChooserRequest& request) {
         return Run(choosers_, kind, request);
