@@ -13,8 +13,11 @@ struct FileChooserRequest {
     std::string title;          // e.g. "Select WAV file"
     std::string filterName;     // e.g. "WAV File(*.wav)"
     std::string filterPattern;  // e.g. "*.wav"
-    std::string initialFolder;  // empty: the chooser's own choice
-    std::string initialName;    // text in the name box, may be a full path or a pattern
+    // Where the chooser starts; empty or a folder that does not exist: the chooser's own choice.
+    std::string initialFolder;
+    // Put in the name box; a full path's folder is where the chooser starts. A pattern ("*.wav")
+    // leaves the name box empty.
+    std::string initialName;
 };
 
 struct ChosenFile {
@@ -22,14 +25,18 @@ struct ChosenFile {
     std::string fileTitle;  // name with extension, without folder
 };
 
-// The desktop's file and folder choosers. Each returns nothing when the user cancels.
+// The desktop's file and folder choosers, titled with the request's title. Each returns nothing
+// when the user cancels. A file chooser lists the folders and the files its filter matches, yet
+// any file may be typed; a name typed without a folder is taken in the folder shown.
 class Choosers {
   public:
     virtual ~Choosers() = default;
+    // An existing file.
     virtual std::optional<ChosenFile> ChooseFileToOpen(const FileChooserRequest& request) = 0;
-    // No overwrite prompt: the caller asks when it writes.
+    // Any path that is not a folder, as given (no extension is added). No overwrite prompt: the
+    // caller asks when it writes.
     virtual std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest& request) = 0;
-    // A file-system folder, without a trailing separator (except the root "/"). The chooser
+    // An existing folder, without a trailing separator (except the root "/"). The chooser
     // starts at initialFolder when it names one.
     virtual std::optional<std::string> ChooseFolder(const Window* owner, std::string_view title,
                                                     std::string_view initialFolder) = 0;
@@ -41,7 +48,9 @@ class Shell {
   public:
     virtual ~Shell() = default;
     // Opens a web address or a local file with the desktop's default handler; false when nothing
-    // could be started.
+    // could be started. An address without a scheme ("example.org") or with characters an address
+    // may not hold (blanks, "<", a "%" that starts no escape), and an empty path, are refused:
+    // false, and nothing is handed over.
     virtual bool OpenUrl(std::string_view url) = 0;
     virtual bool OpenFile(std::string_view path) = 0;
     // Full path of a page of the program's help (installed beside the program), e.g.

@@ -14,6 +14,15 @@ namespace korvane::qt {
 
 namespace {
 
+// A folder to start a chooser in. QFileDialog takes the last part of a path that does not exist
+// for a file name (and shows it in the name box); with a trailing "/" it is always a folder.
+QString AsStartFolder(const QString& folder) {
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) {
+        return folder;
+    }
+    return folder + QLatin1Char('/');
+}
+
 std::optional<ChosenFile> ToChosen(const QString& path) {
     if (path.isEmpty()) {
         return std::nullopt;
@@ -51,7 +60,7 @@ QString QtChoosers::StartPathOf(const FileChooserRequest& request) {
     const QString name = ToQString(request.initialName);
     const bool isPattern = name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
     if (name.isEmpty() || isPattern) {
-        return folder;
+        return AsStartFolder(folder);
     }
     if (QFileInfo(name).isAbsolute() || folder.isEmpty()) {
         return name;
@@ -74,8 +83,9 @@ std::optional<ChosenFile> QtChoosers::ChooseFileToSave(const FileChooserRequest&
 
 std::optional<std::string> QtChoosers::ChooseFolder(const Window* owner, std::string_view title,
                                                     std::string_view initialFolder) {
-    QString folder = QFileDialog::getExistingDirectory(
-        WidgetOf(owner), ToQString(title), ToQString(initialFolder), QFileDialog::ShowDirsOnly);
+    QString folder = QFileDialog::getExistingDirectory(WidgetOf(owner), ToQString(title),
+                                                       AsStartFolder(ToQString(initialFolder)),
+                                                       QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) {
         return std::nullopt;
     }

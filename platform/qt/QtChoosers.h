@@ -16,7 +16,8 @@ class QtChoosers : public Choosers {
 
     // "name (pattern)" for QFileDialog; a pattern already in the name's parentheses is replaced.
     static QString FilterOf(const FileChooserRequest& request);
-    // Where the chooser starts: the initial name (when it is not a pattern) in the initial folder.
+    // Where the chooser starts: the initial name (when it is not a pattern) in the initial folder;
+    // without a name, the folder with a trailing "/".
     static QString StartPathOf(const FileChooserRequest& request);
 };
 

@@ -63,7 +63,7 @@ TEST(NamesTest, ProgramNameAndChooserFilters) {
 
     request.initialFolder = "/music";
     request.initialName = "*.wav";
-    EXPECT_EQ(QtChoosers::StartPathOf(request), QStringLiteral("/music"));
+    EXPECT_EQ(QtChoosers::StartPathOf(request), QStringLiteral("/music/"));
     request.initialName = "clip1.wav";
     EXPECT_EQ(QtChoosers::StartPathOf(request), QStringLiteral("/music/clip1.wav"));
     request.initialName = "/tmp/other.wav";

@@ -13,23 +13,27 @@ class MainDlgChoosersTest : public UiFixture {
 };
 
 TEST_F(MainDlgChoosersTest, ChosenFolderEndsWithTheSeparatorAndIsSavedAtOnce) {
+    const std::string music = (temp / "data music").string();
+    std::filesystem::create_directory(music);
     struct Case {
-        std::optional<std::string> chosen;  // empty: cancelled
+        std::optional<std::string> picked;  // empty: cancelled
         std::string folder;
     };
     const Case cases[] = {
-        {"/data/music", "/data/music/"},
+        {music, music + "/"},
         {"/", "/"},
-        {"/data/music/", "/data/music/"},
-        {std::nullopt, "/data/music/"},  // cancelled: the folder stays, shown and saved again
+        {music + "/", music + "/"},
+        {std::nullopt, music + "/"},  // cancelled: the folder stays, shown and saved again
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.chosen.value_or("(cancelled)"));
+        SCOPED_TRACE(c.picked.value_or("(cancelled)"));
         settings.writes.clear();
-        if (!c.chosen) {
-            dlg->m_strOutputFolder = "/data/music/";
+        if (c.picked) {
+            choosers.Pick(*c.picked);
+        } else {
+            dlg->m_strOutputFolder = music + "/";
+            choosers.Cancel();
         }
-        choosers.folderResults.push_back(c.chosen);
         Type(IDC_OUTPUT_FOLDER, "/typed/over/");
         Click(IDC_BROWSE_FOLDER);
         EXPECT_EQ(dlg->m_strOutputFolder, c.folder);
@@ -50,7 +54,7 @@ TEST_F(MainDlgChoosersTest, ChosenFolderEndsWithTheSeparatorAndIsSavedAtOnce) {
 
 TEST_F(MainDlgChoosersTest, ChosenOutputFileGetsTheWavExtensionAndIsSaved) {
     struct Case {
-        std::string chosen;
+        std::string picked;
         std::string file;
     };
     const Case cases[] = {
@@ -59,12 +63,13 @@ TEST_F(MainDlgChoosersTest, ChosenOutputFileGetsTheWavExtensionAndIsSaved) {
         {"/cuts/part.wav", "/cuts/part.wav"},
         {"/home/u/sess.v2/take", "/home/u/sess.v2/take.wav"},  // a folder's dot stays
         {"/home/u/sess.v2/take.mp3", "/home/u/sess.v2/take.wav"},
-        {"take.v2", "take.wav"},
+        // A name typed without a folder is taken in the folder shown, the last output file's.
+        {"take.v2", "/home/u/sess.v2/take.wav"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.chosen);
+        SCOPED_TRACE(c.picked);
         settings.writes.clear();
-        choosers.saveResults.push_back(ChosenFile{c.chosen, "ignored"});
+        choosers.Pick(c.picked);
         Click(IDC_BROWSE_OUTPUT_FILE);
         EXPECT_EQ(dlg->m_strOutputFile, c.file);
         EXPECT_EQ(window->GetItemText(IDC_OUTPUT_FILE), c.file);

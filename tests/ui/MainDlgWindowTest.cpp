@@ -85,7 +85,9 @@ TEST_F(MainDlgWindowTest, EnterWithAFieldThatIsNoIntegerKeepsTheWindowOpen) {
 }
 
 TEST_F(MainDlgWindowTest, BrowsedFolderOutlivesEscapeAndTypedFileDoesNot) {
-    choosers.folderResults.push_back("/music");
+    const std::filesystem::path music = temp / "music";
+    std::filesystem::create_directory(music);
+    choosers.Pick(music.string());
     RunApp([&](FakeMainWindow& d) {
         d.Click(IDC_BROWSE_FOLDER);
         d.Type(IDC_OUTPUT_FILE, "/typed/cut.wav");
@@ -98,7 +100,7 @@ TEST_F(MainDlgWindowTest, BrowsedFolderOutlivesEscapeAndTypedFileDoesNot) {
         fileShown = d.GetItemText(IDC_OUTPUT_FILE);
         d.PressEscape();
     });
-    EXPECT_EQ(folderShown, "/music/");
+    EXPECT_EQ(folderShown, music.string() + "/");
     EXPECT_EQ(fileShown, "/home/tester/clip1.wav");
 }
 

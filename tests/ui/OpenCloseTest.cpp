@@ -339,12 +339,12 @@ TEST(OpenVanishingFileTest, AFileGoneBeforeItsSizeIsTakenIsNotOpened) {
     media.AddFile(gone.string(), fakes::FakeMediaFile{10 * kSecond});
     media.vanishing = gone.string();
 
-    choosers.openResults.push_back(ChosenFile{good.string(), "good.wav"});
+    choosers.Pick(good.string());
     dlg.OnOpenWav();
     const CMediaPlayer* player = dlg.m_pPlayer.get();
     ASSERT_NE(player, nullptr);
 
-    choosers.openResults.push_back(ChosenFile{gone.string(), "gone.wav"});
+    choosers.Pick(gone.string());
     dlg.OnOpenWav();
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Last().text, "Can not open the WAV file!");
@@ -506,18 +506,28 @@ TEST_F(OpenRouteTest, EveryRouteOpensTheSameFileOrShowsTheSameBoxes) {
     const std::string unplayable = AddSource("mute.wav", std::nullopt);
 
     for (const std::string& path : {good, notWav, missing, unplayable}) {
-        const RouteOutcome chosen = OpenBy(Route::Chooser, path);
-        EXPECT_EQ(OpenBy(Route::Dropped, path), chosen) << path;
-        EXPECT_EQ(OpenBy(Route::StartUp, path), chosen) << path;
+        std::optional<RouteOutcome> chosen;
+        if (path != missing) {
+            chosen = OpenBy(Route::Chooser, path);
+        }
+        const RouteOutcome dropped = OpenBy(Route::Dropped, path);
+        if (chosen) {
+            EXPECT_EQ(dropped, *chosen) << path;
+        }
+        EXPECT_EQ(OpenBy(Route::StartUp, path), dropped) << path;
         if (path == good) {
-            EXPECT_EQ(chosen.title, "song.wav  (00:00:10)");
-            EXPECT_EQ(chosen.playerFile, good);
-            EXPECT_TRUE(chosen.boxes.empty());
+            EXPECT_EQ(dropped.title, "song.wav  (00:00:10)");
+            EXPECT_EQ(dropped.playerFile, good);
+            EXPECT_TRUE(dropped.boxes.empty());
         } else {
-            EXPECT_EQ(chosen.path, "") << path;
-            EXPECT_EQ(chosen.boxes.size(), 1u) << path;
+            EXPECT_EQ(dropped.path, "") << path;
+            EXPECT_EQ(dropped.boxes.size(), 1u) << path;
         }
     }
+    // The open chooser does not take a file that does not exist: the user cancels.
+    const RouteOutcome chosenMissing = OpenBy(Route::Chooser, missing);
+    EXPECT_EQ(chosenMissing.path, "");
+    EXPECT_TRUE(chosenMissing.boxes.empty());
 }
 
 TEST_F(OpenRouteTest, WithoutAStartUpFileTheWindowOpensNothing) {

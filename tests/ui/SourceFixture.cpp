@@ -13,8 +13,7 @@ std::string SourceFixture::AddSource(const std::string& name, std::optional<std:
 }
 
 void SourceFixture::ChooseAndOpen(const std::string& path) {
-    choosers.openResults.push_back(
-        ChosenFile{path, std::filesystem::path(path).filename().string()});
+    choosers.Pick(path);
     Click(res::IDC_OPEN_WAV);
 }
 
