@@ -116,7 +116,8 @@ TYPED_TEST(MediaBackendContract, PlaysToTheEndAndSaysSoOnce) {
     ASSERT_TRUE(session->Play());
     EXPECT_EQ(this->ends_, 0) << "the end is posted, never reported from inside a call";
     ASSERT_TRUE(this->RunUntil([&] { return this->ends_ > 0; }));
-    EXPECT_NEAR(session->CurrentPosition(), session->StopPosition(), 20 * kMs);
+    EXPECT_NEAR(static_cast<double>(session->CurrentPosition()),
+                static_cast<double>(session->StopPosition()), 20 * kMs);
     this->RunUntil([] { return false; }, 100);
     EXPECT_EQ(this->ends_, 1);
     EXPECT_EQ(this->errors_, 0);
@@ -135,7 +136,8 @@ TYPED_TEST(MediaBackendContract, SeeksAreKeptWithinTheFileAndPlayOnFromThere) {
     for (const auto& [asked, at] : seeks) {
         SCOPED_TRACE(asked);
         ASSERT_TRUE(session->Seek(asked));
-        EXPECT_NEAR(session->CurrentPosition(), at, 10 * kMs);
+        EXPECT_NEAR(static_cast<double>(session->CurrentPosition()), static_cast<double>(at),
+                    10 * kMs);
     }
     // From 1.8 s, playing reaches the end in about 0.2 s.
     ASSERT_TRUE(session->Seek(1800 * kMs));

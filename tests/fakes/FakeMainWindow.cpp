@@ -203,8 +203,8 @@ void FakeMainWindow::ShowMode(SplitMode mode) {
         Lookup(mainwindow::RadioOf(each)).checked = each == mode;
     }
     for (int id : order_) {
-        if (const std::optional<bool> shown = mainwindow::ShownInMode(id, mode)) {
-            Lookup(id).visible = *shown;
+        if (const std::optional<bool> shownInMode = mainwindow::ShownInMode(id, mode)) {
+            Lookup(id).visible = *shownInMode;
         }
     }
 }

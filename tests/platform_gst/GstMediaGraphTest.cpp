@@ -97,7 +97,7 @@ TEST_F(GstMediaGraphTest, LengthAgreesWithDataChunk) {
 
         const std::optional<std::int64_t> measured = factory.MeasureLength(path);
         ASSERT_TRUE(measured.has_value());
-        EXPECT_NEAR(*measured, exact, 1);
+        EXPECT_NEAR(static_cast<double>(*measured), static_cast<double>(exact), 1);
         EXPECT_EQ(*measured / kUnitsPerSecond, dataBytes / c.format.ByteRate());
 
         auto session = Open(path);
@@ -134,15 +134,16 @@ TEST_F(GstMediaGraphTest, PlayAdvancesAndPauseHolds) {
 TEST_F(GstMediaGraphTest, SeekWhilePausedRestsAtTarget) {
     auto session = OpenWav(kPhone, 16000);
     ASSERT_TRUE(session->Seek(1200 * kMs));
-    EXPECT_NEAR(session->CurrentPosition(), 1200 * kMs, 10 * kMs);
+    EXPECT_NEAR(static_cast<double>(session->CurrentPosition()), 1200 * kMs, 10 * kMs);
     std::this_thread::sleep_for(100ms);
-    EXPECT_NEAR(session->CurrentPosition(), 1200 * kMs, 10 * kMs);
+    EXPECT_NEAR(static_cast<double>(session->CurrentPosition()), 1200 * kMs, 10 * kMs);
 
     // Negative positions mean the start; positions past the end mean the end.
     ASSERT_TRUE(session->Seek(-5));
     EXPECT_EQ(session->CurrentPosition(), 0);
     ASSERT_TRUE(session->Seek(100 * kUnitsPerSecond));
-    EXPECT_NEAR(session->CurrentPosition(), session->StopPosition(), 10 * kMs);
+    EXPECT_NEAR(static_cast<double>(session->CurrentPosition()),
+                static_cast<double>(session->StopPosition()), 10 * kMs);
 }
 
 TEST_F(GstMediaGraphTest, SeekWhilePlayingPlaysOnFromTarget) {
@@ -186,7 +187,8 @@ TEST_F(GstMediaGraphTest, EndOfStreamIsPostedToTheEventLoop) {
     events.RunPosted();
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(errors, 0);
-    EXPECT_NEAR(session->CurrentPosition(), session->StopPosition(), 20 * kMs);
+    EXPECT_NEAR(static_cast<double>(session->CurrentPosition()),
+                static_cast<double>(session->StopPosition()), 20 * kMs);
 
     // Rewind as the player does, then play the last bit again.
     ASSERT_TRUE(session->Stop());

@@ -30,8 +30,8 @@ using test::Bytes;
 constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
 constexpr std::int64_t kMs = kUnitsPerSecond / 1000;
 
-void PutLe(Bytes& bytes, std::size_t at, std::uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) {
+void PutLe(Bytes& bytes, std::size_t at, std::uint64_t value, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
         bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
     }
 }

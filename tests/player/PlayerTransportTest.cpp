@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "song.wav  "},
         TransportCase{"StopWhenRunning", STATE_RUNNING, Op::Stop, kStopSequence, STATE_STOPPED,
                       "song.wav  "}),
-    [](const ::testing::TestParamInfo<TransportCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TransportCase>& test) { return test.param.name; });
 
 TEST_F(PlayerTest, PlaySetsNormalSpeedAndStopRewindsToTheStartAndCues) {
     ASSERT_TRUE(OpenFile());

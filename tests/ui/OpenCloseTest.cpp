@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   true, BoxIcon::Exclamation, false},
                       FailureCase{"PlayerCannotOpen", Failure::PlayerCannotOpen, kCannotPlay,
                                   "Error", false, BoxIcon::None, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A media service that lets the file go away while it measures it, so that it cannot be opened
 // again for its size.
@@ -427,8 +427,8 @@ TEST_P(CloseFileTest, ClosingForgetsTheFileAndClearsTheTimesButNotTheOutputs) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, CloseFileTest,
                          ::testing::Values(CloseBy::Button, CloseBy::PreviewWindow),
-                         [](const auto& info) {
-                             return info.param == CloseBy::Button ? "Button" : "PreviewWindow";
+                         [](const auto& test) {
+                             return test.param == CloseBy::Button ? "Button" : "PreviewWindow";
                          });
 
 // "korvane FILE" and a file dropped onto the window hand a file over as "Open WAV" does.

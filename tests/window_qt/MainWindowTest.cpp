@@ -425,15 +425,15 @@ TEST_F(MainWindowTest, EqualPartsStartWritesThePiecesIntoTheFolderField) {
 
     // Two halves of the 1,764,000 sample bytes, each behind its own copy of the header.
     constexpr std::size_t kHalf = 882'000;
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
         const fs::path piece = output / ("Song_" + std::to_string(i) + ".wav");
         ASSERT_TRUE(fs::exists(piece)) << piece;
         const test::Bytes bytes = test::ReadFile(piece);
         ASSERT_EQ(bytes.size(), 44 + kHalf) << piece;
         EXPECT_EQ(test::ReadLe32(bytes, 4), bytes.size() - 8);
         EXPECT_EQ(test::ReadLe32(bytes, 40), kHalf);
-        EXPECT_TRUE(std::equal(bytes.begin() + 44, bytes.end(), wav.begin() + 44 + i * kHalf))
-            << piece;
+        const auto halfStart = static_cast<std::ptrdiff_t>(44 + i * kHalf);
+        EXPECT_TRUE(std::equal(bytes.begin() + 44, bytes.end(), wav.begin() + halfStart)) << piece;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(output.path()), fs::directory_iterator()), 2);
     EXPECT_EQ(dlg_.m_strOutputFolder, output.path().string() + "/");

@@ -153,8 +153,8 @@ TEST_P(VideoPreviewTest, ShowsThePicturesAndFullScreenComesBackToThePlaceAndSize
 
 INSTANTIATE_TEST_SUITE_P(Formats, VideoPreviewTest,
                          ::testing::Values("theoraenc ! oggmux", "vp8enc deadline=1 ! webmmux"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.index == 0 ? "TheoraInOgg" : "Vp8InWebm");
+                         [](const ::testing::TestParamInfo<const char*>& test) {
+                             return std::string(test.index == 0 ? "TheoraInOgg" : "Vp8InWebm");
                          });
 
 }  // namespace
