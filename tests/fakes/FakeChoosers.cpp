@@ -52,7 +52,7 @@ std::optional<std::string> FakeChoosers::Answer(Kind kind, const std::string& fo
         }
         std::string path = *action;
         if (!path.starts_with('/')) {
-            path = folder + (folder.ends_with('/') ? "" : "/") + path;
+            path.insert(0, folder.ends_with('/') ? folder : folder + '/');
         }
         std::error_code error;
         const fs::file_status status = fs::status(path, error);

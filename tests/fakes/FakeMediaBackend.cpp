@@ -295,7 +295,8 @@ std::unique_ptr<MediaSession> FakeMediaBackend::Open(const MediaSource& source,
     call.samples = source.samples;
     const FakeMediaFile* file = FindFile(source.path);
     call.ok = file != nullptr;
-    if (!Record(std::move(call))) {
+    // An unknown file is recorded as a failed call; Record() then answers false as well.
+    if (!Record(std::move(call)) || file == nullptr) {
         return nullptr;
     }
     return std::make_unique<FakeMediaSession>(*this, ++serials_, source.path, *file,
@@ -308,7 +309,7 @@ std::optional<std::int64_t> FakeMediaBackend::MeasureLength(const std::string& p
     call.path = path;
     const FakeMediaFile* file = FindFile(path);
     call.ok = file != nullptr;
-    if (!Record(std::move(call))) {
+    if (!Record(std::move(call)) || file == nullptr) {
         return std::nullopt;
     }
     return file->length;

@@ -61,7 +61,7 @@ struct SparseSource {
         PutLe(header, 20, kWaveFormatPcm, 2);
         PutLe(header, 22, 2, 2);
         PutLe(header, 24, 44100, 4);
-        PutLe(header, 28, 44100 * 4, 4);
+        PutLe(header, 28, std::uint64_t{44100} * 4, 4);
         PutLe(header, 32, 4, 2);
         PutLe(header, 34, 16, 2);
         fourcc(36, "data");
