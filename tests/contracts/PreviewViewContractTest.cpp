@@ -385,25 +385,25 @@ TYPED_TEST(PreviewViewContract, SetClientSizeKeepsTheTopLeftCorner) {
 TYPED_TEST(PreviewViewContract, FullScreenCoversThePrimaryScreenAndGivesThePlaceBack) {
     struct Case {
         const char* name;
-        bool shown;
         std::function<void(PreviewView&)> meanwhile;  // while full screen
         Rect windowedAfter;                           // nothing asked: the one before
         std::optional<Rect> clientAfter;
+        bool shown;
     };
     const Rect before{100, 40, 420, 300};
     const Case cases[] = {
-        {"shown", true, [](PreviewView&) {}, before, std::nullopt},
-        {"hidden", false, [](PreviewView&) {}, before, std::nullopt},
-        {"moved meanwhile", true,
+        {"shown", [](PreviewView&) {}, before, std::nullopt, true},
+        {"hidden", [](PreviewView&) {}, before, std::nullopt, false},
+        {"moved meanwhile",
          [](PreviewView& v) {
              v.MoveTo(Rect{200, 90, 600, 400});
          },
-         Rect{200, 90, 600, 400}, std::nullopt},
-        {"sized meanwhile", true, [](PreviewView& v) { v.SetClientSize(160, 120); }, Rect{},
-         Rect{0, 0, 160, 120}},
-        {"entered twice", true, [](PreviewView& v) { v.SetFullScreen(true); }, before,
-         std::nullopt},
-        {"hidden meanwhile", true, [](PreviewView& v) { v.Show(false); }, before, std::nullopt},
+         Rect{200, 90, 600, 400}, std::nullopt, true},
+        {"sized meanwhile", [](PreviewView& v) { v.SetClientSize(160, 120); }, Rect{},
+         Rect{0, 0, 160, 120}, true},
+        {"entered twice", [](PreviewView& v) { v.SetFullScreen(true); }, before, std::nullopt,
+         true},
+        {"hidden meanwhile", [](PreviewView& v) { v.Show(false); }, before, std::nullopt, true},
     };
     // Another window stays shown, as the main window does in the program.
     auto other = this->CreateShown();

@@ -10,7 +10,6 @@ namespace korvane::test {
 namespace {
 
 using namespace korvane::res;
-using fakes::MediaStep;
 using fakes::RunState;
 
 class TransportTest : public SourceFixture {};

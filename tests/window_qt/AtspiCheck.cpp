@@ -115,7 +115,6 @@ AtspiRole RoleOf(ControlKind kind) {
         case ControlKind::Edit:
             return ATSPI_ROLE_TEXT;
         case ControlKind::Static:
-            return ATSPI_ROLE_LABEL;
         case ControlKind::Icon:
             return ATSPI_ROLE_LABEL;
         case ControlKind::UpDown:
@@ -288,13 +287,13 @@ int main(int argc, char** argv) {
         }
     }
     if (pid <= 0 || timeoutSeconds <= 0) {
-        std::fprintf(stderr, "usage: %s --pid PID [--timeout SECONDS]\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s --pid PID [--timeout SECONDS]\n", argv[0]);
         return 2;
     }
     const korvane::res::DialogTemplate* dialog =
         korvane::res::FindDialogTemplate(korvane::res::IDD_MAIN);
     if (atspi_init() < 0) {
-        std::fprintf(stderr, "cannot reach the accessibility bus\n");
+        (void)std::fprintf(stderr, "cannot reach the accessibility bus\n");
         return 1;
     }
     int result = 1;

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     });
     QTimer::singleShot(0, [] {
         std::printf("shown\n");
-        std::fflush(stdout);
+        // A line that never arrives fails the check that waits for it.
+        (void)std::fflush(stdout);
     });
     const int result = QApplication::exec();
     dlg.DestroyWindow();
