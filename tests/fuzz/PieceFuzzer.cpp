@@ -64,8 +64,8 @@ bool TagIs(const Bytes& bytes, std::int64_t at, const char* tag) {
            std::equal(tag, tag + 4, bytes.begin() + at);
 }
 
-bool IsRf64(const Bytes& bytes) {
-    return TagIs(bytes, 0, "RF64") || TagIs(bytes, 0, "BW64");
+bool IsRf64Wave(const Bytes& bytes) {
+    return (TagIs(bytes, 0, "RF64") || TagIs(bytes, 0, "BW64")) && TagIs(bytes, 8, "WAVE");
 }
 
 constexpr std::uint64_t kLargest32 = 0xFFFFFFFFU;
@@ -256,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     layout.nFileSize = fileSize;
-    FUZZ_CHECK((layout.nDs64Offset >= 0) == IsRf64(original));
+    FUZZ_CHECK((layout.nDs64Offset >= 0) == IsRf64Wave(original));
     const std::int64_t headerSize = layout.nHeaderSize;
     const std::int64_t dataEnd = korvane::SampleDataEnd(layout, fileSize);
     // Where a cut to the data's end stops: after the last whole frame.

@@ -244,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(TagIs(bytes, probed.nHeaderSize - 8, "data"));
             FUZZ_CHECK(probed.nFmtSize >= 14);
         }
-        FUZZ_CHECK((probed.nDs64Offset >= 0) == IsRf64(bytes));
+        FUZZ_CHECK((probed.nDs64Offset >= 0) == (IsRiffWave(bytes) && IsRf64(bytes)));
         if (probed.nDs64Offset >= 0) {
             FUZZ_CHECK(TagIs(bytes, probed.nDs64Offset, "ds64"));
             FUZZ_CHECK(probed.nDs64Offset + 32 <= probed.nHeaderSize - 8);
