@@ -191,7 +191,7 @@ Bytes Trailer(std::uint8_t command, std::uint8_t fault, std::uint16_t first, std
 
 std::vector<Bytes> PieceTrailers() {
     return {
-        Trailer(0, 0, 10, 0, 9, 0),    // range over the whole data
+        Trailer(0, 0, 9, 0, 9, 0),     // range over the whole data (0 s to 10 s of 10)
         Trailer(0, 0, 10, 3, 2, 0),    // range from 3 s to 6 s of 10
         Trailer(1, 0, 2, 0, 0, 0),     // 3 equal parts
         Trailer(1, 0, 6, 0, 0, 0),     // 7 equal parts
@@ -237,8 +237,12 @@ int main(int argc, char** argv) {
     const std::vector<Bytes> trailers = PieceTrailers();
     for (std::size_t i = 0; i < wavs.size(); ++i) {
         Write(folder / "probe" / ("seed-" + std::to_string(i)), wavs[i]);
-        // Each file with a few of the trailers, so that every command and fault is seeded.
-        for (std::size_t t = i % 3; t < trailers.size(); t += 3) {
+        // Each file with a few of the trailers, so that every command and fault is seeded, and
+        // with the first (one piece of all the data), which checks most of what a piece says.
+        for (std::size_t t = 0; t < trailers.size(); ++t) {
+            if (t % 3 != i % 3 && t != 0) {
+                continue;
+            }
             Bytes input = wavs[i];
             input.insert(input.end(), trailers[t].begin(), trailers[t].end());
             Write(folder / "piece" / ("seed-" + std::to_string(i) + "-" + std::to_string(t)),
