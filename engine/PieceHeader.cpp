@@ -22,8 +22,11 @@ HeaderFields PieceHeaderFields(const WavLayout& layout, std::int64_t junkBytes,
     const auto frames =
         static_cast<std::uint64_t>(FramesInRange(layout, dataFrom, dataFrom + dataBytes, dataEnd));
     const bool rf64 = IsRf64Layout(layout);
-    // A plain RIFF piece that would not fit is refused before it is written.
-    const bool fits = !rf64 || riffSize <= kLargestSizeField;
+    // A plain RIFF piece that would not fit is refused before it is written. An RF64 source's piece
+    // stays RF64 where its size, or the frame count its fact chunk must hold, needs 64 bits (a
+    // compressed format can pack billions of frames into a piece well below 4 GiB).
+    const bool countFits = layout.nFactOffset < 0 || frames <= kLargestSizeField;
+    const bool fits = !rf64 || (riffSize <= kLargestSizeField && countFits);
     const auto field32 = [fits](std::uint64_t value) {
         return fits ? static_cast<std::uint32_t>(value) : kSizeInDs64;
     };

@@ -20,9 +20,9 @@ using HeaderFields = std::vector<HeaderField>;
 
 // The fields of a piece whose header is the source's with junkBytes of JUNK chunk inserted before
 // the data chunk, holding dataBytes of sample data from the source's dataFrom on; dataEnd is where
-// the source's sample data ends. A piece of an RF64 source that fits 32-bit sizes becomes plain
-// RIFF/WAVE (its ds64 chunk a JUNK chunk of the same size); one that does not stays RF64 with
-// its ds64 sizes set and 0xFFFFFFFF in the 32-bit fields.
+// the source's sample data ends. A piece of an RF64 source whose sizes and fact frame count fit
+// 32 bits becomes plain RIFF/WAVE (its ds64 chunk a JUNK chunk of the same size); one that does not
+// stays RF64 with its ds64 sizes set and 0xFFFFFFFF in the 32-bit fields.
 HeaderFields PieceHeaderFields(const WavLayout& layout, std::int64_t junkBytes,
                                std::int64_t dataFrom, std::int64_t dataBytes, std::int64_t dataEnd);
 

@@ -215,6 +215,70 @@ TEST(Rf64PieceTest, APiecePastFourGibibytesStaysRf64WithItsDs64SizesRewritten) {
     EXPECT_EQ(piece.Marks().begin()->first, piece.Size() - 4);
 }
 
+// A compressed RF64 source in memory whose ds64 frame count needs more than 32 bits: 200 bytes of
+// a format that packs many frames into a byte, its fact chunk deferring to the ds64 count.
+struct ManyFramesSource {
+    static constexpr std::uint64_t kFrames = (std::uint64_t{1} << 33) + 200;
+    WavBuilder builder;
+    Bytes bytes;
+    WavLayout layout;
+
+    ManyFramesSource() {
+        builder.Rf64()
+            .Fmt(test::PcmFormat{1, 8000, 8, 0x55}, 18)
+            .Chunk("fact", Bytes(4, 0xFF))
+            .Data(200);
+        bytes = builder.Build();
+        test::WriteLe32(bytes, kDs64Body + 16, static_cast<std::uint32_t>(kFrames));
+        test::WriteLe32(bytes, kDs64Body + 20, static_cast<std::uint32_t>(kFrames >> 32));
+        MemorySource probe(bytes);
+        EXPECT_EQ(ProbeLayout(probe, static_cast<std::int64_t>(bytes.size()), layout),
+                  ProbeFailure::kNone);
+    }
+};
+
+// A piece whose frame count fits 32 bits is plain WAV with the count in its fact chunk; one whose
+// count does not (a small piece can hold billions of frames of a compressed format) stays RF64, as
+// a plain WAV file's fact chunk can not hold its count.
+TEST(Rf64PieceTest, APieceWhoseFrameCountDoesNotFit32BitsStaysRf64) {
+    const ManyFramesSource source;
+    const auto dataOffset = static_cast<std::int64_t>(source.builder.DataOffset());
+    const std::int64_t factOffset = source.layout.nFactOffset;
+    struct Case {
+        std::int64_t bytes;  // from the start of the samples
+        std::uint64_t frames;
+    };
+    for (const Case c :
+         {Case{50, ManyFramesSource::kFrames / 4}, Case{200, ManyFramesSource::kFrames}}) {
+        SCOPED_TRACE(c.bytes);
+        MemorySource file(source.bytes);
+        MemorySink piece;
+        test::RecordingReporter reporter;
+        CutSession session(reporter, 0);
+        ASSERT_EQ(
+            WritePiece(file, piece, {dataOffset, dataOffset + c.bytes}, source.layout, session)
+                .outcome,
+            PieceOutcome::kWritten);
+        const Bytes& header = piece.Bytes();
+        const auto length = static_cast<std::uint64_t>(header.size());
+        if (c.frames <= 0xFFFFFFFFU) {
+            EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "RIFF");
+            EXPECT_EQ(std::string(header.begin() + 12, header.begin() + 16), "JUNK");
+            EXPECT_EQ(ReadLe32(header, 4), length - 8);
+            EXPECT_EQ(ReadLe32(header, static_cast<std::size_t>(factOffset)), c.frames);
+        } else {
+            EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "RF64");
+            EXPECT_EQ(std::string(header.begin() + 12, header.begin() + 16), "ds64");
+            EXPECT_EQ(ReadLe32(header, 4), 0xFFFFFFFFU);
+            EXPECT_EQ(ReadLe32(header, static_cast<std::size_t>(dataOffset - 4)), 0xFFFFFFFFU);
+            EXPECT_EQ(ReadLe32(header, static_cast<std::size_t>(factOffset)), 0xFFFFFFFFU);
+            EXPECT_EQ(ReadLe64(header, kDs64Body), length - 8);
+            EXPECT_EQ(ReadLe64(header, kDs64Body + 8), static_cast<std::uint64_t>(c.bytes));
+            EXPECT_EQ(ReadLe64(header, kDs64Body + 16), c.frames);
+        }
+    }
+}
+
 TEST(Rf64PieceTest, APlainRiffPiecePastFourGibibytesIsRefused) {
     // A RIFF file whose writer never set its data size: its samples run to the end of the file.
     test::TempFolder folder;

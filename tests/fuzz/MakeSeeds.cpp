@@ -1,10 +1,12 @@
 // Writes the fuzzers' seed inputs into FOLDER/probe, FOLDER/piece and FOLDER/arguments: small WAV
 // files of the shapes the engine meets (canonical, extensible, float with a fact chunk, ADPCM,
-// chunks before and after the data, an odd chunk without its pad byte, unknown data sizes, a file
-// that is not RIFF at all) and command lines of every kind.
+// chunks before and after the data, an odd chunk without its pad byte, unknown data sizes, RF64 and
+// BW64 files with their ds64 chunk, a file that is not RIFF at all) and command lines of every
+// kind.
 //
 //   korvane-fuzz-seeds FOLDER
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -58,6 +60,63 @@ Bytes RawData(std::size_t size) {
     return body;
 }
 
+// The ds64 chunk's body, when it is the first chunk: RIFF size, data size, frame count (64 bits).
+constexpr std::size_t kDs64DataSize = 20 + 8;
+constexpr std::size_t kDs64FrameCount = 20 + 16;
+
+void WriteLe64(Bytes& bytes, std::size_t at, std::uint64_t value) {
+    korvane::test::WriteLe32(bytes, at, static_cast<std::uint32_t>(value));
+    korvane::test::WriteLe32(bytes, at + 4, static_cast<std::uint32_t>(value >> 32));
+}
+
+// RF64 and BW64 files: their sizes in the ds64 chunk (all ones in the 32-bit fields), with and
+// without a fact chunk, with a table of chunk sizes, and the odd ones a reader must refuse or
+// take as written.
+std::vector<Bytes> Rf64Seeds() {
+    const PcmFormat stereo16;
+    const PcmFormat mono8{1, 8000, 8};
+    const PcmFormat float32{2, 8000, 32, 3};
+    const PcmFormat compressed{1, 8000, 8, 0x55};
+    std::vector<Bytes> seeds;
+    seeds.push_back(
+        WavBuilder().Rf64().Fmt(stereo16).Data(100).Chunk("LIST", Bytes(4, 'x')).Build());
+    seeds.push_back(WavBuilder().Rf64("BW64").Fmt(mono8).Data(301).Trailer(Bytes(5, 0)).Build());
+    // Fact chunks that defer to the ds64 count, and one that holds it.
+    seeds.push_back(
+        WavBuilder().Rf64().Fmt(float32, 18).Chunk("fact", Le32Body(0xFFFFFFFFU)).Data(30).Build());
+    seeds.push_back(
+        WavBuilder().Rf64("BW64").Fmt(float32, 40).Chunk("fact", Le32Body(30)).Data(30).Build());
+    seeds.push_back(WavBuilder()
+                        .Rf64("RF64", {{"LIST", 16}, {"bext", std::uint64_t{5} << 32}})
+                        .Fmt(stereo16, 40)
+                        .Chunk("LIST", Bytes(16, 'i'))
+                        .Data(45)
+                        .Build());
+    // A compressed format whose ds64 frame count needs more than 32 bits.
+    Bytes manyFrames = WavBuilder()
+                           .Rf64()
+                           .Fmt(compressed, 18)
+                           .Chunk("fact", Le32Body(0xFFFFFFFFU))
+                           .Data(200)
+                           .Build();
+    WriteLe64(manyFrames, kDs64FrameCount, (std::uint64_t{1} << 33) + 7);
+    seeds.push_back(manyFrames);
+    // The data size written into the 32-bit field after all, and a ds64 data size of 0 (unknown).
+    WavBuilder sized;
+    sized.Rf64().Fmt(stereo16).Data(50).Trailer(Bytes(6, 0xEE));
+    Bytes sizedBytes = sized.Build();
+    korvane::test::WriteLe32(sizedBytes, sized.DataOffset() - 4, 200);
+    seeds.push_back(sizedBytes);
+    Bytes unknownSize = WavBuilder().Rf64().Fmt(stereo16).Data(50).Build();
+    WriteLe64(unknownSize, kDs64DataSize, 0);
+    seeds.push_back(unknownSize);
+    // RF64 without a ds64 chunk: refused.
+    Bytes noDs64 = korvane::test::MakeCanonicalWav(stereo16, 20);
+    std::copy_n("RF64", 4, noDs64.begin());
+    seeds.push_back(noDs64);
+    return seeds;
+}
+
 std::vector<Bytes> WavSeeds() {
     const PcmFormat stereo16;
     const PcmFormat mono8{1, 8000, 8};
@@ -104,6 +163,14 @@ std::vector<Bytes> WavSeeds() {
     korvane::test::WriteLe32(unpadded, 4, static_cast<std::uint32_t>(unpadded.size() - 8));
     seeds.push_back(unpadded);
 
+    // A stream writer's file: all ones in the RIFF size as well as the data size.
+    Bytes streamed = WavBuilder().Fmt(stereo16).Data(40).DataSizeField(0xFFFFFFFFU).Build();
+    korvane::test::WriteLe32(streamed, 4, 0xFFFFFFFFU);
+    seeds.push_back(streamed);
+
+    std::vector<Bytes> rf64 = Rf64Seeds();
+    seeds.insert(seeds.end(), rf64.begin(), rf64.end());
+
     // Not RIFF at all: the fixed 44-byte layout.
     Bytes headless = korvane::test::MakeCanonicalWav(stereo16, 30);
     headless[0] = 'X';
@@ -124,7 +191,7 @@ Bytes Trailer(std::uint8_t command, std::uint8_t fault, std::uint16_t first, std
 
 std::vector<Bytes> PieceTrailers() {
     return {
-        Trailer(0, 0, 10, 0, 9, 0),    // range over the whole data
+        Trailer(0, 0, 9, 0, 9, 0),     // range over the whole data (0 s to 10 s of 10)
         Trailer(0, 0, 10, 3, 2, 0),    // range from 3 s to 6 s of 10
         Trailer(1, 0, 2, 0, 0, 0),     // 3 equal parts
         Trailer(1, 0, 6, 0, 0, 0),     // 7 equal parts
@@ -170,8 +237,12 @@ int main(int argc, char** argv) {
     const std::vector<Bytes> trailers = PieceTrailers();
     for (std::size_t i = 0; i < wavs.size(); ++i) {
         Write(folder / "probe" / ("seed-" + std::to_string(i)), wavs[i]);
-        // Each file with a few of the trailers, so that every command and fault is seeded.
-        for (std::size_t t = i % 3; t < trailers.size(); t += 3) {
+        // Each file with a few of the trailers, so that every command and fault is seeded, and
+        // with the first (one piece of all the data), which checks most of what a piece says.
+        for (std::size_t t = 0; t < trailers.size(); ++t) {
+            if (t % 3 != i % 3 && t != 0) {
+                continue;
+            }
             Bytes input = wavs[i];
             input.insert(input.end(), trailers[t].begin(), trailers[t].end());
             Write(folder / "piece" / ("seed-" + std::to_string(i) + "-" + std::to_string(t)),

@@ -42,13 +42,37 @@ korvane::CutSession& Session() {
 
 enum class Fault { kNone, kFullDisk, kSourceShrinks, kSourceFails };
 
-std::uint32_t Le32(const Bytes& bytes, std::int64_t at) {
+std::uint64_t LeField(const Bytes& bytes, std::int64_t at, int length) {
     const auto i = static_cast<std::size_t>(at);
-    std::uint32_t value = 0;
-    for (std::size_t b = 4; b-- > 0;) {
+    std::uint64_t value = 0;
+    for (auto b = static_cast<std::size_t>(length); b-- > 0;) {
         value = value << 8 | bytes[i + b];
     }
     return value;
+}
+
+std::uint32_t Le32(const Bytes& bytes, std::int64_t at) {
+    return static_cast<std::uint32_t>(LeField(bytes, at, 4));
+}
+
+std::uint64_t Le64(const Bytes& bytes, std::int64_t at) {
+    return LeField(bytes, at, 8);
+}
+
+bool TagIs(const Bytes& bytes, std::int64_t at, const char* tag) {
+    return at >= 0 && at + 4 <= static_cast<std::int64_t>(bytes.size()) &&
+           std::equal(tag, tag + 4, bytes.begin() + at);
+}
+
+bool IsRf64Wave(const Bytes& bytes) {
+    return (TagIs(bytes, 0, "RF64") || TagIs(bytes, 0, "BW64")) && TagIs(bytes, 8, "WAVE");
+}
+
+constexpr std::uint64_t kLargest32 = 0xFFFFFFFFU;
+
+// The ds64 chunk's body: the 64-bit RIFF size, data size and frame count, in that order.
+std::int64_t Ds64Body(const WavLayout& layout) {
+    return layout.nDs64Offset + 8;
 }
 
 // Whether byte at lies in one of the header's size fields (RIFF size, data size, frame count).
@@ -59,15 +83,53 @@ bool InSizeField(std::int64_t at, const WavLayout& layout) {
     return within(4) || within(layout.nHeaderSize - 4) || within(layout.nFactOffset);
 }
 
-// What a piece holds, whole or cut short: the source's header with only its size fields changed,
-// then the source's bytes from range.nStart on; its RIFF and data sizes tell exactly that much.
+// A piece of an RF64 (or BW64) source is a plain WAV file while its sizes and frame count fit the
+// 32-bit fields: "RIFF", and its ds64 chunk a JUNK chunk of the same size with the three 64-bit
+// values zeroed. Otherwise it keeps the source's id and ds64 chunk, holds its sizes there and all
+// ones in the 32-bit fields. A piece cut short in its header is still plain: it claims nothing.
+bool StaysRf64(const Bytes& piece, const WavLayout& layout) {
+    return layout.nDs64Offset >= 0 && !TagIs(piece, 0, "RIFF");
+}
+
+// The byte a piece's header holds at, outside its size fields.
+std::uint8_t ExpectedHeaderByte(std::int64_t at, const Bytes& source, const WavLayout& layout,
+                                bool staysRf64) {
+    const auto sourceByte = source[static_cast<std::size_t>(at)];
+    if (layout.nDs64Offset < 0 || staysRf64) {
+        return sourceByte;
+    }
+    const std::int64_t ds64 = layout.nDs64Offset;
+    if (at < 4) {
+        return static_cast<std::uint8_t>("RIFF"[at]);
+    }
+    if (at >= ds64 && at < ds64 + 4) {
+        return static_cast<std::uint8_t>("JUNK"[at - ds64]);
+    }
+    return at >= ds64 + 8 && at < ds64 + 32 ? 0 : sourceByte;
+}
+
+// The frame count a finished piece gives: its fact chunk's, or the ds64 chunk's where it stayed
+// RF64.
+std::uint64_t PieceFrames(const Bytes& piece, const WavLayout& layout) {
+    return StaysRf64(piece, layout) ? Le64(piece, Ds64Body(layout) + 16)
+                                    : Le32(piece, layout.nFactOffset);
+}
+
+// What a piece holds, whole or cut short: the source's header with only its size fields (and the
+// RF64 form, see StaysRf64) changed, then the source's bytes from range.nStart on; its sizes tell
+// exactly that much.
 void CheckPieceDescribesItself(const Bytes& piece, const Bytes& source, const CutRange& range,
                                const WavLayout& layout) {
     const std::int64_t headerSize = layout.nHeaderSize;
     const auto held = static_cast<std::int64_t>(piece.size());
+    const bool staysRf64 = held >= headerSize && StaysRf64(piece, layout);
+    const auto inDs64Sizes = [&](std::int64_t at) {
+        return staysRf64 && at >= Ds64Body(layout) && at < Ds64Body(layout) + 24;
+    };
     for (std::int64_t at = 0; at < std::min(held, headerSize); ++at) {
-        if (!InSizeField(at, layout)) {
-            FUZZ_CHECK(piece[static_cast<std::size_t>(at)] == source[static_cast<std::size_t>(at)]);
+        if (!InSizeField(at, layout) && !inDs64Sizes(at)) {
+            FUZZ_CHECK(piece[static_cast<std::size_t>(at)] ==
+                       ExpectedHeaderByte(at, source, layout, staysRf64));
         }
     }
     if (held < headerSize) {
@@ -76,11 +138,23 @@ void CheckPieceDescribesItself(const Bytes& piece, const Bytes& source, const Cu
     const std::int64_t sampleBytes = held - headerSize;
     FUZZ_CHECK(range.nStart + sampleBytes <= range.nEnd);
     FUZZ_CHECK(std::equal(piece.begin() + headerSize, piece.end(), source.begin() + range.nStart));
-    FUZZ_CHECK(Le32(piece, 4) == static_cast<std::uint32_t>(held - 8));
-    FUZZ_CHECK(Le32(piece, headerSize - 4) == static_cast<std::uint32_t>(sampleBytes));
+    if (staysRf64) {
+        FUZZ_CHECK(std::equal(piece.begin(), piece.begin() + 4, source.begin()));
+        FUZZ_CHECK(Le32(piece, 4) == kLargest32);
+        FUZZ_CHECK(Le32(piece, headerSize - 4) == kLargest32);
+        FUZZ_CHECK(Le64(piece, Ds64Body(layout)) == static_cast<std::uint64_t>(held - 8));
+        FUZZ_CHECK(Le64(piece, Ds64Body(layout) + 8) == static_cast<std::uint64_t>(sampleBytes));
+        // Only what does not fit 32 bits keeps a piece RF64, and every piece here is far below
+        // 4 GiB: its frame count must be the reason.
+        FUZZ_CHECK(layout.nFactOffset >= 0 && Le32(piece, layout.nFactOffset) == kLargest32);
+        FUZZ_CHECK(PieceFrames(piece, layout) > kLargest32);
+    } else {
+        FUZZ_CHECK(Le32(piece, 4) == static_cast<std::uint32_t>(held - 8));
+        FUZZ_CHECK(Le32(piece, headerSize - 4) == static_cast<std::uint32_t>(sampleBytes));
+    }
     if (layout.nFactOffset >= 0 && korvane::IsPcmLayout(layout)) {
-        FUZZ_CHECK(Le32(piece, layout.nFactOffset) ==
-                   static_cast<std::uint32_t>(sampleBytes / layout.nBlockAlign));
+        FUZZ_CHECK(PieceFrames(piece, layout) ==
+                   static_cast<std::uint64_t>(sampleBytes / layout.nBlockAlign));
     }
 }
 
@@ -175,11 +249,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Trailer trailer = ReadTrailer(data + size - kTrailerSize);
     const Bytes original(data, data + size - kTrailerSize);
-    // RF64 and BW64 sources (ds64 sizes, pieces rewritten to plain WAV) are not checked here yet.
-    if (std::equal(original.begin(), original.begin() + 4, "RF64") ||
-        std::equal(original.begin(), original.begin() + 4, "BW64")) {
-        return 0;
-    }
     korvane::MemorySource source{Bytes(original)};
     const auto fileSize = static_cast<std::int64_t>(original.size());
     WavLayout layout;
@@ -187,6 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     layout.nFileSize = fileSize;
+    FUZZ_CHECK((layout.nDs64Offset >= 0) == IsRf64Wave(original));
     const std::int64_t headerSize = layout.nHeaderSize;
     const std::int64_t dataEnd = korvane::SampleDataEnd(layout, fileSize);
     // Where a cut to the data's end stops: after the last whole frame.
@@ -197,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvane::CutSession& session = Session();
     std::int64_t expectedStart = headerSize;
     bool allWritten = true;
-    std::int64_t factFrames = 0;  // the pieces' frame counts added up
+    std::uint64_t factFrames = 0;  // the pieces' frame counts added up
     for (const CutRange& range : plan.ranges) {
         // An empty piece ends the command before anything is written for it.
         if (range.nEnd <= range.nStart) {
@@ -224,14 +294,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    headerSize + range.nEnd - range.nStart);
         CheckPieceDescribesItself(sink.Bytes(), original, range, layout);
         if (layout.nFactOffset >= 0) {
-            factFrames += Le32(sink.Bytes(), layout.nFactOffset);
+            factFrames += PieceFrames(sink.Bytes(), layout);
         }
     }
     if (allWritten && plan.wholeData) {
         FUZZ_CHECK(expectedStart == framesEnd);
         // Pieces that cover the data to its very end count the source's frames between them.
         if (layout.nFactOffset >= 0 && !korvane::IsPcmLayout(layout) && framesEnd == dataEnd) {
-            FUZZ_CHECK(factFrames == layout.nFactFrames);
+            FUZZ_CHECK(factFrames == static_cast<std::uint64_t>(layout.nFactFrames));
         }
     }
     FUZZ_CHECK(source.Bytes() == original);

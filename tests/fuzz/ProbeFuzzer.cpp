@@ -1,5 +1,6 @@
 // The probe against a second, independent reading of the chunk list: any bytes at all go in, and
-// the layout (or the failure) must be the one the chunk list describes.
+// the layout (or the failure) must be the one the chunk list describes. RF64 and BW64 files are
+// read with their ds64 chunk's 64-bit sizes.
 
 #include <algorithm>
 #include <cstddef>
@@ -26,7 +27,7 @@ using Span = std::span<const std::uint8_t>;
 auto Fields(const WavLayout& l) {
     return std::tie(l.nFmtSize, l.nHeaderSize, l.nBlockAlign, l.nFileSize, l.nDataEnd, l.nByteRate,
                     l.nFormatTag, l.nChannels, l.nSampleRate, l.nBitsPerSample, l.nSamplesPerBlock,
-                    l.nFactOffset, l.nFactFrames);
+                    l.nFactOffset, l.nFactFrames, l.nFormId, l.nDs64Offset);
 }
 
 // Little-endian fields read straight from the bytes; empty past the end.
@@ -40,6 +41,10 @@ std::optional<std::uint32_t> U32(Span bytes, std::int64_t at) {
         value = value << 8 | bytes[i + b];
     }
     return value;
+}
+
+std::uint64_t U64(Span bytes, std::int64_t at) {
+    return std::uint64_t{*U32(bytes, at)} | std::uint64_t{*U32(bytes, at + 4)} << 32;
 }
 
 std::uint16_t U16(Span bytes, std::size_t at) {
@@ -74,10 +79,24 @@ Expected FixedLayout(Span bytes, const WavLayout& before) {
     return expected;
 }
 
+// An RF64 file's ds64 chunk: the 64-bit RIFF size, data size and sample count at the start of its
+// body (a table of other chunks' sizes may follow).
+struct Ds64 {
+    std::int64_t at = -1;
+    std::uint64_t dataSize = 0;
+    std::uint64_t sampleCount = 0;
+};
+
+std::int64_t Clamped(std::uint64_t value) {
+    return static_cast<std::int64_t>(
+        std::min<std::uint64_t>(value, std::numeric_limits<std::int64_t>::max()));
+}
+
 // The chunk list walked from its first chunk: "fmt " (the last one before "data" counts), "fact"
-// (likewise), then "data". Odd-sized chunks are followed past their pad byte, unless the pad byte
-// is missing: then the next id stands right after the body.
-Expected ChunkList(Span bytes, const WavLayout& before) {
+// (likewise), for RF64 "ds64" (likewise; the data chunk needs one), then "data". Odd-sized chunks
+// are followed past their pad byte, unless the pad byte is missing: then the next id stands right
+// after the body.
+Expected ChunkList(Span bytes, const WavLayout& before, bool rf64) {
     const auto size = static_cast<std::int64_t>(bytes.size());
     Expected broken;
     broken.failure = ProbeFailure::kChunkListBroken;
@@ -86,6 +105,7 @@ Expected ChunkList(Span bytes, const WavLayout& before) {
     std::optional<WavLayout> format;
     std::int64_t factAt = -1;
     std::uint32_t factFrames = 0;
+    Ds64 ds64;
     std::int64_t chunk = 12;
     for (int seen = 0; seen < 10000 && chunk + 8 <= size; ++seen) {
         const std::uint32_t length = *U32(bytes, chunk + 4);
@@ -122,20 +142,36 @@ Expected ChunkList(Span bytes, const WavLayout& before) {
             }
             factAt = body;
             factFrames = *U32(bytes, body);
+        } else if (rf64 && TagIs(bytes, chunk, "ds64")) {
+            if (length < 24 || body + 24 > size) {
+                return broken;
+            }
+            ds64 = {chunk, U64(bytes, body + 8), U64(bytes, body + 16)};
         } else if (TagIs(bytes, chunk, "data")) {
-            if (!format) {
+            if (!format || (rf64 && ds64.at < 0)) {
                 return broken;
             }
             Expected found;
             found.layout = *format;
             found.layout.nFileSize = before.nFileSize;
             found.layout.nHeaderSize = body;
-            const std::int64_t end = body + length;
-            const bool unknown = length == 0 || length == 0xFFFFFFFFU;
-            found.layout.nDataEnd = unknown || end > size ? -1 : end;
-            if (factAt >= 0 && factAt + 4 <= body) {
+            found.layout.nFormId = *U32(bytes, 0);
+            found.layout.nDs64Offset = ds64.at;
+            // An RF64 data size of all ones stands for the ds64 chunk's; in a plain RIFF file it
+            // (like 0 in either) says the writer never knew the size.
+            const bool sizeInDs64 = rf64 && length == 0xFFFFFFFFU;
+            const std::uint64_t dataSize = sizeInDs64 ? ds64.dataSize : length;
+            const bool unknown = dataSize == 0 || (!rf64 && length == 0xFFFFFFFFU);
+            const bool pastEnd = dataSize > static_cast<std::uint64_t>(size - body);
+            found.layout.nDataEnd = unknown || pastEnd ? -1 : body + Clamped(dataSize);
+            const bool factInHeader = factAt >= 0 && factAt + 4 <= body;
+            if (factInHeader) {
                 found.layout.nFactOffset = factAt;
                 found.layout.nFactFrames = factFrames;
+            }
+            // An RF64 frame count of all ones, or none at all, is the ds64 chunk's.
+            if (rf64 && (!factInHeader || factFrames == 0xFFFFFFFFU)) {
+                found.layout.nFactFrames = Clamped(ds64.sampleCount);
             }
             if (found.layout.nBlockAlign == 0) {
                 found.failure = ProbeFailure::kBlockAlignZero;
@@ -154,9 +190,17 @@ Expected ChunkList(Span bytes, const WavLayout& before) {
     return broken;
 }
 
+bool IsRf64(Span bytes) {
+    return TagIs(bytes, 0, "RF64") || TagIs(bytes, 0, "BW64");
+}
+
+bool IsRiffWave(Span bytes) {
+    return (TagIs(bytes, 0, "RIFF") || IsRf64(bytes)) && TagIs(bytes, 8, "WAVE");
+}
+
 Expected Read(Span bytes, const WavLayout& before) {
-    if (TagIs(bytes, 0, "RIFF") && TagIs(bytes, 8, "WAVE")) {
-        return ChunkList(bytes, before);
+    if (IsRiffWave(bytes)) {
+        return ChunkList(bytes, before, IsRf64(bytes));
     }
     Expected fixed = FixedLayout(bytes, before);
     if (fixed.failure != ProbeFailure::kNone) {
@@ -173,10 +217,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const Span bytes(data, size);
-    // RF64 and BW64 sources (ds64 sizes) are not in the second reading yet.
-    if (TagIs(bytes, 0, "RF64") || TagIs(bytes, 0, "BW64")) {
-        return 0;
-    }
     korvane::MemorySource source(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 
     // Values the probe must keep on failure, and nFileSize always.
@@ -200,9 +240,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(probed.nDataEnd == -1 || (probed.nDataEnd >= probed.nHeaderSize &&
                                              probed.nDataEnd <= static_cast<std::int64_t>(size)));
         FUZZ_CHECK(probed.nFactOffset == -1 || probed.nFactOffset + 4 <= probed.nHeaderSize);
-        if (TagIs(bytes, 0, "RIFF") && TagIs(bytes, 8, "WAVE")) {
+        if (IsRiffWave(bytes)) {
             FUZZ_CHECK(TagIs(bytes, probed.nHeaderSize - 8, "data"));
             FUZZ_CHECK(probed.nFmtSize >= 14);
+        }
+        FUZZ_CHECK((probed.nDs64Offset >= 0) == (IsRiffWave(bytes) && IsRf64(bytes)));
+        if (probed.nDs64Offset >= 0) {
+            FUZZ_CHECK(TagIs(bytes, probed.nDs64Offset, "ds64"));
+            FUZZ_CHECK(probed.nDs64Offset + 32 <= probed.nHeaderSize - 8);
         }
     }
     return 0;

@@ -37,9 +37,17 @@ constexpr std::size_t kDs64Body = 28;
 
 }  // namespace
 
-WavBuilder& WavBuilder::Rf64(const std::string& formId) {
+WavBuilder& WavBuilder::Rf64(const std::string& formId, const std::vector<Ds64TableEntry>& table) {
     formId_ = formId;
-    return Chunk("ds64", Bytes(kDs64Body, 0));
+    // The three sizes (Build fills them in), the table's length, then the table.
+    Bytes body(kDs64Body - 4, 0);
+    AppendLe32(body, static_cast<std::uint32_t>(table.size()));
+    for (const Ds64TableEntry& entry : table) {
+        AppendId(body, entry.id);
+        AppendLe32(body, static_cast<std::uint32_t>(entry.size));
+        AppendLe32(body, static_cast<std::uint32_t>(entry.size >> 32));
+    }
+    return Chunk("ds64", body);
 }
 
 WavBuilder& WavBuilder::DataHeaderOnly(std::uint64_t bytes) {

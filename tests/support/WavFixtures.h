@@ -24,12 +24,19 @@ struct PcmFormat {
     std::uint32_t ByteRate() const { return sampleRate * BlockAlign(); }
 };
 
+// One entry of a ds64 chunk's table: another chunk's id and its 64-bit size.
+struct Ds64TableEntry {
+    std::string id;
+    std::uint64_t size = 0;
+};
+
 // Builds a RIFF/WAVE file chunk by chunk, in the order the calls are made.
 class WavBuilder {
   public:
-    // Makes the file RF64 (or BW64): called first, it adds the ds64 chunk, whose sizes Build fills
-    // in; the RIFF and data size fields then hold 0xFFFFFFFF.
-    WavBuilder& Rf64(const std::string& formId = "RF64");
+    // Makes the file RF64 (or BW64): called first, it adds the ds64 chunk (with the table given),
+    // whose sizes Build fills in; the RIFF and data size fields then hold 0xFFFFFFFF.
+    WavBuilder& Rf64(const std::string& formId = "RF64",
+                     const std::vector<Ds64TableEntry>& table = {});
     // A "fmt " chunk of fmtSize bytes: 16, 18 (extra bytes zero) or 40 (the extensible form, its
     // sub-format the format's tag).
     WavBuilder& Fmt(const PcmFormat& format, std::uint32_t fmtSize = 16);
