@@ -75,11 +75,8 @@ TEST(CutProgressTest, ALongCutShowsProgressAndCancelKeepsOnlyTheFinishedPieces) 
     platform.platform().settings.SetRegistryKey("Morrowlake");
     CMainApp app(platform.platform());
     CMainDlg dlg(platform.platform(), app);
-    dlg.Create();
-    auto* window = dynamic_cast<qt::QtMainWindowView*>(dlg.m_view.get());
+    qt::QtMainWindowView* window = windowtest::CreateAndShow(dlg);
     ASSERT_NE(window, nullptr);
-    window->Widget()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->Widget()));
 
     // The state an opened source leaves, set directly: this window has no media service.
     dlg.m_szSourcePath = source.string();

@@ -157,12 +157,9 @@ class MainWindowTest : public ::testing::Test {
 
     void SetUp() override {
         platform_.platform().settings.SetRegistryKey("Morrowlake");
-        dlg_.Create();
-        window_ = dynamic_cast<qt::QtMainWindowView*>(dlg_.m_view.get());
+        window_ = windowtest::CreateAndShow(dlg_);
         ASSERT_NE(window_, nullptr);
         ASSERT_EQ(qt::WidgetOf(dlg_.OwnerWindow()), window_->Widget());
-        window_->Widget()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Widget()));
         controls_ = window_->Form().Controls();
         ASSERT_EQ(controls_.size(), MainTemplate().controls.size());
     }

@@ -68,11 +68,8 @@ class RealPlaybackTest : public ::testing::Test {
         source_ = test::MakeCanonicalWav(test::PcmFormat{}, 5 * 44'100);
         choosers_.path = (folder_ / "Song.wav").string();
         test::WriteFile(choosers_.path, source_);
-        dlg_.Create();
-        window_ = dynamic_cast<qt::QtMainWindowView*>(dlg_.m_view.get());
+        window_ = windowtest::CreateAndShow(dlg_);
         ASSERT_NE(window_, nullptr);
-        window_->Widget()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Widget()));
     }
 
     void TearDown() override { dlg_.DestroyWindow(); }

@@ -1,5 +1,7 @@
 #include "WindowQtSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -102,6 +104,21 @@ bool AnyMessageBoxVisible() {
         }
     }
     return false;
+}
+
+qt::QtMainWindowView* CreateAndShow(CMainDlg& dlg) {
+    dlg.Create();
+    auto* window = dynamic_cast<qt::QtMainWindowView*>(dlg.m_view.get());
+    if (window == nullptr) {
+        ADD_FAILURE() << "the main window is not a Qt window";
+        return nullptr;
+    }
+    window->Widget()->show();
+    if (!QTest::qWaitForWindowExposed(window->Widget())) {
+        ADD_FAILURE() << "the main window was never exposed";
+        return nullptr;
+    }
+    return window;
 }
 
 bool WaitUntil(const std::function<bool()>& done, int limitMs) {

@@ -14,6 +14,8 @@
 
 #include "platform/EventLoop.h"
 #include "platform/MediaBackend.h"
+#include "platform/qt/QtMainWindow.h"
+#include "ui/MainDlg.h"
 
 namespace korvane::windowtest {
 
@@ -59,6 +61,10 @@ class BoxAnswerer {
     QTimer timer_;
     std::vector<Shown> shown_;
 };
+
+// Creates dlg's window and shows it on the screen; its Qt view, or nullptr (a failed test
+// assertion) when the window is not a Qt one or is never exposed.
+qt::QtMainWindowView* CreateAndShow(CMainDlg& dlg);
 
 // Runs the event loop until done() holds or limitMs have passed; whether it holds.
 bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000);
