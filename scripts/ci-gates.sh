@@ -17,11 +17,14 @@ build-release/tests/engine/korvane_engine_tests --gtest_brief=1
 build-release/tests/cli/korvane_cli_tests --gtest_brief=1
 
 echo "== clang build: engine and korvane-split tests, fuzz seeds"
-CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_GLOBAL_AUTOGEN_TARGET=ON >/dev/null
 cmake --build build-clang -j2 --target "${targets[@]}"
 build-clang/tests/engine/korvane_engine_tests --gtest_brief=1
 build-clang/tests/cli/korvane_cli_tests --gtest_brief=1
 ctest --test-dir build-clang -R '^fuzz\.' --output-on-failure
 
 echo "== clang-tidy"
+# Sources that include their own moc output need it generated, though nothing else of theirs is built.
+cmake --build build-clang -j2 --target autogen
 bash scripts/tidy.sh build-clang
