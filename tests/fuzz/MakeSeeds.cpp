@@ -18,19 +18,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using korvane::test::AppendLe16;
+using korvane::test::AppendLe32;
 using korvane::test::Bytes;
 using korvane::test::PcmFormat;
 using korvane::test::WavBuilder;
-
-void AppendLe16(Bytes& bytes, std::uint16_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void AppendLe32(Bytes& bytes, std::uint32_t value) {
-    AppendLe16(bytes, static_cast<std::uint16_t>(value));
-    AppendLe16(bytes, static_cast<std::uint16_t>(value >> 16));
-}
 
 // A fmt body of another format: tag, channels, rate, byte rate, block alignment, bits, then
 // extra (for ADPCM: its size and the frames per block).

@@ -9,8 +9,6 @@ namespace korvane::test {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 void AppendLe16(Bytes& bytes, std::uint16_t value) {
     bytes.push_back(static_cast<std::uint8_t>(value));
     bytes.push_back(static_cast<std::uint8_t>(value >> 8));
@@ -20,6 +18,8 @@ void AppendLe32(Bytes& bytes, std::uint32_t value) {
     AppendLe16(bytes, static_cast<std::uint16_t>(value));
     AppendLe16(bytes, static_cast<std::uint16_t>(value >> 16));
 }
+
+namespace {
 
 void AppendId(Bytes& bytes, const std::string& id) {
     for (std::size_t i = 0; i < 4; ++i) {

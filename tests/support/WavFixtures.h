@@ -79,6 +79,9 @@ Bytes MakeTenSecondWav();
 // The same bytes marked as a compressed format: only a media graph can tell its length.
 Bytes MakeCompressedTenSecondWav();
 
+// Appends value in little-endian byte order, as the format stores its numbers.
+void AppendLe16(Bytes& bytes, std::uint16_t value);
+void AppendLe32(Bytes& bytes, std::uint32_t value);
 std::uint32_t ReadLe32(const Bytes& bytes, std::size_t offset);
 void WriteLe32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 
