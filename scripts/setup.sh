@@ -12,7 +12,7 @@ packages=(
   gstreamer1.0-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   at-spi2-core libatspi2.0-dev dbus-x11
-  sox python3 xvfb xauth
+  sox mediainfo python3 xvfb xauth
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
   gstreamer1.0-plugins-base-apps xfsprogs btrfs-progs
 )
