@@ -124,6 +124,7 @@ std::vector<Chunk> ChunksOf(const std::vector<char>& header) {
 
 std::vector<std::string> IdsOf(const std::vector<Chunk>& chunks) {
     std::vector<std::string> ids;
+    ids.reserve(chunks.size());
     for (const Chunk& chunk : chunks) {
         ids.push_back(chunk.id == "LIST"
                           ? "LIST/" + std::string(chunk.body.begin(), chunk.body.begin() + 4)
@@ -239,7 +240,7 @@ TEST_P(BextTest, ThePieceStartsWhereItsFirstFrameStoodInTheSource) {
         expected[338 + i] = static_cast<std::uint8_t>(c.pieceReference >> (8 * i));
     }
     EXPECT_EQ(chunks[0].body, expected);
-    EXPECT_EQ(image.bytes.size(), wav.size() - 3000 * 4);
+    EXPECT_EQ(image.bytes.size(), wav.size() - std::size_t{3000} * 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,7 +260,7 @@ TEST(BextTest, ABlockFormatStartsAtTheBlockThatHoldsTheFirstFrame) {
                           .Chunk("fmt ", fmt)
                           .Chunk("fact", Le32(505 * 4))
                           .Chunk("bext", Bext(100))
-                          .Chunk("data", Bytes(256 * 4, 0))
+                          .Chunk("data", Bytes(std::size_t{256} * 4, 0))
                           .Build();
     const HeaderImage image = Compose(Read(wav), 1000, 2020);
     const std::optional<Chunk> bext = Find(ChunksOf(image.bytes), "bext");
@@ -535,8 +536,8 @@ TEST(ImageLayoutTest, AFloatPieceCountsItsFramesInTheFactChunkItMoved) {
     // The writer's fields over the image: the frames of the first 16000 sample bytes, counted
     // from the source's data start although the image is longer than the source's header.
     const std::int64_t dataFrom = metadata.layout.nHeaderSize;
-    const HeaderFields fields =
-        PieceImageFields(image, metadata, 0, dataFrom, 2000 * 8, metadata.layout.nDataEnd);
+    const HeaderFields fields = PieceImageFields(image, metadata, 0, dataFrom,
+                                                 std::int64_t{2000} * 8, metadata.layout.nDataEnd);
     Bytes piece(image.bytes.begin(), image.bytes.end());
     PatchFields(fields, 0, reinterpret_cast<char*>(piece.data()),
                 static_cast<std::int64_t>(piece.size()));
