@@ -89,10 +89,6 @@ Bytes Region(std::uint32_t id, std::uint32_t length) {
 struct Chunk {
     std::string id;
     Bytes body;
-    bool operator==(const Chunk&) const = default;
-    friend void PrintTo(const Chunk& c, std::ostream* os) {
-        *os << c.id << "(" << c.body.size() << ")";
-    }
 };
 
 // The chunks of a piece's header, the data chunk's header last (its body left empty); every chunk
