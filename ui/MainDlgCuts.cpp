@@ -4,6 +4,7 @@
 #include "engine/Messages.h"
 #include "res/Resources.h"
 #include "ui/MainDlg.h"
+#include "ui/Profile.h"
 #include "ui/WindowReporter.h"
 
 namespace korvane {
@@ -17,8 +18,8 @@ constexpr std::size_t kSecondsTextCapacity = 32;
 
 bool CMainDlg::ShareExtentsSetting() {
     // Off unless set: sharing adds a JUNK chunk to each piece's header.
-    return m_platform.settings.GetProfileString("Option", kShareExtentsSetting,
-                                                kShareExtentsDefault) == "1";
+    return m_platform.settings.GetProfileString(profile::kSection, profile::kShareExtents, "0") ==
+           "1";
 }
 
 FolderSource CMainDlg::OutputFolderReader() {

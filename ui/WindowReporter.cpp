@@ -2,17 +2,14 @@
 
 #include <cstdio>
 
+#include "platform/Paths.h"
+
 namespace korvane {
 
 namespace {
 
 // Cuts shorter than this finish behind the wait cursor alone.
 constexpr std::uint64_t kProgressAfterMs = 500;
-
-std::string_view FileName(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -64,7 +61,7 @@ void CWindowReporter::ShowWaitCursor(bool show) {
 void CWindowReporter::WritingPiece(std::string_view outputPath, int number, int count) {
     char text[64];
     (void)std::snprintf(text, sizeof text, "Writing piece %d of %d: ", number, count);
-    m_pieceText = std::string(text) + std::string(FileName(outputPath));
+    m_pieceText = std::string(text) + FileNameOf(outputPath);
     if (m_progress) {
         m_progress->Update(m_pieceText, m_percent);
     }

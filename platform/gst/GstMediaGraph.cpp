@@ -3,7 +3,6 @@
 #include <gst/video/video.h>
 
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -26,7 +25,6 @@ constexpr GstClockTime kSeekTimeout = 2 * GST_SECOND;
 constexpr std::int64_t kNsPerUnit = 100;
 // playbin's GST_PLAY_FLAG_SOFT_VOLUME (its flags type is not in a public header).
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
-constexpr const char* kVolumeName = "korvane-volume";
 
 // What the appsink's callbacks hold: the frame slot and the loop that the paint is posted to. The
 // appsink frees it with itself.
@@ -118,7 +116,6 @@ bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing,
     if (rawFeeder) {
         gst::RawPcmFeeder::ConnectTo(pipeline_, rawFeeder);
     }
-    ApplyVolume();
 
     // Cue the file: PAUSED makes every sink hold its first buffer. An error on the bus, a preroll
     // that does not finish, or a length that is unknown or zero means the file cannot be played.
@@ -169,17 +166,15 @@ bool GstMediaGraph::BuildPipeline() {
     gst_bus_set_sync_handler(bus_, &GstMediaGraph::OnBusMessage, busLink_,
                              [](gpointer link) { delete static_cast<BusLink*>(link); });
 
-    // The volume is an element of our own in front of the audio sink: playbin's soft volume
-    // keeps its volume element alive after the pipeline is gone (1.22 as built here), one per
-    // graph.
+    // No volume control: playbin's soft volume would keep its volume element alive after the
+    // pipeline is gone (1.22 as built here), one per graph.
     guint flags = 0;
     g_object_get(pipeline_, "flags", &flags, nullptr);
     g_object_set(pipeline_, "flags", flags & ~kPlayFlagSoftVolume, nullptr);
 
-    const std::string audioDescription =
-        std::string("volume name=") + kVolumeName + " ! " + audioSinkDescription_;
     GError* error = nullptr;
-    GstElement* audioSink = gst_parse_bin_from_description(audioDescription.c_str(), TRUE, &error);
+    GstElement* audioSink =
+        gst_parse_bin_from_description(audioSinkDescription_.c_str(), TRUE, &error);
     if (audioSink != nullptr) {
         gst_object_ref_sink(audioSink);
     }
@@ -191,12 +186,8 @@ bool GstMediaGraph::BuildPipeline() {
         }
         return false;
     }
-    volumeElement_ = gst_bin_get_by_name(GST_BIN(audioSink), kVolumeName);
     g_object_set(pipeline_, "audio-sink", audioSink, nullptr);
     gst_object_unref(audioSink);
-    if (volumeElement_ == nullptr) {
-        return false;
-    }
 
     // Video frames wait in an appsink for the preview window to fetch them. Only the newest frame
     // is kept, and the end of the stream does not wait for anyone to take the frames, so playback
@@ -247,10 +238,6 @@ void GstMediaGraph::ReleasePipeline() {
     if (videoSink_ != nullptr) {
         gst_object_unref(videoSink_);
         videoSink_ = nullptr;
-    }
-    if (volumeElement_ != nullptr) {
-        gst_object_unref(volumeElement_);
-        volumeElement_ = nullptr;
     }
     if (pipeline_ != nullptr) {
         gst_object_unref(pipeline_);
@@ -541,26 +528,6 @@ void GstMediaGraph::ReadVideoSize() {
         videoHeight_ = height;
     }
     gst_caps_unref(caps);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Volume
-
-bool GstMediaGraph::SetVolume(long hundredthsOfDecibel) {
-    if (hundredthsOfDecibel > 0 || hundredthsOfDecibel < -10000) {
-        return false;
-    }
-    volume_ = hundredthsOfDecibel <= -10000
-                  ? 0.0
-                  : std::pow(10.0, static_cast<double>(hundredthsOfDecibel) / 2000.0);
-    ApplyVolume();
-    return true;
-}
-
-void GstMediaGraph::ApplyVolume() {
-    if (volumeElement_ != nullptr) {
-        g_object_set(volumeElement_, "volume", volume_, nullptr);
-    }
 }
 
 }  // namespace korvane

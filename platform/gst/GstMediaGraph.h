@@ -63,7 +63,6 @@ class GstMediaGraph final : public MediaSession {
     std::int64_t StopPosition() override;
     bool Seek(std::int64_t position) override;
     bool SetRate(double rate) override;
-    bool SetVolume(long hundredthsOfDecibel) override;
     std::optional<VideoSize> GetVideoSize() override;
     void SetVideoSink(VideoSink* sink) override;
     AudioOutput GetAudioOutput() override { return audioOutput_; }
@@ -98,7 +97,6 @@ class GstMediaGraph final : public MediaSession {
     bool FlushingSeek(std::int64_t positionNs, double rate);
     bool WaitForStateChange(GstClockTime timeout);
     void ReadVideoSize();
-    void ApplyVolume();
 
     EventLoop& events_;
     const std::string audioSinkDescription_;
@@ -107,9 +105,8 @@ class GstMediaGraph final : public MediaSession {
     std::shared_ptr<const MediaCallbacks> callbacks_;
 
     // User-interface thread only.
-    GstElement* pipeline_ = nullptr;       // the playbin, set while a file is rendered
-    GstElement* videoSink_ = nullptr;      // an extra reference to the playbin's video sink
-    GstElement* volumeElement_ = nullptr;  // the volume in front of the audio sink
+    GstElement* pipeline_ = nullptr;   // the playbin, set while a file is rendered
+    GstElement* videoSink_ = nullptr;  // an extra reference to the playbin's video sink
     GstBus* bus_ = nullptr;
     BusLink* busLink_ = nullptr;  // owned by the bus's sync handler
     bool hasVideo_ = false;
@@ -117,7 +114,6 @@ class GstMediaGraph final : public MediaSession {
     std::int64_t durationNs_ = 0;
     std::int64_t lastPositionNs_ = 0;
     double rate_ = 1.0;
-    double volume_ = 1.0;  // linear, as the volume element takes it
     int videoWidth_ = 0;
     int videoHeight_ = 0;
     // Shared with the appsink's callbacks and the calls that paint; a new one per pipeline.

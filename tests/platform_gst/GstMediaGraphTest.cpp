@@ -223,7 +223,7 @@ TEST_F(GstMediaGraphTest, CallbacksOfASessionThatIsGoneDoNothing) {
     EXPECT_EQ(ends, 0);
 }
 
-TEST_F(GstMediaGraphTest, RateAndVolume) {
+TEST_F(GstMediaGraphTest, Rate) {
     auto session = OpenWav(kPhone, 16000);
     EXPECT_TRUE(session->SetRate(1.0));
     EXPECT_FALSE(session->SetRate(0.0));
@@ -233,11 +233,6 @@ TEST_F(GstMediaGraphTest, RateAndVolume) {
     // Twice as fast: 2 s of media run out well before 2 s pass (the deadline is only a guard).
     ASSERT_TRUE(WaitAndRun(1));
     EXPECT_EQ(ends, 1);
-
-    EXPECT_TRUE(session->SetVolume(0));
-    EXPECT_TRUE(session->SetVolume(-10000));
-    EXPECT_FALSE(session->SetVolume(1));
-    EXPECT_FALSE(session->SetVolume(-10001));
 }
 
 TEST_F(GstMediaGraphTest, AudioOnlyFileHasNoVideo) {

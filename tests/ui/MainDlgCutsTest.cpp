@@ -45,7 +45,7 @@ TEST_F(MainDlgCutsTest, RangeCutWritesTheRangeAndSaysSo) {
     EXPECT_EQ(boxes.Last().icon, BoxIcon::None);
     EXPECT_EQ(boxes.WaitCursorBegins(), 1);
     EXPECT_EQ(boxes.WaitCursorEnds(), 1);
-    EXPECT_EQ(dlg->m_strOutputFile, out.string());
+    EXPECT_EQ(Shown(MainField::OutputFile), out.string());
     EXPECT_TRUE(settings.writes.empty());  // a typed output file is not remembered
 }
 
@@ -121,8 +121,7 @@ TEST_F(MainDlgCutsTest, EqualPartsWriteIntoTheTypedFolderWhichTheCloseBoxThenSav
         EXPECT_EQ(fs::file_size(temp / "out" / name), 588'044u) << name;
     }
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
-    EXPECT_EQ(dlg->m_nSplitCount, 3);
-    EXPECT_EQ(dlg->m_strOutputFolder, Folder());
+    EXPECT_EQ(Shown(MainField::SplitCount), "3");
 
     window->PressCloseBox();
     ASSERT_EQ(settings.writes.size(), 1u);
@@ -150,7 +149,7 @@ TEST_F(MainDlgCutsTest, EqualPartsWithoutATitleOrWithACountBelowOneDoNothing) {
         Click(IDC_START_BY_SIZE);
         EXPECT_TRUE(boxes.Shown().empty());
         EXPECT_TRUE(fs::is_empty(temp / "out"));
-        EXPECT_EQ(dlg->m_strOutputFolder, "/home/tester/");
+        EXPECT_EQ(FolderSavedOnClose(), "/home/tester/");
     }
 }
 
@@ -164,7 +163,6 @@ TEST_F(MainDlgCutsTest, FixedLengthReadsOnlyTheSecondsEdit) {
     Click(IDC_START_BY_TIME);
 
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
-    EXPECT_EQ(dlg->m_nSplitSeconds, 3);
     // Data from source offsets 44, 529,244, 1,058,444 and 1,587,640 to the end, each with a header.
     const std::uintmax_t sizes[] = {529'244, 529'244, 529'240, 176'448};
     for (int i = 0; i < 4; ++i) {
@@ -173,7 +171,7 @@ TEST_F(MainDlgCutsTest, FixedLengthReadsOnlyTheSecondsEdit) {
         EXPECT_EQ(fs::file_size(piece), sizes[i]) << i;
     }
     EXPECT_FALSE(fs::exists(temp / "out" / "Song_4.wav"));
-    EXPECT_EQ(dlg->m_strOutputFolder, Folder());
+    EXPECT_EQ(FolderSavedOnClose(), Folder());
 }
 
 TEST_F(MainDlgCutsTest, FixedLengthTakesTheLeadingNumberOfTheSecondsText) {
@@ -202,7 +200,6 @@ TEST_F(MainDlgCutsTest, FixedLengthTakesTheLeadingNumberOfTheSecondsText) {
         Type(IDC_OUTPUT_FOLDER, Folder());
         Type(IDC_SPLIT_SECONDS, c.text);
         Click(IDC_START_BY_TIME);
-        EXPECT_EQ(dlg->m_nSplitSeconds, c.seconds);
         EXPECT_EQ(window->GetItemText(IDC_SPLIT_SECONDS), c.text);  // the edit keeps its text
         int written = 0;
         for (const auto& entry : fs::directory_iterator(temp / "out")) {
@@ -216,30 +213,14 @@ TEST_F(MainDlgCutsTest, FixedLengthTakesTheLeadingNumberOfTheSecondsText) {
     }
 }
 
-TEST_F(MainDlgCutsTest, FixedLengthWithoutLengthOrPathDoesNothing) {
-    struct Case {
-        const char* what;
-        int totalSeconds;
-        bool path;
-    };
-    const Case cases[] = {{"no length", 0, true}, {"no path", 10, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        OpenWindow();
-        boxes.Clear();
-        LoadTenSecondSource();
-        MakeOutputFolder();
-        dlg->m_nTotalSeconds = c.totalSeconds;
-        if (!c.path) {
-            dlg->m_szSourcePath.clear();
-        }
-        Type(IDC_OUTPUT_FOLDER, Folder());
-        Type(IDC_SPLIT_SECONDS, "3");
-        Click(IDC_START_BY_TIME);
-        EXPECT_TRUE(boxes.Shown().empty());
-        EXPECT_EQ(dlg->m_nSplitSeconds, 60);
-        EXPECT_TRUE(fs::is_empty(temp / "out"));
-    }
+TEST_F(MainDlgCutsTest, FixedLengthWithoutASourceDoesNothing) {
+    MakeOutputFolder();
+    Type(IDC_OUTPUT_FOLDER, Folder());
+    Type(IDC_SPLIT_SECONDS, "3");
+    Click(IDC_START_BY_TIME);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(fs::is_empty(temp / "out"));
+    EXPECT_EQ(FolderSavedOnClose(), "/home/tester/");  // the folder was not read
 }
 
 }  // namespace
