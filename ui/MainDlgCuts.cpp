@@ -2,6 +2,7 @@
 // to the engine, which reports through the window's boxes.
 
 #include "engine/Messages.h"
+#include "platform/Paths.h"
 #include "res/Resources.h"
 #include "ui/MainDlg.h"
 #include "ui/Profile.h"
@@ -23,9 +24,11 @@ bool CMainDlg::ShareExtentsSetting() {
 }
 
 FolderSource CMainDlg::OutputFolderReader() {
+    // The pieces' names follow the folder's text: a folder typed without a trailing separator
+    // gets one, so that the pieces land inside it.
     return [this] {
         m_strOutputFolder = m_view->Text(MainField::OutputFolder);
-        return m_strOutputFolder;
+        return JoinPath(m_strOutputFolder, "");
     };
 }
 

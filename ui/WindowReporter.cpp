@@ -1,6 +1,8 @@
 #include "ui/WindowReporter.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "platform/Paths.h"
 
@@ -10,6 +12,23 @@ namespace {
 
 // Cuts shorter than this finish behind the wait cursor alone.
 constexpr std::uint64_t kProgressAfterMs = 500;
+
+// The box's text: the message, then the file it is about and the system's reason on a second
+// line where there are any ("FILE (REASON)", as korvane-split words them).
+std::string BoxText(std::string_view text, const BoxSubject& about) {
+    std::string shown(text);
+    if (about.path.empty() && about.systemError == 0) {
+        return shown;
+    }
+    shown += '\n';
+    shown += about.path;
+    if (about.systemError != 0) {
+        shown += about.path.empty() ? "(" : " (";
+        shown += std::strerror(about.systemError);
+        shown += ')';
+    }
+    return shown;
+}
 
 }  // namespace
 
@@ -26,14 +45,15 @@ CWindowReporter::~CWindowReporter() {
 }
 
 void CWindowReporter::ShowDialogBox(std::string_view text, std::string_view caption,
-                                    const BoxSubject& /*about*/) {
+                                    const BoxSubject& about) {
     CloseProgress();
-    m_boxes.ShowBox(m_owner, text, caption, BoxButtons::Ok, BoxIcon::None);
+    m_boxes.ShowBox(m_owner, BoxText(text, about), caption, BoxButtons::Ok, BoxIcon::None);
 }
 
-void CWindowReporter::ShowApplicationBox(std::string_view text, const BoxSubject& /*about*/) {
+void CWindowReporter::ShowApplicationBox(std::string_view text, const BoxSubject& about) {
     CloseProgress();
-    m_boxes.ShowBox(m_owner, text, m_boxes.ApplicationName(), BoxButtons::Ok, BoxIcon::Exclamation);
+    m_boxes.ShowBox(m_owner, BoxText(text, about), m_boxes.ApplicationName(), BoxButtons::Ok,
+                    BoxIcon::Exclamation);
 }
 
 bool CWindowReporter::AskYesNo(std::string_view text, std::string_view caption) {

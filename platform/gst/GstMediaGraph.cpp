@@ -3,6 +3,7 @@
 #include <gst/video/video.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -16,11 +17,6 @@ namespace korvane {
 
 namespace {
 
-// How long RenderFile waits for the first frames to reach the sinks (typefinding, parsing and
-// prerolling a local file take milliseconds; this only bounds a stuck pipeline).
-constexpr GstClockTime kPrerollTimeout = 5 * GST_SECOND;
-// How long a seek waits for the pipeline to settle at the new position before returning.
-constexpr GstClockTime kSeekTimeout = 2 * GST_SECOND;
 // GStreamer counts in nanoseconds, the graph's callers in 100-ns units.
 constexpr std::int64_t kNsPerUnit = 100;
 // playbin's GST_PLAY_FLAG_SOFT_VOLUME (its flags type is not in a public header).
@@ -41,8 +37,9 @@ bool IsRegularFile(const std::string& path) {
 }  // namespace
 
 GstMediaGraph::GstMediaGraph(EventLoop& events, std::string audioSinkDescription,
-                             MediaCallbacks callbacks)
+                             MediaCallbacks callbacks, GstWaits waits)
     : events_(events),
+      waits_(waits),
       audioSinkDescription_(std::move(audioSinkDescription)),
       callbacks_(std::make_shared<const MediaCallbacks>(std::move(callbacks))),
       frames_(std::make_shared<FrameSlot>()) {}
@@ -120,7 +117,8 @@ bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing,
     // Cue the file: PAUSED makes every sink hold its first buffer. An error on the bus, a preroll
     // that does not finish, or a length that is unknown or zero means the file cannot be played.
     bool playable = gst_element_set_state(pipeline_, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
-    playable = playable && gst_element_get_state(pipeline_, nullptr, nullptr, kPrerollTimeout) ==
+    playable = playable && gst_element_get_state(pipeline_, nullptr, nullptr,
+                                                 GstClockTime{waits_.prerollMs} * GST_MSECOND) ==
                                GST_STATE_CHANGE_SUCCESS;
     playable = playable && !ErrorSeen();
     gint64 duration = 0;
@@ -341,7 +339,7 @@ bool GstMediaGraph::FlushingSeek(std::int64_t positionNs, double rate) {
     lastPositionNs_ = positionNs;
     // A flushing seek makes the sinks preroll again; waiting for that keeps the next position
     // query exact. A pipeline that does not settle in time has still accepted the seek.
-    return WaitForStateChange(kSeekTimeout);
+    return WaitForStateChange(GstClockTime{waits_.seekMs} * GST_MSECOND);
 }
 
 bool GstMediaGraph::WaitForStateChange(GstClockTime timeout) {

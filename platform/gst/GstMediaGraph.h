@@ -20,6 +20,7 @@
 
 #include "platform/EventLoop.h"
 #include "platform/MediaBackend.h"
+#include "platform/gst/GstMediaGraphFactory.h"
 
 namespace korvane {
 
@@ -31,7 +32,8 @@ class GstMediaGraph final : public MediaSession {
   public:
     // GStreamer must be initialised (GstMediaGraphFactory does it). The callbacks are posted
     // through events.
-    GstMediaGraph(EventLoop& events, std::string audioSinkDescription, MediaCallbacks callbacks);
+    GstMediaGraph(EventLoop& events, std::string audioSinkDescription, MediaCallbacks callbacks,
+                  GstWaits waits = {});
     ~GstMediaGraph() override;
 
     GstMediaGraph(const GstMediaGraph&) = delete;
@@ -99,6 +101,7 @@ class GstMediaGraph final : public MediaSession {
     void ReadVideoSize();
 
     EventLoop& events_;
+    GstWaits waits_;
     const std::string audioSinkDescription_;
     // Shared with the calls posted to the user-interface thread, which do nothing once it is
     // gone.

@@ -16,7 +16,7 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "platform/MainWindowTemplate.h"
+#include "res/MainWindowBinding.h"
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtPreviewView.h"
 #include "platform/qt/QtStacking.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MainWindowTemplate.h"
+#include "res/MainWindowBinding.h"
 #include "platform/qt/QtMainWindow.h"
 #include "tests/fakes/FakeMainWindow.h"
 #include "tests/platform_qt/QtTestSupport.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/MainWindowTemplate.h"
+#include "res/MainWindowBinding.h"
 
 namespace korvane::fakes {
 

@@ -22,7 +22,10 @@ using namespace std::chrono_literals;
 using test::Bytes;
 using test::PcmFormat;
 
-constexpr auto kDeadline = 5s;  // generous: only bounds a test that would otherwise hang
+// Only a hang reaches these bounds, however busy the machine (the sanitizers and the leak tracer
+// slow GStreamer down many times over).
+constexpr auto kDeadline = 120s;
+constexpr GstWaits kPatientWaits{120'000, 120'000, 120'000};
 constexpr std::int64_t kMs = kUnitsPerSecond / 1000;
 
 const PcmFormat kCd{2, 44100, 16};
@@ -60,7 +63,7 @@ class GstMediaGraphTest : public ::testing::Test {
 
     test::TempFolder folder;
     test::PostRecorder events;
-    GstMediaGraphFactory factory{events, "fakesink sync=true"};
+    GstMediaGraphFactory factory{events, "fakesink sync=true", kPatientWaits};
     int ends = 0;
     int errors = 0;
 };

@@ -15,7 +15,7 @@
 #include <array>
 
 #include "QtTestSupport.h"
-#include "platform/MainWindowTemplate.h"
+#include "res/MainWindowBinding.h"
 #include "platform/qt/QtMainWindow.h"
 #include "res/Resources.h"
 

@@ -1,10 +1,12 @@
 // The three Start buttons on a real ten-second WAV: the window's own checks, which fields each
 // takes, and the engine's work and boxes reaching the user.
 
+#include <cerrno>
 #include <filesystem>
 
 #include "engine/Messages.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/WindowReporter.h"
 
 namespace korvane::test {
 namespace {
@@ -95,6 +97,42 @@ TEST_F(MainDlgCutsTest, RangeCutAsksWithoutOwnerBeforeReplacingAFile) {
     EXPECT_EQ(fs::file_size(out), kTenSecondBytes);
 }
 
+TEST_F(MainDlgCutsTest, BoxesNameTheFileAndTheReasonOnASecondLineWhereThereAreAny) {
+    struct Case {
+        BoxSubject about;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{}, "Splitting is done!"},
+        {{"/music/a.wav"}, "Splitting is done!\n/music/a.wav"},
+        {{"/music/a.wav", ENOSPC}, "Splitting is done!\n/music/a.wav (No space left on device)"},
+        {{"", EIO}, "Splitting is done!\n(Input/output error)"},
+    };
+    CWindowReporter reporter(boxes, dlg->OwnerWindow());
+    for (const Case& c : cases) {
+        reporter.DialogBox(msg::kSplittingDone, msg::kCaptionMessage, c.about);
+        EXPECT_EQ(boxes.Last().text, c.text);
+        reporter.ApplicationBox(msg::kSplittingDone, c.about);
+        EXPECT_EQ(boxes.Last().text, c.text);
+    }
+}
+
+TEST_F(MainDlgCutsTest, EqualPartsJoinAFolderTypedWithoutATrailingSeparator) {
+    LoadTenSecondSource();
+    MakeOutputFolder();
+    Click(IDC_MODE_BY_SIZE);
+    Type(IDC_SPLIT_COUNT, "2");
+    std::string folder = Folder();
+    folder.pop_back();  // "…/out", no "/"
+    Type(IDC_OUTPUT_FOLDER, folder);
+    Click(IDC_START_BY_SIZE);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
+    EXPECT_TRUE(fs::exists(temp / "out" / "Song_0.wav"));
+    EXPECT_TRUE(fs::exists(temp / "out" / "Song_1.wav"));
+    EXPECT_FALSE(fs::exists(temp / "outSong_0.wav"));
+    EXPECT_EQ(FolderSavedOnClose(), folder);  // saved as typed
+}
+
 TEST_F(MainDlgCutsTest, RangeCutReportsAnUnreadableSourceInAnApplicationBox) {
     const fs::path source = LoadTenSecondSource();
     fs::remove(source);
@@ -102,7 +140,9 @@ TEST_F(MainDlgCutsTest, RangeCutReportsAnUnreadableSourceInAnApplicationBox) {
     TypeRange("1", "2");
     Click(IDC_START_BY_SAMPLE);
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Last().text, "Can not open the WAV file!");
+    // The file and the system's reason on a second line.
+    EXPECT_EQ(boxes.Last().text,
+              "Can not open the WAV file!\n" + source.string() + " (No such file or directory)");
     EXPECT_EQ(boxes.Last().caption, boxes.applicationName);
     EXPECT_EQ(boxes.Last().icon, BoxIcon::Exclamation);
     EXPECT_EQ(boxes.Last().owner, dlg->OwnerWindow());

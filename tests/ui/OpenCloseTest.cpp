@@ -230,7 +230,11 @@ class OpenFailureTest : public OpenCloseTest, public ::testing::WithParamInterfa
     void ExpectTheBoxOnly() {
         const FailureCase& c = GetParam();
         ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Last().text, c.text);
+        // The file it is about may follow on a second line.
+        const std::string& text = boxes.Last().text;
+        const std::string expected = c.text;
+        EXPECT_EQ(text.substr(0, expected.size()), expected);
+        EXPECT_TRUE(text.size() == expected.size() || text[expected.size()] == '\n') << text;
         EXPECT_EQ(boxes.Last().caption, *c.caption != '\0' ? c.caption : "korvane");
         EXPECT_EQ(boxes.Last().owner, c.ownedByWindow ? dlg->OwnerWindow() : nullptr);
         EXPECT_EQ(boxes.Last().icon, c.icon);

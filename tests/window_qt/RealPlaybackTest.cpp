@@ -193,7 +193,7 @@ TEST_F(RealPlaybackTest, ASourcePastTwoGiBPlaysAndSeeksToItsEnd) {
     DragSliderTo(599);
     ASSERT_TRUE(WaitUntil([&] { return Text(res::IDC_POSITION) == "05:54:28"; }, 3000));
 
-    ASSERT_TRUE(dlg_.Player()->SeekTo(length - kUnitsPerSecond / 2));
+    DragSliderTo(600);  // the end itself
     Click(res::IDC_PLAY);
     ASSERT_TRUE(
         WaitUntil([&] { return dlg_.Player()->State() == PlayerState::STATE_STOPPED; }, 4000));
