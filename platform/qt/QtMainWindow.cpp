@@ -16,10 +16,10 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "res/MainWindowBinding.h"
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtPreviewView.h"
 #include "platform/qt/QtStacking.h"
+#include "res/MainWindowBinding.h"
 
 namespace korvane::qt {
 

@@ -15,8 +15,8 @@
 #include <array>
 
 #include "QtTestSupport.h"
-#include "res/MainWindowBinding.h"
 #include "platform/qt/QtMainWindow.h"
+#include "res/MainWindowBinding.h"
 #include "res/Resources.h"
 
 namespace korvane::qt {
