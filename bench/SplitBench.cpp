@@ -122,8 +122,10 @@ int Run(int argc, char** argv) {
 
     const std::int32_t start = std::min(600, total / 4);
     const std::int32_t end = std::min(start + 1800, total);
+    // 30 minutes from minute 10 of the 1 GiB default; what fits of that in a smaller source.
+    const std::string rangeName = "one range of " + std::to_string(end - start) + " s";
     Compare(
-        "one 30-minute range", pieces,
+        rangeName.c_str(), pieces,
         [&] {
             korvane::RunRangeCut(
                 {source.string(), layout, total, start, end, (pieces / "clip.wav").string()},
