@@ -75,11 +75,45 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint) {
     } else if (codePoint < 0x800) {
         out.push_back(static_cast<char>(0xC0 | codePoint >> 6));
         out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
+    } else if (codePoint < 0x10000) {
         out.push_back(static_cast<char>(0xE0 | codePoint >> 12));
         out.push_back(static_cast<char>(0x80 | (codePoint >> 6 & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | codePoint >> 18));
+        out.push_back(static_cast<char>(0x80 | (codePoint >> 12 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
     }
+}
+
+// UTF-16 text after its byte order mark, little- or big-endian; a lone surrogate (or a last odd
+// byte) becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view text, bool bigEndian) {
+    const auto unit = [&](std::size_t at) {
+        const auto first = static_cast<std::uint8_t>(text[at]);
+        const auto second = static_cast<std::uint8_t>(text[at + 1]);
+        return static_cast<std::uint32_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    };
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (; at + 1 < text.size(); at += 2) {
+        const std::uint32_t high = unit(at);
+        if (high >= 0xD800 && high <= 0xDBFF && at + 3 < text.size()) {
+            const std::uint32_t low = unit(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+                at += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, high >= 0xD800 && high <= 0xDFFF ? 0xFFFD : high);
+    }
+    if (at < text.size()) {
+        AppendUtf8(out, 0xFFFD);
+    }
+    return out;
 }
 
 // Windows-1252's bytes 0x80-0x9F; 0xFFFD where the code page assigns nothing.
@@ -430,16 +464,17 @@ void NoteSkippedFiles(const CueSheet& sheet, std::int32_t chosen, std::vector<st
                        std::to_string(sheet.files[static_cast<std::size_t>(chosen)].line) +
                        "); left out";
     const char* separator = ": ";
+    std::vector<std::vector<std::int32_t>> tracksOfFile(sheet.files.size());
+    for (const CueTrack& track : sheet.tracks) {
+        if (track.index01->file >= 0) {
+            tracksOfFile[static_cast<std::size_t>(track.index01->file)].push_back(track.number);
+        }
+    }
     for (std::size_t f = 0; f < sheet.files.size(); ++f) {
         if (static_cast<std::int32_t>(f) == chosen) {
             continue;
         }
-        std::vector<std::int32_t> numbers;
-        for (const CueTrack& track : sheet.tracks) {
-            if (track.index01->file == static_cast<std::int32_t>(f)) {
-                numbers.push_back(track.number);
-            }
-        }
+        const std::vector<std::int32_t>& numbers = tracksOfFile[f];
         note += separator + std::string("FILE ") + Quoted(sheet.files[f].name) + " (line " +
                 std::to_string(sheet.files[f].line) +
                 (numbers.empty() ? ", no track)" : ", " + TrackNumbers(numbers) + ")");
@@ -542,7 +577,7 @@ Parsed<CutList> CutCueSheet(const CueSheet& sheet, const CutListContext& context
 
     const std::size_t count = tracks.size();
     switch (context.pregap) {
-        case PregapMode::kPrevious:
+        case PregapMode::kAppend:
             for (std::size_t i = 0; i < count; ++i) {
                 add(tracks[i], i == 0 ? 0 : tracks[i]->index01->frame,
                     i + 1 < count ? tracks[i + 1]->index01->frame : total);
@@ -638,7 +673,23 @@ std::vector<std::string_view> SplitTabs(std::string_view line, std::size_t most)
 
 }  // namespace
 
+std::optional<PregapMode> ParsePregapMode(std::string_view word) {
+    if (word == "append") {
+        return PregapMode::kAppend;
+    }
+    if (word == "prepend") {
+        return PregapMode::kPrepend;
+    }
+    if (word == "split") {
+        return PregapMode::kSplit;
+    }
+    return std::nullopt;
+}
+
 std::string DecodeListText(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        return Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
+    }
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         bytes.remove_prefix(3);
     }

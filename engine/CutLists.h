@@ -5,6 +5,7 @@
 // the sample data and not empty, or a refusal naming the line that caused it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,17 +18,20 @@ namespace korvane {
 
 // Where a cue sheet's gap (the audio from a track's INDEX 00 to its INDEX 01) goes.
 enum class PregapMode {
-    kPrevious,  // it ends the previous track (each track runs from INDEX 01 to the next INDEX 01)
-    kPrepend,   // it starts its own track (the track runs from its INDEX 00)
-    kSplit,     // it is a piece of its own
+    kAppend,   // it ends the previous track (each track runs from INDEX 01 to the next INDEX 01)
+    kPrepend,  // it starts its own track (the track runs from its INDEX 00)
+    kSplit,    // it is a piece of its own
 };
+
+// The mode's word on a command line: "append", "prepend" or "split"; empty for any other.
+std::optional<PregapMode> ParsePregapMode(std::string_view word);
 
 // What a reader needs to know of the source.
 struct CutListContext {
     std::uint32_t sampleRate = 0;
     std::int64_t totalFrames = 0;  // sample frames in the data
     std::string sourcePath;        // its file name picks the cue sheet's FILE
-    PregapMode pregap = PregapMode::kPrevious;
+    PregapMode pregap = PregapMode::kAppend;
 };
 
 // A piece of a cut list, in sample frames: [firstFrame, endFrame).
@@ -47,7 +51,8 @@ struct CutList {
 };
 
 // The bytes of a list file as UTF-8: a UTF-8 byte order mark is dropped; text that is not valid
-// UTF-8 is read as Windows-1252 (its five unassigned bytes become U+FFFD).
+// UTF-8 is read as Windows-1252 (its five unassigned bytes become U+FFFD); text that starts with
+// a UTF-16 byte order mark is read as UTF-16 of that order.
 std::string DecodeListText(std::string_view bytes);
 
 // Which kind of list the (decoded) text is: a cue sheet when a line starts with FILE, TRACK or

@@ -40,7 +40,7 @@ constexpr std::int64_t At(std::int64_t minutes, std::int64_t seconds, std::int64
 }
 
 CutListContext Context(const std::string& sourcePath = "/music/Album.wav",
-                       PregapMode pregap = PregapMode::kPrevious) {
+                       PregapMode pregap = PregapMode::kAppend) {
     return {kRate, kTotal, sourcePath, pregap};
 }
 
@@ -140,7 +140,7 @@ TEST_P(PregapTest, PutsEachGapWhereTheModeSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PregapTest,
-                         ::testing::Values(PregapCase{PregapMode::kPrevious,
+                         ::testing::Values(PregapCase{PregapMode::kAppend,
                                                       {{0, At(3, 0, 0)},
                                                        {At(3, 0, 0), At(5, 0, 0)},
                                                        {At(5, 0, 0), At(7, 2, 0)},
@@ -184,16 +184,16 @@ TEST(CueSheetTest, CutsOnlyTheTracksOfTheFileNamingTheSource) {
     };
     const Case cases[] = {
         {"/tapes/Side B.wav",
-         PregapMode::kPrevious,
+         PregapMode::kAppend,
          {{0, At(3, 0, 0), ""}, {At(3, 0, 0), kTotal, ""}},
          "cut the tracks of FILE \"sub/Side B.wav\" (line 8); left out: FILE \"Side A.wav\" "
          "(line 1, tracks 1, 2)"},
         {"SIDE b.WAV",
-         PregapMode::kPrevious,  // no exact match: letter case is ignored
+         PregapMode::kAppend,  // no exact match: letter case is ignored
          {{0, At(3, 0, 0), ""}, {At(3, 0, 0), kTotal, ""}},
          nullptr},
         {"Side A.wav",
-         PregapMode::kPrevious,
+         PregapMode::kAppend,
          {{0, At(4, 0, 0), ""}, {At(4, 0, 0), kTotal, ""}},
          "left out: FILE \"sub/Side B.wav\" (line 8, tracks 3, 4)"},
         // The gap before track 3 lies at the end of side A: split makes it a piece of its own;
@@ -207,7 +207,7 @@ TEST(CueSheetTest, CutsOnlyTheTracksOfTheFileNamingTheSource) {
          {{0, At(4, 0, 0), ""}, {At(4, 0, 0), kTotal, ""}},
          "the gap before track 3 stays in track 2"},
         {"Other.wav",
-         PregapMode::kPrevious,  // none named: the first FILE
+         PregapMode::kAppend,  // none named: the first FILE
          {{0, At(4, 0, 0), ""}, {At(4, 0, 0), kTotal, ""}},
          "FILE \"Side A.wav\" (line 1)"},
     };
@@ -235,6 +235,34 @@ TEST(CueSheetTest, PrefersTheExactSpellingOfTheFileName) {
     EXPECT_EQ(list->pieces[0].tags.trackNumber, 3);
 }
 
+// UTF-8 text (of up to three bytes a character, or a pair for U+1F3B5) as UTF-16 with its byte
+// order mark.
+std::string Utf16(const std::string& text, bool bigEndian) {
+    std::u16string units;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            units.push_back(byte);
+        } else if (byte < 0xE0) {
+            units.push_back(static_cast<char16_t>((byte & 0x1F) << 6 | (text[++i] & 0x3F)));
+        } else if (byte == 0xF0) {
+            units += u"\U0001F3B5";
+            i += 3;
+        } else {
+            const int high = (byte & 0x0F) << 12 | (text[i + 1] & 0x3F) << 6 | (text[i + 2] & 0x3F);
+            units.push_back(static_cast<char16_t>(high));
+            i += 2;
+        }
+    }
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : units) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
 TEST(CueSheetTest, ReadsUtf8WithOrWithoutAByteOrderMarkAndWindows1252Otherwise) {
     const std::string body =
         "FILE \"Album.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"%\"\r\n    INDEX 01 "
@@ -252,6 +280,8 @@ TEST(CueSheetTest, ReadsUtf8WithOrWithoutAByteOrderMarkAndWindows1252Otherwise) 
         {"\xEF\xBB\xBF" + titled("Caf\xC3\xA9"), "Caf\xC3\xA9"},
         {titled("Caf\xE9 \x80 \x96"), "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x93"},
         {"\xEF\xBB\xBF" + titled("\xE9"), "\xC3\xA9"},  // a mark, but not UTF-8 after all
+        {Utf16(titled("\xC3\xA9 \xF0\x9F\x8E\xB5"), false), "\xC3\xA9 \xF0\x9F\x8E\xB5"},
+        {Utf16(titled("\xC3\xA9"), true), "\xC3\xA9"},
     };
     for (const auto& c : cases) {
         const Parsed<CutList> list = ReadCutList(c.bytes, Context());
@@ -305,6 +335,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TRACK AUDIO\nINDEX 01 00:00:00\n", 1, "TRACK needs its number"},
         RefusalCase{"TRACK 01 AUDIO\nINDEX 01 00:02:00\nINDEX 00 00:00:00\n", 3,
                     "INDEX 00 stands after"}));
+
+TEST(CueSheetTest, NamesItsGapModesInWords) {
+    EXPECT_EQ(ParsePregapMode("append"), PregapMode::kAppend);
+    EXPECT_EQ(ParsePregapMode("prepend"), PregapMode::kPrepend);
+    EXPECT_EQ(ParsePregapMode("split"), PregapMode::kSplit);
+    EXPECT_FALSE(ParsePregapMode("Split"));
+}
 
 TEST(CueSheetTest, RefusesASheetWithoutTracks) {
     EXPECT_FALSE(ReadCueSheet("FILE \"a.wav\" WAVE\n", Context()));
