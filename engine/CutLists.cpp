@@ -984,7 +984,8 @@ std::string WriteLabelFile(const std::vector<Mark>& marks, std::uint32_t sampleR
                                          static_cast<long long>(micros / 1'000'000),
                                          static_cast<long long>(micros % 1'000'000));
         const std::string seconds(buffer.data(), static_cast<std::size_t>(length));
-        text += seconds + "\t" + seconds + "\t" + Flattened(mark.label, "\t") + "\n";
+        text.append(seconds).append("\t").append(seconds).append("\t");
+        text.append(Flattened(mark.label, "\t")).append("\n");
     }
     return text;
 }

@@ -157,10 +157,10 @@ Parsed<TimeSpelling> ParseTime(std::string_view text) {
         return Refuse(text, "too large a time");
     }
     std::int64_t seconds = *first;
-    static constexpr const char* kNames[3][3] = {
-        {"seconds", "", ""}, {"minutes", "seconds", ""}, {"hours", "minutes", "seconds"}};
+    // The fields from the last: seconds, minutes, hours.
+    static constexpr std::array<const char*, 3> kNamesFromLast = {"seconds", "minutes", "hours"};
     for (std::size_t i = 1; i < count; ++i) {
-        if (auto error = CheckSexagesimal(text, parts[i], kNames[count - 1][i])) {
+        if (auto error = CheckSexagesimal(text, parts[i], kNamesFromLast[count - 1 - i])) {
             return *error;
         }
         if (__builtin_mul_overflow(seconds, 60, &seconds) ||

@@ -51,26 +51,66 @@ const std::vector<std::string>& Spellings() {
     return spellings;
 }
 
+// Text with its line ends as CR LF.
+std::string CrLf(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out.push_back('\r');
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
 const std::vector<std::string>& CueSheets() {
     static const std::vector<std::string> sheets = {
-        "REM GENRE Rock\nPERFORMER \"The Band\"\nTITLE \"Greatest\"\nFILE \"Album.wav\" WAVE\n"
-        "  TRACK 01 AUDIO\n    TITLE \"Intro\"\n    INDEX 01 00:02:00\n  TRACK 02 AUDIO\n"
-        "    TITLE \"Second\"\n    PERFORMER \"Guest\"\n    INDEX 01 03:00:10\n"
-        "  track 03 audio\n    title Unquoted\n    index 01 05:30:74\n",
-        // Gaps: track 1's at the start, others between tracks.
-        "FILE \"Album.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:00:32\n"
-        "  TRACK 02 AUDIO\n    INDEX 00 02:58:00\n    INDEX 01 03:00:00\n  TRACK 03 AUDIO\n"
-        "    INDEX 01 05:00:00\n",
+        R"(REM GENRE Rock
+PERFORMER "The Band"
+TITLE "Greatest"
+FILE "Album.wav" WAVE
+  TRACK 01 AUDIO
+    TITLE "Intro"
+    INDEX 01 00:02:00
+  TRACK 02 AUDIO
+    TITLE "Second"
+    PERFORMER "Guest"
+    INDEX 01 03:00:10
+  track 03 audio
+    title Unquoted
+    index 01 05:30:74
+)",
+        // Gaps: track 1's at the start, another between tracks.
+        R"(FILE "Album.wav" WAVE
+  TRACK 01 AUDIO
+    INDEX 00 00:00:00
+    INDEX 01 00:00:32
+  TRACK 02 AUDIO
+    INDEX 00 02:58:00
+    INDEX 01 03:00:00
+  TRACK 03 AUDIO
+    INDEX 01 05:00:00
+)",
         // Two FILEs, a gap at the end of the first whose track starts in the second.
-        "FILE \"Side A.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
-        "    INDEX 01 00:04:00\n  TRACK 03 AUDIO\n    INDEX 00 00:08:00\n"
-        "FILE \"sub/Side B.wav\" WAVE\n    INDEX 01 00:00:00\n  TRACK 04 AUDIO\n"
-        "    INDEX 01 00:10:00\n",
-        "\xEF\xBB\xBF"
-        "FILE \"Album.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Caf\xC3\xA9\"\r\n"
-        "    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:01\r\n",
-        "FILE \"Album.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"Caf\xE9 \x80\"\n"
-        "    INDEX 01 00:00:00\n",
+        R"(FILE "Side A.wav" WAVE
+  TRACK 01 AUDIO
+    INDEX 01 00:00:00
+  TRACK 02 AUDIO
+    INDEX 01 00:04:00
+  TRACK 03 AUDIO
+    INDEX 00 00:08:00
+FILE "sub/Side B.wav" WAVE
+    INDEX 01 00:00:00
+  TRACK 04 AUDIO
+    INDEX 01 00:10:00
+)",
+        std::string("\xEF\xBB\xBF") +
+            CrLf(std::string(
+                     "FILE \"Album.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"Caf\xC3\xA9\"\n") +
+                 "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:00:01\n"),
+        // Windows-1252: e acute and the euro sign.
+        std::string("FILE \"Album.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"Caf\xE9 \x80\"\n") +
+            "    INDEX 01 00:00:00\n",
         // Refused: out of order, a bad time, no INDEX 01.
         "TRACK 01 AUDIO\nINDEX 01 00:10:00\nTRACK 02 AUDIO\nINDEX 01 00:05:00\n",
         "TRACK 01 AUDIO\nINDEX 01 00:60:75\n",

@@ -17,6 +17,7 @@ using namespace korvane;
 
 std::vector<std::int64_t> Starts(const std::vector<ListedPiece>& pieces) {
     std::vector<std::int64_t> starts;
+    starts.reserve(pieces.size());
     for (const ListedPiece& piece : pieces) {
         starts.push_back(piece.firstFrame);
     }

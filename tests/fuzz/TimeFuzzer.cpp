@@ -30,7 +30,7 @@ Wide ExpectedFrame(const TimeSpelling& spelling, std::uint32_t rate) {
     return Wide{spelling.wholeSeconds} * rate + (fraction * rate * 2 + scale) / (scale * 2);
 }
 
-std::int64_t ReadBack(std::string text, std::uint32_t rate) {
+std::int64_t ReadBack(const std::string& text, std::uint32_t rate) {
     const Parsed<std::int64_t> frame = ParseFrame(text, rate, kTotal);
     FUZZ_CHECK(static_cast<bool>(frame));
     return *frame;
