@@ -12,6 +12,7 @@ namespace korvane {
 namespace {
 
 constexpr std::uint32_t kRate = 44100;
+constexpr std::int64_t kSecond = kRate;                  // frames in a second
 constexpr std::int64_t kFramesPerCueFrame = kRate / 75;  // 588
 constexpr std::int64_t kTotal = 600LL * kRate;           // ten minutes
 
@@ -28,6 +29,7 @@ struct Cut {
 
 std::vector<Cut> Cuts(const std::vector<ListedPiece>& pieces) {
     std::vector<Cut> cuts;
+    cuts.reserve(pieces.size());
     for (const ListedPiece& piece : pieces) {
         cuts.push_back({piece.firstFrame, piece.endFrame, piece.label});
     }
@@ -369,10 +371,10 @@ TEST(LabelFileTest, RegionLabelsCutExactlyTheirRegions) {
     const Parsed<CutList> list =
         ReadCutList("1.000000\t2.000000\tA\n2\t4.5\tB\n6\t7\tC\n8\t8\tPoint\n", Context());
     ASSERT_TRUE(list) << list.Error().Message();
-    EXPECT_EQ(Cuts(list->pieces), (std::vector<Cut>{{kRate, 2 * kRate, "A"},
-                                                    {2 * kRate, 198450, "B"},
-                                                    {6 * kRate, 7 * kRate, "C"},
-                                                    {8 * kRate, kTotal, "Point"}}));
+    EXPECT_EQ(Cuts(list->pieces), (std::vector<Cut>{{kSecond, 2 * kSecond, "A"},
+                                                    {2 * kSecond, 198450, "B"},
+                                                    {6 * kSecond, 7 * kSecond, "C"},
+                                                    {8 * kSecond, kTotal, "Point"}}));
 }
 
 TEST(LabelFileTest, RefusesLabelsOutOfOrderOverlappingOrOutsideTheData) {
@@ -401,8 +403,8 @@ TEST(PlainListTest, CutsAtEachPositionInAnySpelling) {
         "# positions\n\n0:30\tIntro\n  1:00.5 \t Verse one \n13230000s\nend\n", Context());
     ASSERT_TRUE(list) << list.Error().Message();
     EXPECT_EQ(list->kind, CutListKind::kPlainList);
-    EXPECT_EQ(Cuts(list->pieces), (std::vector<Cut>{{0, 30 * kRate, ""},
-                                                    {30 * kRate, 2668050, "Intro"},
+    EXPECT_EQ(Cuts(list->pieces), (std::vector<Cut>{{0, 30 * kSecond, ""},
+                                                    {30 * kSecond, 2668050, "Intro"},
                                                     {2668050, 13230000, "Verse one"},
                                                     {13230000, kTotal, ""}}));
 }

@@ -46,7 +46,7 @@ class PieceFileNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(PieceFileNameTest, FillsTheTokens) {
     const PlannedPiece piece =
-        Piece(90 * kRate, 120 * kRate + 22050, "AC/DC\tlive", "The Band", "Greatest");
+        Piece(90LL * kRate, 120LL * kRate + 22050, "AC/DC\tlive", "The Band", "Greatest");
     const Parsed<NameTemplate> parsed = ParseNameTemplate(GetParam().nameTemplate);
     ASSERT_TRUE(parsed) << parsed.Error().Message();
     EXPECT_EQ(PieceFileName(*parsed, piece, GetParam().index, Context()), GetParam().name);

@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         // see the half itself
         SpellingCase{"2.0000625", 8000, 16001}, SpellingCase{"2.00006249999999999999", 8000, 16000},
         SpellingCase{"0.00001", 44100, 0},  // 0.441 of a frame
-        SpellingCase{"1:30", 44100, 90 * 44100}, SpellingCase{"1:30.25", 48000, 90 * 48000 + 12000},
+        SpellingCase{"1:30", 44100, 90LL * 44100},
+        SpellingCase{"1:30.25", 48000, 90LL * 48000 + 12000},
         SpellingCase{"1:5", 1000, 65'000},       // one digit is enough
         SpellingCase{"90:00", 1000, 5'400'000},  // the first field is unbounded
         SpellingCase{"1:00:00", 1000, 3'600'000}, SpellingCase{"100:59:59.999", 1000, 363'599'999},
