@@ -73,6 +73,19 @@ constexpr std::array<TokenName, 9> kTokens = {{
     {"end", NameTemplate::Token::kEnd},
 }};
 
+// The folder and a name joined with one "/" between them (none after an empty folder).
+std::string InFolder(std::string_view folder, std::string_view name) {
+    if (folder.empty()) {
+        return std::string(name);
+    }
+    std::string path(folder);
+    if (path.back() != '/') {
+        path.push_back('/');
+    }
+    path += name;
+    return path;
+}
+
 TextError Refuse(std::string_view text, const std::string& why) {
     return {"the name template \"" + std::string(text) + "\": " + why, 0};
 }
@@ -161,18 +174,6 @@ std::string SourceStem(std::string_view sourcePath) {
     return std::string(name);
 }
 
-std::string JoinPath(std::string_view folder, std::string_view name) {
-    if (folder.empty()) {
-        return std::string(name);
-    }
-    std::string path(folder);
-    if (path.back() != '/') {
-        path.push_back('/');
-    }
-    path += name;
-    return path;
-}
-
 std::string PieceFileName(const NameTemplate& nameTemplate, const PlannedPiece& piece,
                           std::size_t index, const NamingContext& context) {
     std::string name;
@@ -241,7 +242,7 @@ std::optional<TextError> NamePieces(CutPlan& plan, std::string_view templateText
         names.push_back(std::move(name));
     }
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
-        plan.pieces[i].outputPath = JoinPath(context.folder, names[i]);
+        plan.pieces[i].outputPath = InFolder(context.folder, names[i]);
     }
     return std::nullopt;
 }

@@ -56,9 +56,6 @@ struct NamingContext {
 // The source's file name (after its last "/" or "\") without its extension (from its last ".").
 std::string SourceStem(std::string_view sourcePath);
 
-// The folder and a name joined with one "/" between them (none after an empty folder).
-std::string JoinPath(std::string_view folder, std::string_view name);
-
 // The file name (no folder) of piece index of the plan.
 std::string PieceFileName(const NameTemplate& nameTemplate, const PlannedPiece& piece,
                           std::size_t index, const NamingContext& context);
