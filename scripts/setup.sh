@@ -15,6 +15,7 @@ packages=(
   sox python3 xvfb xauth
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
   gstreamer1.0-plugins-base-apps xfsprogs btrfs-progs
+  ffmpeg
 )
 
 missing=()
