@@ -185,7 +185,7 @@ LevelSummary::~LevelSummary() {
 }
 
 void LevelSummary::Cancel() {
-    cancel_.store(true, std::memory_order_relaxed);
+    RequestStop();
     Wait();
 }
 

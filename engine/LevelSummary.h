@@ -74,6 +74,9 @@ class LevelSummary {
     // Stops the worker at its next read (within a few milliseconds) and waits for it; Finished
     // has been called when this returns. Nothing happens once the worker has ended.
     void Cancel();
+    // Asks the worker to stop at its next read and returns at once (Cancel or the destructor
+    // waits for it).
+    void RequestStop() { cancel_.store(true, std::memory_order_relaxed); }
     // Waits for the worker to end.
     void Wait();
 
