@@ -139,6 +139,7 @@ double RunFfmpeg(const fs::path& source, const fs::path& log) {
                                   "null",
                                   "-"};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) {
         argv.push_back(arg.data());
     }

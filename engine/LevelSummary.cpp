@@ -134,7 +134,8 @@ bool ReadColumnLevels(SampleReader& reader, std::int64_t first, std::int64_t end
             f += take;
         }
         for (int c = 0; c < channels; ++c) {
-            const auto at = static_cast<std::size_t>(c * columns + i);
+            const auto at = static_cast<std::size_t>(c) * static_cast<std::size_t>(columns) +
+                            static_cast<std::size_t>(i);
             out.minimum[at] = column[static_cast<std::size_t>(c)].low;
             out.maximum[at] = column[static_cast<std::size_t>(c)].high;
         }

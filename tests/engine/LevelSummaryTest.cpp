@@ -151,9 +151,10 @@ TEST_P(LevelSummaryFormatTest, BlocksColumnsAndSamplesMatchTheValues) {
         int columns;
         std::int64_t entryFrames;
     };
-    for (const Query& q : {Query{0, 256 * 16 * 18, 18, 4096}, Query{0, 65536, 1, 65536},
-                           Query{512, 512 + 256 * 40, 40, 256}, Query{0, kFrames, 7, 4096},
-                           Query{333, 70001, 13, 4096}, Query{1000, kFrames + 500, 3, 4096}}) {
+    for (const Query& q :
+         {Query{0, std::int64_t{256} * 16 * 18, 18, 4096}, Query{0, 65536, 1, 65536},
+          Query{512, 512 + 256 * 40, 40, 256}, Query{0, kFrames, 7, 4096},
+          Query{333, 70001, 13, 4096}, Query{1000, kFrames + 500, 3, 4096}}) {
         ColumnLevels levels;
         summary->Columns(q.first, q.end, q.columns, levels);
         ASSERT_EQ(levels.knownColumns, q.columns);
@@ -165,7 +166,8 @@ TEST_P(LevelSummaryFormatTest, BlocksColumnsAndSamplesMatchTheValues) {
             const std::int64_t e1 =
                 std::min((c1 + q.entryFrames - 1) / q.entryFrames * q.entryFrames, kFrames);
             for (int c = 0; c < channels; ++c) {
-                const auto at = static_cast<std::size_t>(c * q.columns + i);
+                const auto at = static_cast<std::size_t>(c) * static_cast<std::size_t>(q.columns) +
+                                static_cast<std::size_t>(i);
                 const auto [low, high] = fixture.Extremes(c, c0, c1);
                 const auto [entryLow, entryHigh] = fixture.Extremes(c, e0, e1);
                 EXPECT_LE(levels.minimum[at], low);
@@ -199,7 +201,8 @@ TEST_P(LevelSummaryFormatTest, BlocksColumnsAndSamplesMatchTheValues) {
             const std::int64_t c0 = ColumnStart(q.first, q.end, q.columns, i);
             const std::int64_t c1 = std::max(ColumnStart(q.first, q.end, q.columns, i + 1), c0 + 1);
             for (int c = 0; c < channels; ++c) {
-                const auto at = static_cast<std::size_t>(c * q.columns + i);
+                const auto at = static_cast<std::size_t>(c) * static_cast<std::size_t>(q.columns) +
+                                static_cast<std::size_t>(i);
                 const auto [low, high] = fixture.Extremes(c, c0, c1);
                 ASSERT_EQ(levels.minimum[at], static_cast<float>(std::clamp(low, -1.0, 1.0)));
                 ASSERT_EQ(levels.maximum[at], static_cast<float>(std::clamp(high, -1.0, 1.0)));
