@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +117,17 @@ void Warm(const fs::path& path) {
     std::vector<char> buffer(std::size_t{1} << 20);
     while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()))) {
     }
+}
+
+// User and system time of this process (or of its ended children) so far, in seconds: less
+// swayed than the wall clock when other work shares the machine.
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double Since(Clock::time_point start) {
@@ -229,30 +241,41 @@ int Run(int argc, char** argv) {
 
     korvane::SilenceOptions options;
     double bestSilence = 1e9;
+    double silenceCpu = 1e9;
     korvane::SilenceResult result;
     for (int round = 0; round < kRounds; ++round) {
+        const double cpu = CpuSeconds(RUSAGE_SELF);
         const auto start = Clock::now();
         result = korvane::FindSilences(*source, layout, dataEnd, options);
         bestSilence = std::min(bestSilence, Since(start));
+        silenceCpu = std::min(silenceCpu, CpuSeconds(RUSAGE_SELF) - cpu);
     }
     auto summary = korvane::LevelSummary::Start(source, layout, dataEnd);
     summary->Wait();
     auto start = Clock::now();
     const korvane::SilenceResult estimate = korvane::EstimateSilences(*summary, options);
     const double estimateSeconds = Since(start);
-    std::printf("silence search: %.3f s, %zu gaps; recount from the summary %.3f ms, %zu gaps\n",
-                bestSilence, result.gaps.size(), estimateSeconds * 1e3, estimate.gaps.size());
+    std::printf(
+        "silence search: %.3f s (%.3f s of processor time), %zu gaps; recount from the "
+        "summary %.3f ms, %zu gaps\n",
+        bestSilence, silenceCpu, result.gaps.size(), estimateSeconds * 1e3, estimate.gaps.size());
 
     const fs::path log = work / "ffmpeg.log";
     double bestFfmpeg = 1e9;
+    double ffmpegCpu = 1e9;
     for (int round = 0; round < 2; ++round) {
+        const double cpu = CpuSeconds(RUSAGE_CHILDREN);
         bestFfmpeg = std::min(bestFfmpeg, RunFfmpeg(path, log));
+        ffmpegCpu = std::min(ffmpegCpu, CpuSeconds(RUSAGE_CHILDREN) - cpu);
     }
     if (bestFfmpeg < 0) {
         std::printf("ffmpeg: not run (is it installed?)\n");
     } else {
-        std::printf("ffmpeg silencedetect: %.3f s, %d gaps; korvane is %.1f times faster\n",
-                    bestFfmpeg, CountLines(log, "silence_end"), bestFfmpeg / bestSilence);
+        std::printf(
+            "ffmpeg silencedetect: %.3f s (%.3f s of processor time), %d gaps; korvane is "
+            "%.1f times faster (%.1f times less processor time)\n",
+            bestFfmpeg, ffmpegCpu, CountLines(log, "silence_end"), bestFfmpeg / bestSilence,
+            ffmpegCpu / silenceCpu);
     }
     fs::remove_all(work);
     return 0;

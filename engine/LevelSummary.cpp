@@ -12,65 +12,6 @@ namespace korvane {
 
 namespace {
 
-constexpr int kLanes = 8;
-
-// Lowest, highest and sum of n values (n >= 1), in lanes the compiler can keep in vector registers.
-struct Extremes {
-    float low;
-    float high;
-    float sum;
-};
-
-Extremes Measure(const float* v, std::size_t n) {
-    std::array<float, kLanes> low{};
-    std::array<float, kLanes> high{};
-    std::array<float, kLanes> sum{};
-    low.fill(v[0]);
-    high.fill(v[0]);
-    std::size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        for (std::size_t j = 0; j < kLanes; ++j) {
-            const float x = v[i + j];
-            low[j] = x < low[j] ? x : low[j];
-            high[j] = x > high[j] ? x : high[j];
-            sum[j] += x;
-        }
-    }
-    for (; i < n; ++i) {
-        low[0] = std::min(low[0], v[i]);
-        high[0] = std::max(high[0], v[i]);
-        sum[0] += v[i];
-    }
-    Extremes e{low[0], high[0], 0.0F};
-    for (std::size_t j = 0; j < kLanes; ++j) {
-        e.low = std::min(e.low, low[j]);
-        e.high = std::max(e.high, high[j]);
-        e.sum += sum[j];
-    }
-    return e;
-}
-
-// The sum of (v - mean)^2 over n values.
-float SquaredDeviation(const float* v, std::size_t n, float mean) {
-    std::array<float, kLanes> sum{};
-    std::size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        for (std::size_t j = 0; j < kLanes; ++j) {
-            const float d = v[i + j] - mean;
-            sum[j] += d * d;
-        }
-    }
-    for (; i < n; ++i) {
-        const float d = v[i] - mean;
-        sum[0] += d * d;
-    }
-    float total = 0;
-    for (const float s : sum) {
-        total += s;
-    }
-    return total;
-}
-
 std::int16_t LowStep(float value) {
     const double step = std::floor(static_cast<double>(value) * LevelSummary::kExtremeScale);
     return static_cast<std::int16_t>(std::clamp(step, -32768.0, 32767.0));
@@ -110,9 +51,9 @@ bool ReadColumnLevels(SampleReader& reader, std::int64_t first, std::int64_t end
     for (int i = 0; i < columns; ++i) {
         const std::int64_t c0 = ColumnStart(first, end, columns, i);
         const std::int64_t c1 = std::max(ColumnStart(first, end, columns, i + 1), c0 + 1);
-        std::vector<Extremes> column(static_cast<std::size_t>(channels),
-                                     Extremes{std::numeric_limits<float>::max(),
-                                              std::numeric_limits<float>::lowest(), 0.0F});
+        std::vector<ChannelStats> column(static_cast<std::size_t>(channels),
+                                         ChannelStats{std::numeric_limits<float>::max(),
+                                                      std::numeric_limits<float>::lowest(), 0, 0});
         for (std::int64_t f = c0; f < c1;) {
             if (f < bufferFirst || f >= bufferEnd) {
                 const std::int64_t got = reader.Read(f, chunk, values.data(), stride);
@@ -124,9 +65,10 @@ bool ReadColumnLevels(SampleReader& reader, std::int64_t first, std::int64_t end
             }
             const std::int64_t take = std::min(c1, bufferEnd) - f;
             for (int c = 0; c < channels; ++c) {
-                const Extremes e = Measure(values.data() + static_cast<std::size_t>(c) * stride +
-                                               static_cast<std::size_t>(f - bufferFirst),
-                                           static_cast<std::size_t>(take));
+                const ChannelStats e =
+                    MeasureValues(values.data() + static_cast<std::size_t>(c) * stride +
+                                      static_cast<std::size_t>(f - bufferFirst),
+                                  static_cast<std::size_t>(take), false);
                 auto& into = column[static_cast<std::size_t>(c)];
                 into.low = std::min(into.low, e.low);
                 into.high = std::max(into.high, e.high);
@@ -162,6 +104,7 @@ LevelSummary::LevelSummary(std::shared_ptr<ByteSource> source, const WavLayout& 
     : source_(std::move(source)),
       reader_(*source_, layout, format, dataEnd),
       format_(format),
+      dataStart_(layout.nHeaderSize),
       sampleRate_(layout.nSampleRate),
       totalFrames_(reader_.TotalFrames()),
       finished_(std::move(finished)),
@@ -208,22 +151,52 @@ std::size_t LevelSummary::Bytes() const {
 void LevelSummary::Run() {
     const std::int64_t chunk = FramesPerRead(format_, kBlockFrames);
     const auto stride = static_cast<std::size_t>(chunk);
-    std::vector<float> values(stride * static_cast<std::size_t>(format_.channels));
+    const auto channels = static_cast<std::size_t>(format_.channels);
+    // Packed 16-bit mono and stereo is measured from the bytes themselves; the rest as floats.
+    const bool packed16 = IsPackedInt16(format_);
+    std::vector<float> values(packed16 ? 0 : stride * channels);
+    std::vector<std::int16_t> samples(packed16 ? stride * channels : 0);
+    std::vector<ChannelStats> stats(channels);
+    std::vector<double> sums(channels);
     for (std::int64_t frame = 0; frame < totalFrames_;) {
         if (cancel_.load(std::memory_order_relaxed)) {
             End(State::kCancelled);
             return;
         }
         const std::int64_t want = std::min(chunk, totalFrames_ - frame);
-        const std::int64_t got = reader_.Read(frame, want, values.data(), stride);
+        const std::int64_t got =
+            packed16 ? ReadInt16(*source_, dataStart_, format_, frame, want, samples.data())
+                     : reader_.Read(frame, want, values.data(), stride);
         if (got != want) {
             // A read error, or the source ended before its sample data did (0: no error number).
-            error_.store(got < 0 ? reader_.SystemError() : 0, std::memory_order_release);
+            const int error = packed16 ? source_->SystemError() : reader_.SystemError();
+            error_.store(got < 0 ? error : 0, std::memory_order_release);
             End(State::kFailed);
             return;
         }
-        SummariseBlocks(values.data(), stride, frame / kBlockFrames, got);
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (std::int64_t at = 0; at < got; at += kBlockFrames) {
+            const auto n = static_cast<std::size_t>(std::min(kBlockFrames, got - at));
+            if (packed16) {
+                MeasureInt16(samples.data() + static_cast<std::size_t>(at) * channels, n,
+                             format_.channels, true, stats.data(), sums.data());
+            } else {
+                for (std::size_t c = 0; c < channels; ++c) {
+                    stats[c] = MeasureValues(
+                        values.data() + c * stride + static_cast<std::size_t>(at), n, true);
+                    sums[c] += static_cast<double>(stats[c].mean) * static_cast<double>(n);
+                }
+            }
+            StoreBlock((frame + at) / kBlockFrames, stats);
+        }
         frame += got;
+        {
+            const std::lock_guard lock(sumsMutex_);
+            for (std::size_t c = 0; c < channels; ++c) {
+                sums_[c] += sums[c];
+            }
+            sumFrames_ = frame;
+        }
         levels_[0].done.store((frame + kBlockFrames - 1) / kBlockFrames, std::memory_order_release);
         FillCoarse(frame == totalFrames_);
         framesDone_.store(frame, std::memory_order_release);
@@ -231,34 +204,16 @@ void LevelSummary::Run() {
     End(State::kDone);
 }
 
-void LevelSummary::SummariseBlocks(const float* values, std::size_t stride, std::int64_t firstBlock,
-                                   std::int64_t frames) {
-    const int channels = format_.channels;
-    std::vector<double> sums(static_cast<std::size_t>(channels), 0.0);
+void LevelSummary::StoreBlock(std::int64_t block, const std::vector<ChannelStats>& stats) {
     std::vector<std::int16_t>& extremes = levels_[0].extremes;
-    for (std::int64_t at = 0; at < frames; at += kBlockFrames) {
-        const auto n = static_cast<std::size_t>(std::min(kBlockFrames, frames - at));
-        const std::int64_t block = firstBlock + at / kBlockFrames;
-        for (int c = 0; c < channels; ++c) {
-            const float* v =
-                values + static_cast<std::size_t>(c) * stride + static_cast<std::size_t>(at);
-            const Extremes e = Measure(v, n);
-            const float mean = e.sum / static_cast<float>(n);
-            const double spread = std::sqrt(static_cast<double>(SquaredDeviation(v, n, mean)) /
-                                            static_cast<double>(n));
-            const auto cell = static_cast<std::size_t>(block * channels + c);
-            extremes[cell * 2] = LowStep(e.low);
-            extremes[cell * 2 + 1] = HighStep(e.high);
-            spread_[cell] = static_cast<std::uint16_t>(
-                std::min(std::lround(spread * kSpreadScale), long{65535}));
-            sums[static_cast<std::size_t>(c)] += static_cast<double>(e.sum);
-        }
+    for (std::size_t c = 0; c < stats.size(); ++c) {
+        const auto cell = static_cast<std::size_t>(block) * stats.size() + c;
+        extremes[cell * 2] = LowStep(stats[c].low);
+        extremes[cell * 2 + 1] = HighStep(stats[c].high);
+        const double spread = std::sqrt(std::max(static_cast<double>(stats[c].spread), 0.0));
+        spread_[cell] =
+            static_cast<std::uint16_t>(std::min(std::lround(spread * kSpreadScale), long{65535}));
     }
-    const std::lock_guard lock(sumsMutex_);
-    for (std::size_t c = 0; c < sums.size(); ++c) {
-        sums_[c] += sums[c];
-    }
-    sumFrames_ += frames;
 }
 
 void LevelSummary::FillCoarse(bool last) {

@@ -122,14 +122,14 @@ class LevelSummary {
     LevelSummary(std::shared_ptr<ByteSource> source, const WavLayout& layout,
                  const SampleFormat& format, std::int64_t dataEnd, Finished finished);
     void Run();
-    void SummariseBlocks(const float* values, std::size_t stride, std::int64_t firstBlock,
-                         std::int64_t frames);
+    void StoreBlock(std::int64_t block, const std::vector<ChannelStats>& stats);
     void FillCoarse(bool last);
     void End(State state);
 
     std::shared_ptr<ByteSource> source_;
     SampleReader reader_;
     SampleFormat format_;
+    std::int64_t dataStart_ = 0;
     std::uint32_t sampleRate_ = 0;
     std::int64_t totalFrames_ = 0;
     Finished finished_;

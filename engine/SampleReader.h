@@ -63,7 +63,34 @@ class SampleReader {
     int error_ = 0;
 };
 
-// Frames per read that keep one read near 1 MiB: a multiple of multiple, at least multiple.
+// Frames per read that keep one read near 256 KiB (small enough that what was read is still in
+// the processor's cache when it is measured): a multiple of multiple, at least multiple.
 std::int64_t FramesPerRead(const SampleFormat& format, std::int64_t multiple);
+
+// True for packed 16-bit integer mono or stereo on a little-endian machine: the commonest
+// format, which ReadInt16 and MeasureInt16 handle without turning samples into floats.
+bool IsPackedInt16(const SampleFormat& format);
+
+// Reads up to count frames from firstFrame of the sample data at dataStart as they are stored
+// (interleaved 16-bit samples) into out. Returns the frames read, -1 on a read error.
+std::int64_t ReadInt16(ByteSource& source, std::int64_t dataStart, const SampleFormat& format,
+                       std::int64_t firstFrame, std::int64_t count, std::int16_t* out);
+
+// One channel over a run of frames: lowest, highest and mean value, and (when asked for) the mean
+// square about that mean.
+struct ChannelStats {
+    float low = 0;
+    float high = 0;
+    float mean = 0;
+    float spread = 0;
+};
+
+// The stats of n values (n >= 1) of one channel; spread only when withSpread.
+ChannelStats MeasureValues(const float* v, std::size_t n, bool withSpread);
+
+// The stats of each channel of frames (at most 65536) interleaved 16-bit frames (channels 1 or 2)
+// into out[c], computed on the integers; adds each channel's sum, in full scale, to sums[c].
+void MeasureInt16(const std::int16_t* samples, std::size_t frames, int channels, bool withSpread,
+                  ChannelStats* out, double* sums);
 
 }  // namespace korvane

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <string>
@@ -22,66 +24,9 @@ namespace korvane {
 
 namespace {
 
-constexpr std::size_t kLanes = 8;
 // Threads that measure at once, and the fewest windows (about a minute) worth one more.
 constexpr std::int64_t kMaxThreads = 4;
 constexpr std::int64_t kWindowsPerThread = 6000;
-
-struct WindowStats {
-    float low = 0;
-    float high = 0;
-    float mean = 0;
-    float spread = 0;  // mean square about the window's own mean
-};
-
-// Lowest, highest and mean of n values (n >= 1), then (for the RMS) their mean square about that
-// mean.
-template <bool kSpread>
-WindowStats Measure(const float* v, std::size_t n) {
-    std::array<float, kLanes> low{};
-    std::array<float, kLanes> high{};
-    std::array<float, kLanes> sum{};
-    low.fill(v[0]);
-    high.fill(v[0]);
-    std::size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        for (std::size_t j = 0; j < kLanes; ++j) {
-            const float x = v[i + j];
-            low[j] = x < low[j] ? x : low[j];
-            high[j] = x > high[j] ? x : high[j];
-            sum[j] += x;
-        }
-    }
-    for (; i < n; ++i) {
-        low[0] = std::min(low[0], v[i]);
-        high[0] = std::max(high[0], v[i]);
-        sum[0] += v[i];
-    }
-    WindowStats w{low[0], high[0], 0.0F, 0.0F};
-    float total = 0;
-    for (std::size_t j = 0; j < kLanes; ++j) {
-        w.low = std::min(w.low, low[j]);
-        w.high = std::max(w.high, high[j]);
-        total += sum[j];
-    }
-    w.mean = total / static_cast<float>(n);
-    if constexpr (!kSpread) {
-        return w;
-    }
-    std::array<float, kLanes> squares{};
-    for (i = 0; i + kLanes <= n; i += kLanes) {
-        for (std::size_t j = 0; j < kLanes; ++j) {
-            const float d = v[i + j] - w.mean;
-            squares[j] += d * d;
-        }
-    }
-    for (; i < n; ++i) {
-        const float d = v[i] - w.mean;
-        squares[0] += d * d;
-    }
-    w.spread = std::accumulate(squares.begin(), squares.end(), 0.0F) / static_cast<float>(n);
-    return w;
-}
 
 // A stretch of windows measured by one thread.
 struct MeasuringPart {
@@ -172,7 +117,7 @@ SilenceResult FindSilences(ByteSource& source, const WavLayout& layout, std::int
     const auto channels = static_cast<std::size_t>(format.channels);
     const std::int64_t window = std::max<std::int64_t>(std::lround(layout.nSampleRate / 100.0), 1);
     const std::int64_t windows = (total + window - 1) / window;
-    std::vector<WindowStats> stats(static_cast<std::size_t>(windows) * channels);
+    std::vector<ChannelStats> stats(static_cast<std::size_t>(windows) * channels);
 
     // The windows are measured in parts, one thread each, every part with its own reader.
     const std::int64_t chunk = FramesPerRead(format, window);
@@ -196,32 +141,47 @@ SilenceResult FindSilences(ByteSource& source, const WavLayout& layout, std::int
         part.endFrame = std::min(windows * (p + 1) / parts * window, total);
         part.sums.assign(channels, 0.0);
     }
+    // Packed 16-bit mono and stereo, the commonest by far, is measured from the bytes themselves.
+    const bool packed16 = IsPackedInt16(format);
+    const bool rms = options.measure == LevelMeasure::kRms;
     auto measure = [&](MeasuringPart& part) {
         SampleReader partReader(source, layout, format, dataEnd);
         const auto stride = static_cast<std::size_t>(chunk);
-        std::vector<float> values(stride * channels);
+        std::vector<float> values(packed16 ? 0 : stride * channels);
+        std::vector<std::int16_t> samples(packed16 ? stride * channels : 0);
         for (std::int64_t frame = part.firstFrame; frame < part.endFrame;) {
             if (stop.load(std::memory_order_relaxed)) {
                 return;
             }
             const std::int64_t want = std::min(chunk, part.endFrame - frame);
-            const std::int64_t got = partReader.Read(frame, want, values.data(), stride);
+            std::int64_t got = 0;
+            if (packed16) {
+                got = ReadInt16(source, layout.nHeaderSize, format, frame, want, samples.data());
+            } else {
+                got = partReader.Read(frame, want, values.data(), stride);
+            }
             if (got != want) {
                 part.failed = true;
-                part.error = got < 0 ? partReader.SystemError() : 0;
+                part.error = got >= 0   ? 0
+                             : packed16 ? source.SystemError()
+                                        : partReader.SystemError();
                 stop.store(true, std::memory_order_relaxed);
                 return;
             }
             for (std::int64_t at = 0; at < got; at += window) {
                 const auto n = static_cast<std::size_t>(std::min(window, got - at));
                 const auto w = static_cast<std::size_t>((frame + at) / window);
+                ChannelStats* out = stats.data() + w * channels;
+                if (packed16) {
+                    const std::int16_t* s =
+                        samples.data() + static_cast<std::size_t>(at) * channels;
+                    MeasureInt16(s, n, format.channels, rms, out, part.sums.data());
+                    continue;
+                }
                 for (std::size_t c = 0; c < channels; ++c) {
                     const float* v = values.data() + c * stride + static_cast<std::size_t>(at);
-                    const WindowStats ws = options.measure == LevelMeasure::kRms
-                                               ? Measure<true>(v, n)
-                                               : Measure<false>(v, n);
-                    stats[w * channels + c] = ws;
-                    part.sums[c] += static_cast<double>(ws.mean) * static_cast<double>(n);
+                    out[c] = MeasureValues(v, n, rms);
+                    part.sums[c] += static_cast<double>(out[c].mean) * static_cast<double>(n);
                 }
             }
             frame += got;
@@ -272,7 +232,7 @@ SilenceResult FindSilences(ByteSource& source, const WavLayout& layout, std::int
     std::vector<std::uint8_t> loud(static_cast<std::size_t>(windows), 0);
     for (std::size_t w = 0; w < loud.size(); ++w) {
         for (std::size_t c = 0; c < channels; ++c) {
-            const WindowStats& s = stats[w * channels + c];
+            const ChannelStats& s = stats[w * channels + c];
             double level = 0;
             if (options.measure == LevelMeasure::kPeak) {
                 level = std::max(s.high - means[c], means[c] - s.low);

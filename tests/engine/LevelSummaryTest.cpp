@@ -273,7 +273,7 @@ class GatedSource final : public ByteSource {
 };
 
 TEST(LevelSummaryTest, ReadersSeeThePartDoneAndAStopEndsTheWorker) {
-    // Four reads of 1 MiB in: the worker waits at the fifth.
+    // 4 MiB in, the worker waits at its next read.
     const PcmFormat format{2, 44100, 16, 1};
     const Bytes wav = test::MakeCanonicalWav(format, 2'000'000);
     const WavLayout layout = test::LayoutOf(wav);
@@ -311,7 +311,10 @@ TEST(LevelSummaryTest, AReadErrorOrAShortSourceFailsTheSummary) {
         EXPECT_EQ(summary->GetState(), LevelSummary::State::kFailed);
         EXPECT_EQ(summary->SystemError(), failInstead ? EIO : 0);
         // The read that reaches the shrink still gives all it asked for.
-        EXPECT_EQ(summary->FramesDone(), (2 << 20) / 4);
+        SampleFormat format;
+        ASSERT_TRUE(SampleFormatOf(layout, format));
+        const std::int64_t readFrames = FramesPerRead(format, LevelSummary::kBlockFrames);
+        EXPECT_EQ(summary->FramesDone(), ((1'500'000 - 44) / (readFrames * 4) + 1) * readFrames);
     }
 }
 
