@@ -36,8 +36,9 @@ struct ColumnLevels {
     std::vector<float> maximum;
 };
 
-// The frames of column i of columns over [first, end): [ColumnStart(i), ColumnStart(i + 1)),
-// each at least one frame long while end - first >= columns.
+// The frames of column i of columns over [first, end): [ColumnStart(i), ColumnStart(i + 1)).
+// Where there are fewer frames than columns, a column without a frame of its own shows the frame
+// at its start.
 std::int64_t ColumnStart(std::int64_t first, std::int64_t end, int columns, int i);
 
 // Reads frames [first, end) from reader and fills out with columns columns (at least 1) taken from

@@ -104,7 +104,7 @@ SilenceResult FindSilences(ByteSource& source, const WavLayout& layout, std::int
                            const SilenceOptions& options, const SilenceProgress& progress) {
     SilenceResult result;
     SampleFormat format;
-    if (!SampleFormatOf(layout, format)) {
+    if (!SampleFormatOf(layout, format) || layout.nSampleRate == 0) {
         result.outcome = SilenceOutcome::kUnsupported;
         return result;
     }

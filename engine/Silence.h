@@ -42,7 +42,7 @@ enum class SilenceOutcome {
     kNoGap,        // sound, but no gap (or none left once short pieces were joined)
     kAllSilence,   // no window reaches the threshold
     kNoSamples,    // the sample data holds no whole frame
-    kUnsupported,  // not PCM or float that SampleFormatOf reads
+    kUnsupported,  // not PCM or float that SampleFormatOf reads, or no sample rate
     kStopped,      // the progress callback asked to stop
     kReadError,    // systemError tells why (0: the source ended before its sample data)
 };
@@ -69,7 +69,7 @@ struct SilenceResult {
 };
 
 // Frames done and the total; returns false to stop. Called from the thread that runs the search,
-// after every read of about 1 MiB.
+// after every read (a few hundred KiB).
 using SilenceProgress = std::function<bool(std::int64_t framesDone, std::int64_t totalFrames)>;
 
 // Measures the sample data of source (from layout.nHeaderSize to dataEnd) and finds its gaps,
