@@ -289,6 +289,32 @@ TEST(SilenceTest, AStopOrAReadErrorEndsTheSearch) {
     }
 }
 
+TEST(SilenceTest, AFileIsReadFromSeveralThreadsWithTheSameResult) {
+    const TestSet set = MakeTestSet(2, 5, 0.0);
+    const Bytes wav = test::MakeSampleWav({2, kRate, 24, 1}, set.values);
+    const WavLayout layout = test::LayoutOf(wav);
+    const auto size = static_cast<std::int64_t>(wav.size());
+    test::TempFolder folder;
+    test::WriteFile(folder / "set.wav", wav);
+    OpenFailure failure = OpenFailure::kNone;
+    int error = 0;
+    std::shared_ptr<ByteSource> file = FileSource::Open(folder / "set.wav", failure, error);
+    ASSERT_NE(file, nullptr);
+    MemorySource memory(wav);
+    const SilenceResult fromFile = FindSilences(*file, layout, size, {});
+    const SilenceResult fromMemory = FindSilences(memory, layout, size, {});
+    ExpectCutsInGaps(fromFile, set, layout.nBlockAlign);
+    ASSERT_EQ(fromFile.cuts.size(), fromMemory.cuts.size());
+    for (std::size_t i = 0; i < fromFile.cuts.size(); ++i) {
+        EXPECT_EQ(fromFile.cuts[i].frame, fromMemory.cuts[i].frame);
+    }
+    // The summary keeps the file open while it works, after the caller lets go of it.
+    auto summary = LevelSummary::Start(std::move(file), layout, size);
+    summary->Wait();
+    EXPECT_EQ(summary->GetState(), LevelSummary::State::kDone);
+    EXPECT_EQ(EstimateSilences(*summary, {}).cuts.size(), set.gaps.size());
+}
+
 // --- The choice of cuts and pieces --------------------------------------------------------------
 
 struct PlanCase {
