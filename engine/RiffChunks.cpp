@@ -53,9 +53,11 @@ bool ReadFmtBody(ByteSource& source, std::int64_t bodyOffset, std::uint32_t size
     }
     // A compressed format's extension (cbSize 2 or more) begins with its samples per block (MS and
     // IMA ADPCM, GSM 6.10, ...); MPEG's extension begins with other fields.
+    // An extensible format whose sub-format is not a standard one keeps its valid bits there.
     const bool compressed = chunks.formatTag != kFormatPcm && chunks.formatTag != kFormatFloat &&
                             chunks.formatTag != kFormatMpeg &&
-                            chunks.formatTag != kFormatMpegLayer3;
+                            chunks.formatTag != kFormatMpegLayer3 &&
+                            chunks.formatTag != kFormatExtensible;
     const std::uint16_t extensionSize = size >= kFmtBodyWithBits + 2 ? ReadLe16(body + 16) : 0;
     chunks.samplesPerBlock = compressed && size >= kFmtBodyWithSamplesPerBlock && extensionSize >= 2
                                  ? ReadLe16(body + 18)
