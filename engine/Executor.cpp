@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -25,6 +26,8 @@ namespace {
 // Links followed at one output path before it is refused as a loop (the system's own limit).
 constexpr int kMostLinks = 40;
 constexpr int kMostTemporaryNames = 100;
+// Of a piece's name, in its temporary name: room for the dot and the suffix within 255 bytes.
+constexpr std::size_t kLongestNameKept = 200;
 
 // An open folder descriptor, closed when it goes.
 class Folder {
@@ -160,11 +163,12 @@ std::uint64_t RandomNumber() {
     return value;
 }
 
+// A hidden name beside name, no longer than a file name may be.
 std::string TemporaryName(const std::string& name) {
     char suffix[32];
     (void)std::snprintf(suffix, sizeof suffix, ".%016llx.part",
                         static_cast<unsigned long long>(RandomNumber()));
-    return "." + name + suffix;
+    return "." + name.substr(0, kLongestNameKept) + suffix;
 }
 
 // A file being written aside: an unnamed O_TMPFILE, or one under a hidden temporary name.
@@ -324,10 +328,13 @@ CutResult ExecutePlan(OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
         const PlannedPiece& piece = plan.pieces[i];
         images.push_back(ComposePieceHeader(metadata, piece));
-        shapes.push_back(options.shareExtents
-                             ? SharingShape(piece.bytes, images.back().layout,
-                                            SharingBlockSizeOf(outputs[i].folder.fd()))
-                             : PieceShape{});
+        // The JUNK chunk puts the piece's first sample byte at the source's offset within a block.
+        const std::int64_t block =
+            options.shareExtents ? SharingBlockSizeOf(outputs[i].folder.fd()) : 0;
+        const std::int64_t dataFrom = std::max(piece.bytes.nStart, wav.layout.nHeaderSize);
+        shapes.push_back(
+            block > 0 ? PieceShape{JunkBytesToAlign(images.back().layout, dataFrom, block), block}
+                      : PieceShape{});
         const std::int64_t bytes = PieceSampleBytes(piece, wav.layout);
         if (!FitsSizeFields(images.back(), shapes.back().junkBytes, bytes)) {
             result.failure = {ErrorCode::kPieceTooLarge, piece.outputPath, 0};

@@ -30,8 +30,13 @@ PlannedPiece PieceOfBytes(const OpenedWav& wav, const CutRange& range) {
     return piece;
 }
 
-// A plan is refused before anything is written when one of its pieces holds no sample byte.
-BuiltPlan Checked(BuiltPlan built, const WavLayout& layout) {
+// A plan is refused before anything is written when it has no piece or one of its pieces holds no
+// sample byte.
+BuiltPlan Checked(BuiltPlan built, const OpenedWav& wav) {
+    const WavLayout& layout = wav.layout;
+    if (built.plan.pieces.empty()) {
+        return Refused(ErrorCode::kEmptyPiece, wav.path);
+    }
     for (const PlannedPiece& piece : built.plan.pieces) {
         if (piece.bytes.nEnd <= std::max(piece.bytes.nStart, layout.nHeaderSize)) {
             return Refused(ErrorCode::kEmptyPiece, piece.outputPath);
@@ -96,7 +101,7 @@ BuiltPlan BuildRangePlan(const OpenedWav& wav, std::int32_t totalSeconds, std::i
     built.plan.askBeforeReplacing = true;
     built.plan.pieces.push_back(PieceOfBytes(wav, range));
     built.plan.pieces.back().outputPath = outputPath;
-    return Checked(std::move(built), wav.layout);
+    return Checked(std::move(built), wav);
 }
 
 BuiltPlan BuildPartsPlan(const OpenedWav& wav, std::int32_t count, const std::string& folder) {
@@ -122,7 +127,7 @@ BuiltPlan BuildPartsPlan(const OpenedWav& wav, std::int32_t count, const std::st
         built.plan.pieces.push_back(PieceOfBytes(wav, {start(i), start(i + 1)}));
         built.plan.pieces.back().outputPath = DefaultPiecePath(folder, wav.path, i);
     }
-    return Checked(std::move(built), layout);
+    return Checked(std::move(built), wav);
 }
 
 BuiltPlan BuildEveryPlan(const OpenedWav& wav, std::int32_t totalSeconds, std::int32_t pieceSeconds,
@@ -144,7 +149,7 @@ BuiltPlan BuildEveryPlan(const OpenedWav& wav, std::int32_t totalSeconds, std::i
         built.plan.pieces.push_back(PieceOfBytes(wav, range));
         built.plan.pieces.back().outputPath = DefaultPiecePath(folder, wav.path, i);
     }
-    return Checked(std::move(built), wav.layout);
+    return Checked(std::move(built), wav);
 }
 
 BuiltPlan BuildRangePlanFrames(const OpenedWav& wav, std::int64_t firstFrame, std::int64_t endFrame,
@@ -157,7 +162,7 @@ BuiltPlan BuildRangePlanFrames(const OpenedWav& wav, std::int64_t firstFrame, st
     built.plan.askBeforeReplacing = true;
     built.plan.pieces.push_back(PieceOfFrames(wav.layout, wav.dataEnd, firstFrame, endFrame));
     built.plan.pieces.back().outputPath = outputPath;
-    return Checked(std::move(built), wav.layout);
+    return Checked(std::move(built), wav);
 }
 
 BuiltPlan BuildEveryPlanFrames(const OpenedWav& wav, std::int64_t pieceFrames,
@@ -176,7 +181,7 @@ BuiltPlan BuildEveryPlanFrames(const OpenedWav& wav, std::int64_t pieceFrames,
         built.plan.pieces.push_back(PieceOfFrames(wav.layout, wav.dataEnd, first, end));
         built.plan.pieces.back().outputPath = DefaultPiecePath(folder, wav.path, i);
     }
-    return Checked(std::move(built), wav.layout);
+    return Checked(std::move(built), wav);
 }
 
 BuiltPlan BuildPartsPlanFrames(const OpenedWav& wav, std::int32_t count,
@@ -197,7 +202,7 @@ BuiltPlan BuildPartsPlanFrames(const OpenedWav& wav, std::int32_t count,
                                                   MulDiv(i + 1, wav.totalFrames, count)));
         built.plan.pieces.back().outputPath = DefaultPiecePath(folder, wav.path, i);
     }
-    return Checked(std::move(built), wav.layout);
+    return Checked(std::move(built), wav);
 }
 
 }  // namespace korvane

@@ -14,7 +14,7 @@ packages=(
   at-spi2-core libatspi2.0-dev dbus-x11
   sox python3 xvfb xauth
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
-  gstreamer1.0-plugins-base-apps xfsprogs btrfs-progs
+  gstreamer1.0-plugins-base-apps xfsprogs btrfs-progs shntool
 )
 
 missing=()
