@@ -176,16 +176,16 @@ int Run(int argc, char** argv) {
                                        copies / std::to_string(i));
                          }
                      }});
+    // The same cut points for shnsplit, as byte offsets into the sample data.
+    const fs::path points = work / "points.txt";
+    const fs::path shn = work / "shnsplit";
     if (HaveProgram("shnsplit")) {
-        // The same cut points, as byte offsets into the sample data.
-        const fs::path points = work / "points.txt";
         {
             std::ofstream out(points);
             for (std::size_t i = 1; i < ranges.size(); ++i) {
                 out << ranges[i].nStart - 44 << '\n';
             }
         }
-        const fs::path shn = work / "shnsplit";
         sides.push_back({"shnsplit", shn, [&] {
                              RunProgram({"shnsplit", "-q", "-O", "always", "-d", shn.string(), "-o",
                                          "wav", "-f", points.string(), source.string()});

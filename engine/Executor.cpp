@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,9 +53,13 @@ class Folder {
     int fd_ = -1;
 };
 
+// The folders a plan writes into, each opened once however many pieces go there (a plan of
+// thousands of pieces must not hold thousands of descriptors).
+using Folders = std::map<std::string, std::shared_ptr<Folder>>;
+
 // Where one piece goes: its folder, open, and its name there.
 struct Output {
-    Folder folder;
+    std::shared_ptr<Folder> folder;
     std::string name;
     bool exists = false;
     mode_t mode = 0;  // the existing file's
@@ -107,7 +112,8 @@ Failure FollowLinks(const std::string& given, std::string& path) {
     }
 }
 
-Failure ResolveOutput(const std::string& given, const struct stat& source, Output& output) {
+Failure ResolveOutput(const std::string& given, const struct stat& source, Folders& folders,
+                      Output& output) {
     if (given.empty()) {
         return {ErrorCode::kOutputFolderEmpty, given, 0};
     }
@@ -117,13 +123,20 @@ Failure ResolveOutput(const std::string& given, const struct stat& source, Outpu
     }
     std::string folderPath;
     SplitPath(path, folderPath, output.name);
-    const int folder = ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        const int error = errno;
-        return {error == ENOENT ? ErrorCode::kOutputFolderMissing : ErrorCode::kCanNotOpenOutput,
+    std::shared_ptr<Folder>& opened = folders[folderPath];
+    if (!opened) {
+        const int fd = ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            folders.erase(folderPath);
+            return {
+                error == ENOENT ? ErrorCode::kOutputFolderMissing : ErrorCode::kCanNotOpenOutput,
                 given, error == ENOENT ? 0 : error};
+        }
+        opened = std::make_shared<Folder>(fd);
     }
-    output.folder = Folder(folder);
+    output.folder = opened;
+    const int folder = opened->fd();
     // A name of nothing, "." or ".." names the folder itself.
     if (output.name.empty() || output.name == "." || output.name == "..") {
         return {ErrorCode::kOutputNotRegular, given, 0};
@@ -181,7 +194,7 @@ class PieceFile {
 
     // Opens it; the system's error number on failure.
     int Open() {
-        const int folder = output_.folder.fd();
+        const int folder = output_.folder->fd();
         int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd < 0) {
             // Not every file system has O_TMPFILE: a hidden name of our own, then.
@@ -212,7 +225,7 @@ class PieceFile {
     // Gives the finished file its name; the system's error number on failure (the file is then
     // discarded and whatever had the name is untouched).
     int Finish() {
-        const int folder = output_.folder.fd();
+        const int folder = output_.folder->fd();
         if (temporary_.empty()) {
             // Linked in under a hidden name first: renaming it over the name is atomic.
             const std::string path = "/proc/self/fd/" + std::to_string(sink_->Descriptor());
@@ -246,7 +259,7 @@ class PieceFile {
     void Discard() {
         sink_.reset();  // an unnamed file goes with its descriptor
         if (!temporary_.empty()) {
-            (void)::unlinkat(output_.folder.fd(), temporary_.c_str(), 0);
+            (void)::unlinkat(output_.folder->fd(), temporary_.c_str(), 0);
             temporary_.clear();
         }
     }
@@ -269,12 +282,13 @@ Failure CheckPlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks& hoo
         return {ErrorCode::kCanNotReadSource, wav.path, errno};
     }
     outputs.resize(plan.pieces.size());
+    Folders folders;
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
         const PlannedPiece& piece = plan.pieces[i];
         if (PieceSampleBytes(piece, wav.layout) <= 0) {
             return {ErrorCode::kEmptyPiece, piece.outputPath, 0};
         }
-        if (Failure failure = ResolveOutput(piece.outputPath, source, outputs[i])) {
+        if (Failure failure = ResolveOutput(piece.outputPath, source, folders, outputs[i])) {
             return failure;
         }
         for (std::size_t j = 0; j < i; ++j) {
@@ -330,7 +344,7 @@ CutResult ExecutePlan(OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks
         images.push_back(ComposePieceHeader(metadata, piece));
         // The JUNK chunk puts the piece's first sample byte at the source's offset within a block.
         const std::int64_t block =
-            options.shareExtents ? SharingBlockSizeOf(outputs[i].folder.fd()) : 0;
+            options.shareExtents ? SharingBlockSizeOf(outputs[i].folder->fd()) : 0;
         const std::int64_t dataFrom = std::max(piece.bytes.nStart, wav.layout.nHeaderSize);
         shapes.push_back(
             block > 0 ? PieceShape{JunkBytesToAlign(images.back().layout, dataFrom, block), block}

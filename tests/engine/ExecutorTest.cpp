@@ -3,12 +3,13 @@
 // however its name moves, stops between pieces, and the plan builders' exact frames.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -209,7 +210,14 @@ TEST_F(ExecutorTest, AStopIsHeardBeforeEveryPieceHoweverSmall) {
     CutHooks hooks;
     hooks.stopRequested = [&] { return ++checks >= 440; };
     hooks.writingPiece = [&](const PlannedPiece&, int, int) { ++started; };
+    // Far fewer descriptors than pieces: a folder is opened once, not once per piece.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit few = saved;
+    few.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
     const CutResult result = ExecutePlan(wav, built.plan, hooks);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_TRUE(result.stopped);
     EXPECT_FALSE(result.failure);
     EXPECT_EQ(result.piecesWritten, 439);
