@@ -285,7 +285,8 @@ Failure CheckPlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks& hoo
     Folders folders;
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
         const PlannedPiece& piece = plan.pieces[i];
-        if (PieceSampleBytes(piece, wav.layout) <= 0) {
+        // A piece holds sample bytes, and none past the data's end (no trailing chunk as audio).
+        if (PieceSampleBytes(piece, wav.layout) <= 0 || piece.bytes.nEnd > wav.dataEnd) {
             return {ErrorCode::kEmptyPiece, piece.outputPath, 0};
         }
         if (Failure failure = ResolveOutput(piece.outputPath, source, folders, outputs[i])) {
