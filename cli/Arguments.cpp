@@ -39,7 +39,7 @@ constexpr std::string_view kUsage =
     "complete: whatever stops or fails a cut, a file that had that name is untouched.\n"
     "\n"
     "Ctrl-C, SIGTERM, SIGHUP and every other signal that would end the program stop a cut at its\n"
-    "next check (within a piece's first MiB); the finished pieces stay.\n"
+    "next check (before every piece and after every MiB); the finished pieces stay.\n"
     "\n"
     "RF64 and BW64 sources (WAV files past 4 GiB) are cut as well: a piece that fits the 32-bit\n"
     "sizes of a WAV file is written as one, a larger piece stays RF64.\n"
