@@ -66,6 +66,7 @@ void PlainCopy(const fs::path& source, std::int64_t from, std::int64_t to, const
 
 void RunProgram(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/PieceHeader.h"
@@ -108,7 +109,13 @@ Failure FollowLinks(const std::string& given, std::string& path) {
         std::string folder;
         std::string name;
         SplitPath(path, folder, name);
-        path = !text.empty() && text.front() == '/' ? text : folder + "/" + text;
+        if (!text.empty() && text.front() == '/') {
+            path = text;
+        } else {
+            path = std::move(folder);
+            path += '/';
+            path += text;
+        }
     }
 }
 

@@ -385,7 +385,7 @@ TEST(OpenWavTest, TheLengthOfACompressedFileComesFromItsFactFrames) {
     const Bytes wav = test::WavBuilder()
                           .Chunk("fmt ", CompressedFmt(0x11, 1, 22'050, 11'100, 256, 505))
                           .Chunk("fact", fact)
-                          .Chunk("data", Bytes(blocks * 256, 0x11))
+                          .Chunk("data", Bytes(std::size_t{blocks} * 256, 0x11))
                           .Build();
     test::TempFolder folder;
     test::WriteFile(folder / "ima.wav", wav);
@@ -406,7 +406,7 @@ TEST(OpenWavTest, SamplesPerBlockComeFromAnyCompressedFormatsExtension) {
     for (const Case c : {Case{0x31, 320, 320}, Case{0x02, 500, 500}, Case{0x55, 1, 0}}) {
         const Bytes wav = test::WavBuilder()
                               .Chunk("fmt ", CompressedFmt(c.tag, 1, 8000, 1625, 65, c.extension))
-                              .Chunk("data", Bytes(65 * 10, 0x31))
+                              .Chunk("data", Bytes(std::size_t{65} * 10, 0x31))
                               .Build();
         test::TempFolder folder;
         test::WriteFile(folder / "c.wav", wav);
