@@ -21,7 +21,7 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   gstreamer1.0-tools gstreamer1.0-plugins-base-apps
   at-spi2-core libatspi2.0-dev dbus-x11 xvfb xauth openbox
-  sox mediainfo ffmpeg python3
+  sox mediainfo ffmpeg shntool python3
   desktop-file-utils appstream lintian dpkg-dev
   xfsprogs btrfs-progs
   heaptrack valgrind

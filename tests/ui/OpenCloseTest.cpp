@@ -216,7 +216,7 @@ class OpenFailureTest : public OpenCloseTest, public ::testing::WithParamInterfa
     std::string FailingSource(const std::string& name) {
         switch (GetParam().failure) {
             case Failure::LayoutRefused:  // the service could play it, the layout is refused
-                return AddSource(name, 10 * kSecond, Bytes(46, 'R'));
+                return AddSource(name, 10 * kSecond, Bytes(8, 'R'));
             case Failure::LengthUnknown:
                 return AddSource(name, std::nullopt);
             case Failure::LengthZero:
