@@ -96,6 +96,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     void OnModeByTime() override;
     // Shows the size of each piece for the count the up-down moves to; never refuses the step.
     bool OnDeltaposSplitCount(int pos, int delta) override;
+    // Shows the size of each piece for a typed count at once; nothing while the text is not a
+    // count of at least one.
+    void OnSplitCountEdited() override;
 
     // --- Cut commands (MainDlgCuts.cpp) ---
     void OnSplitBySample() override;
@@ -127,6 +130,7 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     void OnStartTime() override;
     void OnEndTime() override;
     void OnReleasedCaptureSeek() override;
+    void OnSeekStepped() override;
     void OnSeekButtonDown() override;
     void OnSeekButtonUp() override;
 

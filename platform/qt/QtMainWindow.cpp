@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QSlider>
@@ -176,9 +177,16 @@ QtMainWindowView::QtMainWindowView(MainWindowController& controller) : controlle
             case SliderEvent::CaptureReleased:
                 controller_.OnReleasedCaptureSeek();
                 break;
+            case SliderEvent::Stepped:
+                controller_.OnSeekStepped();
+                break;
         }
     };
     form_ = std::make_unique<TemplateForm>(*widget_, dialogTemplate, std::move(hooks));
+    auto* splitCount =
+        qobject_cast<QLineEdit*>(form_->Control(mainwindow::ControlOf(MainField::SplitCount)));
+    QObject::connect(splitCount, &QLineEdit::textEdited, widget_,
+                     [this] { controller_.OnSplitCountEdited(); });
 }
 
 QtMainWindowView::~QtMainWindowView() {
