@@ -25,8 +25,11 @@ WavBuilder ListChunkBuilder() {
     builder.Fmt(PcmFormat{3, 8000, 16, 0x55}).Chunk("LIST", Bytes(4, 'x')).Data(8);
     return builder;
 }
+// Its bytes, with no byte rate: the file does not give its length.
 Bytes ListChunkWav() {
-    return ListChunkBuilder().Build();
+    Bytes wav = ListChunkBuilder().Build();
+    WriteLe32(wav, 28, 0);
+    return wav;
 }
 
 // Everything that says which file is open.
@@ -138,7 +141,7 @@ TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
     media.ClearCalls();
 
     const WavBuilder layout = ListChunkBuilder();
-    const std::string second = OpenSource("second.wav", 5 * kSecond, layout.Build());
+    const std::string second = OpenSource("second.wav", 5 * kSecond, ListChunkWav());
     EXPECT_EQ(Snapshot(), (OpenFile{second, "second.wav  (00:00:05)", "second.wav  (00:00:05)",
                                     static_cast<std::int64_t>(layout.Build().size()),
                                     static_cast<std::int64_t>(layout.DataOffset()), 6, 5 * kSecond,
