@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/OpenWav.h"
 #include "platform/Platform.h"
 #include "player/MediaPlayer.h"
 #include "ui/SeekSlider.h"
@@ -67,6 +68,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     OpenSource Source() const {
         return {m_szSourcePath, m_strTitle, m_layout, m_llDuration, m_nTotalSeconds};
     }
+    // The open source's one descriptor, its layout and length, kept from the open until the file
+    // is closed or another one opens; null when none is open. Shared, so that work on the source
+    // may keep it past a close.
+    std::shared_ptr<OpenedWav> OpenedSource() const { return m_pOpenedWav; }
     // The one current player; nullptr when no file is open.
     const CMediaPlayer* Player() const { return m_pPlayer.get(); }
 
@@ -139,8 +144,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     void UpdateEachSize(std::int64_t n);
     // Takes one integer field; on failure prompts, focuses it and returns false.
     bool ExchangeInteger(MainField field, int& member);
-    // Reads the output folder's edit into m_strOutputFolder each time a piece asks for it.
-    FolderSource OutputFolderReader();
+    // Reads the output folder's edit into m_strOutputFolder and returns it.
+    std::string OutputFolder();
     // Whether the share_extents setting is on.
     bool ShareExtentsSetting();
     // The player's current position into three time fields, shown; nothing without a player.
@@ -148,9 +153,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
 
     // The application's start-up file, if it has one.
     void OnOpenStartupFile();
-    // The length of the file at path in 100-ns units; nothing when the media-graph service
-    // cannot measure it or measures nothing.
-    std::optional<std::int64_t> QueryTotalTime(const std::string& path, const WavLayout& layout);
+    // The length of the opened source in 100-ns units: what the file gives (its fact frames, or its
+    // sample bytes over the byte rate), else what the media-graph service measures; nothing when
+    // neither knows it or it is 0.
+    std::optional<std::int64_t> QueryTotalTime(const OpenedWav& wav);
     // A new player for path, opened; nullptr when it could not open it (it has shown why). Integer
     // and float PCM, by the probed layout, plays as its sample bytes. The current player, if any,
     // is left alone.
@@ -190,6 +196,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     std::string m_strOutputFolder;  // output folder of the multi-piece splits
     int m_nSplitSeconds = kDefaultSplitSeconds;
     std::int64_t m_llDuration = 0;  // 100-ns units
+    // The open source, opened once: every cut reads from it. Null when none is open.
+    std::shared_ptr<OpenedWav> m_pOpenedWav;
 
     // Shared with calls posted through the event loop, which do nothing once the window is gone.
     std::shared_ptr<CMainDlg*> m_self = std::make_shared<CMainDlg*>(this);
