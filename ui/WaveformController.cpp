@@ -132,8 +132,8 @@ PixelSpan WaveformController::PixelsOf(std::int64_t first, std::int64_t end) con
 
 void WaveformController::SetView(std::int64_t first, std::int64_t spanFrames) {
     const std::int64_t maxSpan = MaxSpan();
-    spanFrames = std::clamp<std::int64_t>(spanFrames, std::min<std::int64_t>(m_width, maxSpan),
-                                          maxSpan);
+    spanFrames =
+        std::clamp<std::int64_t>(spanFrames, std::min<std::int64_t>(m_width, maxSpan), maxSpan);
     spanFrames = std::max<std::int64_t>(spanFrames, 1);
     first = std::clamp<std::int64_t>(first, 0, maxSpan - spanFrames);
     if (first == m_first && spanFrames == m_spanFrames) {
@@ -171,8 +171,8 @@ void WaveformController::PullColumns() {
     if (!IsOpen() || m_width <= 0 || dataEnd <= m_first) {
         m_view.SetColumns(WaveColumns{});
     } else {
-        const int columns = dataEnd == EndFrame() ? m_width : std::min(XOfFrame(dataEnd - 1) + 1,
-                                                                       m_width);
+        const int columns =
+            dataEnd == EndFrame() ? m_width : std::min(XOfFrame(dataEnd - 1) + 1, m_width);
         m_source.columns(m_first, dataEnd, std::max(columns, 1), m_pulled);
         complete = m_pulled.knownColumns >= m_pulled.columns;
         if (m_pulled.channels > 2) {
@@ -196,20 +196,19 @@ void WaveformController::UpdateGrowTimer(bool complete) {
 
 void WaveformController::ShowLines() {
     const bool visible = IsOpen() && m_width > 0;
-    m_view.SetPlayLine(visible && m_play >= m_first && m_play < EndFrame() ? XOfFrame(m_play)
-                                                                           : -1);
+    m_view.SetPlayLine(visible && m_play >= m_first && m_play < EndFrame() ? XOfFrame(m_play) : -1);
     m_view.SetSpan(visible && m_span ? PixelsOf(m_span->first, m_span->second) : PixelSpan{});
     std::vector<MarkLine> lines;
     std::vector<PixelSpan> gaps;
     if (visible) {
         const std::vector<Mark>& marks = m_marks.List();
-        const auto from = std::lower_bound(
-            marks.begin(), marks.end(), m_first,
-            [](const Mark& m, std::int64_t f) { return m.frame < f; });
+        const auto from =
+            std::lower_bound(marks.begin(), marks.end(), m_first,
+                             [](const Mark& m, std::int64_t f) { return m.frame < f; });
         for (auto it = from; it != marks.end() && it->frame < EndFrame(); ++it) {
-            lines.push_back(MarkLine{XOfFrame(it->frame),
-                                     m_marks.IsSelected(static_cast<std::size_t>(
-                                         it - marks.begin()))});
+            lines.push_back(
+                MarkLine{XOfFrame(it->frame),
+                         m_marks.IsSelected(static_cast<std::size_t>(it - marks.begin()))});
         }
         for (const auto& [first, end] : m_gaps) {
             const PixelSpan pixels = PixelsOf(first, end);
@@ -409,9 +408,8 @@ void WaveformController::OnWaveResize(int width) {
     m_width = width;
     const std::int64_t maxSpan = MaxSpan();
     m_spanFrames = whole ? maxSpan
-                         : std::clamp<std::int64_t>(m_spanFrames, std::min<std::int64_t>(width,
-                                                                                          maxSpan),
-                                                    maxSpan);
+                         : std::clamp<std::int64_t>(
+                               m_spanFrames, std::min<std::int64_t>(width, maxSpan), maxSpan);
     m_first = std::clamp<std::int64_t>(m_first, 0, maxSpan - m_spanFrames);
     PullColumns();
     ShowLines();

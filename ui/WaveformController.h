@@ -44,9 +44,9 @@ class WaveformOwner {
 
 class WaveformController final : public WaveformInput {
   public:
-    static constexpr unsigned kGrowPeriodMs = 100;    // pulls again while the summary grows
-    static constexpr unsigned kFollowPeriodMs = 40;   // the play position while playing
-    static constexpr int kHitPixels = 4;              // a mark this near the pointer is hit
+    static constexpr unsigned kGrowPeriodMs = 100;           // pulls again while the summary grows
+    static constexpr unsigned kFollowPeriodMs = 40;          // the play position while playing
+    static constexpr int kHitPixels = 4;                     // a mark this near the pointer is hit
     static constexpr double kZoomStep = 1.4142135623730951;  // one wheel step or + / -
 
     WaveformController(WaveformView& view, EventLoop& loop, Marks& marks, WaveformOwner& owner);

@@ -130,8 +130,7 @@ void QtMarksTableView::SetSelection(const std::vector<int>& rows) {
     QItemSelection selection;
     for (const int r : rows) {
         if (r >= 0 && r < table->rowCount()) {
-            selection.select(table->model()->index(r, 0),
-                             table->model()->index(r, kColumns - 1));
+            selection.select(table->model()->index(r, 0), table->model()->index(r, kColumns - 1));
         }
     }
     table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);

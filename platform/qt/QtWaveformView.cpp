@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
@@ -240,10 +240,12 @@ class WaveCanvas final : public QWidget {
         const float half = static_cast<float>(laneHeight - 1) / 2.0F;
         for (int lane = 0; lane < lanes; ++lane) {
             const int top = lane * (laneHeight + 1);
-            const float* low = columns.minimum.data() + static_cast<std::size_t>(lane) *
-                                                            static_cast<std::size_t>(columns.columns);
-            const float* high = columns.maximum.data() + static_cast<std::size_t>(lane) *
-                                                             static_cast<std::size_t>(columns.columns);
+            const float* low =
+                columns.minimum.data() +
+                static_cast<std::size_t>(lane) * static_cast<std::size_t>(columns.columns);
+            const float* high =
+                columns.maximum.data() +
+                static_cast<std::size_t>(lane) * static_cast<std::size_t>(columns.columns);
             for (int x = 0; x < count; ++x) {
                 const float hi = std::clamp(high[x], -1.0F, 1.0F);
                 const float lo = std::clamp(low[x], -1.0F, hi);

@@ -35,8 +35,8 @@ TEST(MarkTime, ReadsHoursMinutesSecondsAndMilliseconds) {
         {0, 44100, "0:00:00.000"},
         {441, 44100, "0:00:00.010"},
         {460845, 44100, "0:00:10.450"},
-        {22, 44100, "0:00:00.000"},            // 0.499 ms rounds down
-        {23, 44100, "0:00:00.001"},            // 0.522 ms rounds up
+        {22, 44100, "0:00:00.000"},              // 0.499 ms rounds down
+        {23, 44100, "0:00:00.001"},              // 0.522 ms rounds up
         {44100 * 60 - 1, 44100, "0:01:00.000"},  // rounding carries into the minute
         {std::int64_t{48000} * 3600 * 27 + 48000 * 61 + 24, 48000, "27:01:01.001"},
         {1000, 0, "0:00:00.000"},
@@ -64,8 +64,7 @@ TEST(Marks, EveryChangeIsUndoneAndRedoneInOneStep) {
         {"add", [](Marks& m) { return m.Add(500); }, true, "*500:"},
         {"add before", [](Marks& m) { return m.Add(100, "intro"); }, true, "*100:intro 500:"},
         {"add on a taken frame", [](Marks& m) { return m.Add(100); }, false, "*100:intro 500:"},
-        {"add past the end", [](Marks& m) { return m.Add(5000); }, true,
-         "100:intro 500: *1000:"},
+        {"add past the end", [](Marks& m) { return m.Add(5000); }, true, "100:intro 500: *1000:"},
         {"label", [](Marks& m) { return m.SetLabel(1, "middle"); }, true,
          "100:intro 500:middle *1000:"},
         {"same label", [](Marks& m) { return m.SetLabel(1, "middle"); }, false,
@@ -92,9 +91,15 @@ TEST(Marks, EveryChangeIsUndoneAndRedoneInOneStep) {
          true, "400:middle *500:intro 1000:"},
         {"remove", [](Marks& m) { return m.RemoveSelected(); }, true, "400:middle 1000:"},
         {"remove none", [](Marks& m) { return m.RemoveSelected(); }, false, "400:middle 1000:"},
-        {"batch", [](Marks& m) { return m.AddBatch({{300, "x"}, {1000, "end"}, {200, ""}}); },
+        {"batch",
+         [](Marks& m) {
+             return m.AddBatch({{300, "x"}, {1000, "end"}, {200, ""}});
+         },
          true, "*200: *300:x 400:middle 1000:end"},
-        {"replace", [](Marks& m) { return m.ReplaceAll({{700, "b"}, {600, "a"}, {700, "c"}}); },
+        {"replace",
+         [](Marks& m) {
+             return m.ReplaceAll({{700, "b"}, {600, "a"}, {700, "c"}});
+         },
          true, "600:a 700:b"},
     };
     std::vector<std::string> history{""};

@@ -183,7 +183,8 @@ TEST_F(WaveformTest, TheScrollBarPansAndFollowsTheView) {
     view.Wheel(0, 8);  // a sixteenth of the file, from its start
     const std::int64_t span = wave.EndFrame() - wave.FirstFrame();
     EXPECT_EQ(wave.FirstFrame(), 0);
-    EXPECT_EQ(view.scroll, (WaveScroll{static_cast<int>(kTotal - span), static_cast<int>(span), 0}));
+    EXPECT_EQ(view.scroll,
+              (WaveScroll{static_cast<int>(kTotal - span), static_cast<int>(span), 0}));
 
     view.MoveScrollBar(100000);
     EXPECT_EQ(wave.FirstFrame(), 100000);
@@ -221,9 +222,12 @@ TEST_F(WaveformTest, KeysMoveThePlayPositionAndKeepItInSight) {
         std::int64_t expected;  // from 1000
     };
     const Case cases[] = {
-        {WaveKey::Right, false, 1000 + pixel}, {WaveKey::Left, false, 1000 - pixel},
-        {WaveKey::Right, true, 1001},          {WaveKey::Left, true, 999},
-        {WaveKey::Home, false, 0},             {WaveKey::End, false, kTotal},
+        {WaveKey::Right, false, 1000 + pixel},
+        {WaveKey::Left, false, 1000 - pixel},
+        {WaveKey::Right, true, 1001},
+        {WaveKey::Left, true, 999},
+        {WaveKey::Home, false, 0},
+        {WaveKey::End, false, kTotal},
     };
     for (const Case& c : cases) {
         wave.SetPlayPosition(1000);
