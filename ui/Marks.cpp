@@ -232,10 +232,10 @@ void Marks::BeginDrag(std::size_t index) {
     if (index >= m_marks.size()) {
         return;
     }
+    SelectOnly(index);
     m_dragBefore = Snapshot();
     m_dragging = true;
     m_dragFrame = m_marks[index].frame;
-    SelectOnly(index);
 }
 
 int Marks::DraggedIndex() const {

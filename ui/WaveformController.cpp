@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace korvane {
@@ -417,7 +418,10 @@ void WaveformController::OnWaveResize(int width) {
 }
 
 void WaveformController::OnWaveScroll(int value) {
-    ScrollTo(static_cast<std::int64_t>(value) * ScrollUnit());
+    // The bar's end is the file's end, also where the frames per step do not divide it.
+    const std::int64_t unit = ScrollUnit();
+    const std::int64_t last = MaxSpan() - m_spanFrames;
+    ScrollTo(value >= last / unit ? last : static_cast<std::int64_t>(value) * unit);
 }
 
 }  // namespace korvane

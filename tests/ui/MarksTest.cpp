@@ -151,21 +151,18 @@ TEST(Marks, ADragIsOneStepAndStopsShortOfOtherMarks) {
     Marks marks;
     marks.Reset(1000);
     marks.AddBatch({{100, "a"}, {200, "b"}, {300, "c"}});
-    const int told = [&] {
-        int n = 0;
-        marks.Subscribe([&n] { ++n; });
-        marks.BeginDrag(0);
-        marks.DragTo(150);
-        marks.DragTo(200);  // taken: stays at 150
-        EXPECT_EQ(Shown(marks), "*150:a 200:b 300:c");
-        marks.DragTo(250);  // past b
-        EXPECT_EQ(marks.DraggedIndex(), 1);
-        marks.DragTo(-20);
-        marks.DragTo(2000);
-        EXPECT_FALSE(marks.Undo());  // not while dragging
-        marks.EndDrag();
-        return n;
-    }();
+    int told = 0;
+    marks.Subscribe([&told] { ++told; });
+    marks.BeginDrag(0);
+    marks.DragTo(150);
+    marks.DragTo(200);  // taken: stays at 150
+    EXPECT_EQ(Shown(marks), "*150:a 200:b 300:c");
+    marks.DragTo(250);  // past b
+    EXPECT_EQ(marks.DraggedIndex(), 1);
+    marks.DragTo(-20);
+    marks.DragTo(2000);
+    EXPECT_FALSE(marks.Undo());  // not while dragging
+    marks.EndDrag();
     EXPECT_GT(told, 3);  // every move is shown at once
     EXPECT_EQ(Shown(marks), "200:b 300:c *1000:a");
     ASSERT_TRUE(marks.Undo());
@@ -179,7 +176,7 @@ TEST(Marks, ADragIsOneStepAndStopsShortOfOtherMarks) {
     marks.DragTo(250);
     marks.DragTo(200);
     marks.EndDrag();
-    EXPECT_FALSE(marks.CanRedo());
+    EXPECT_TRUE(marks.CanRedo());  // the history is as it was
     marks.Undo();
     EXPECT_EQ(marks.Count(), 0U);
 }

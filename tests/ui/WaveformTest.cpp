@@ -213,7 +213,7 @@ TEST_F(WaveformTest, AVeryLongFilePansInCoarserSteps) {
 
 TEST_F(WaveformTest, KeysMoveThePlayPositionAndKeepItInSight) {
     Open();
-    view.Wheel(0, 10);  // 441 frames per pixel... and a view of about 1/32 of the file
+    view.Wheel(0, 10);  // a thirty-second of the file, 13 frames per pixel
     const std::int64_t pixel = (wave.EndFrame() - wave.FirstFrame()) / kWidth;
     ASSERT_GT(pixel, 1);
     struct Case {
@@ -311,7 +311,6 @@ TEST_F(WaveformTest, MarksShowAsLinesAndAreClickedAndDragged) {
     EXPECT_TRUE(marks.Undo());
     EXPECT_EQ(marks.List()[0].frame, kTotal / 4);
     EXPECT_EQ(marks.List()[0].label, "a");
-    EXPECT_FALSE(marks.CanUndo() && marks.List()[0].frame != kTotal / 4);
 }
 
 TEST_F(WaveformTest, MAddsAtThePlayPositionArrowsNudgeTheSelectedAndDeleteRemoves) {
@@ -373,7 +372,7 @@ TEST_F(WaveformTest, FollowingThePlayerMovesTheLineTwentyFiveTimesASecondWithout
     const std::size_t pulls = source.asks.size();
     std::vector<int> lines;
     for (int ms = 0; ms < 1000; ms += 10) {
-        position = ms * kRate / 1000;
+        position = std::int64_t{ms} * kRate / 1000;
         loop.Advance(10);
         if (lines.empty() || lines.back() != view.playLine) {
             lines.push_back(view.playLine);
