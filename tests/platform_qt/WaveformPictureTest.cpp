@@ -45,8 +45,9 @@ struct Recording {
     }
     // The extremes of each of columns columns over the whole recording, measured directly.
     WaveColumns Columns(int columns) const {
-        WaveColumns out{2, columns, columns, std::vector<float>(2 * columns),
-                        std::vector<float>(2 * columns)};
+        WaveColumns out{2, columns, columns,
+                        std::vector<float>(2 * static_cast<std::size_t>(columns)),
+                        std::vector<float>(2 * static_cast<std::size_t>(columns))};
         for (int i = 0; i < columns; ++i) {
             const std::int64_t c0 = frames * i / columns;
             const std::int64_t c1 = frames * (i + 1) / columns;
@@ -121,7 +122,7 @@ TEST_F(WaveformPicture, TheTonesAreDrawnAndTheGapsStayBlank) {
     pending.knownColumns = kWidth * 4 / 6;
     view.SetColumns(pending);
     const QImage partial = Picture();
-    EXPECT_GT(InkAwayFromTheMiddle(partial, kWidth * 3 / 12, background), 0);
+    EXPECT_GT(InkAwayFromTheMiddle(partial, kWidth * 3 / 6, background), 0);
     EXPECT_EQ(InkAwayFromTheMiddle(partial, kWidth * 10 / 12, background), 0);
 }
 
