@@ -5,7 +5,9 @@
 // benchmark, not a test: run it by hand (QT_QPA_PLATFORM=offscreen for no screen).
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -36,13 +38,13 @@ class Pyramid {
   public:
     Pyramid() {
         std::mt19937 random(7);
+        std::uniform_real_distribution<double> spread(0.7, 1.0);
         std::int64_t blocks = (kFrames + kBlock - 1) / kBlock;
         std::vector<std::int16_t> level(static_cast<std::size_t>(blocks * kChannels * 2));
         for (std::int64_t b = 0; b < blocks; ++b) {
             const double loud = 0.5 + 0.45 * std::sin(static_cast<double>(b) / 3000.0);
             for (int c = 0; c < kChannels; ++c) {
-                const auto peak = static_cast<std::int16_t>(
-                    loud * 32767 * (0.7 + 0.3 * (random() % 1000) / 1000.0));
+                const auto peak = static_cast<std::int16_t>(loud * 32767 * spread(random));
                 level[static_cast<std::size_t>((b * kChannels + c) * 2)] =
                     static_cast<std::int16_t>(-peak);
                 level[static_cast<std::size_t>((b * kChannels + c) * 2 + 1)] = peak;
@@ -126,6 +128,20 @@ class NoOwner : public korvane::WaveformOwner {
     void OnWaveSpan(std::int64_t, std::int64_t) override {}
 };
 
+// Counts the paints that reach the widget, so that a redraw the window system skipped shows.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 struct Figures {
     double median;
     double p95;
@@ -152,7 +168,8 @@ int main(int argc, char** argv) {
     korvane::qt::QtWaveformView view;
     view.Widget()->resize(width, 220);
     view.Widget()->show();
-    while (view.Width() != width) {
+    while (view.Width() != width || view.Widget()->windowHandle() == nullptr ||
+           !view.Widget()->windowHandle()->isExposed()) {
         QApplication::processEvents();
     }
     korvane::Marks marks;
@@ -169,11 +186,15 @@ int main(int argc, char** argv) {
     wave.SummaryEnded();
     view.Canvas()->repaint();
 
+    PaintCounter counter;
+    view.Canvas()->installEventFilter(&counter);
+
     using Clock = std::chrono::steady_clock;
     const auto since = [](Clock::time_point t) {
         return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
     };
     std::mt19937 random(1);
+    std::uniform_int_distribution<int> anyX(0, width - 1);
     std::vector<double> zooms;
     std::vector<double> lines;
     int direction = 1;
@@ -184,21 +205,21 @@ int main(int argc, char** argv) {
         } else if (wave.FramesPerPixel() >= static_cast<double>(kFrames) / width) {
             direction = 1;
         }
-        const int x = static_cast<int>(random() % static_cast<unsigned>(width));
+        const int x = anyX(random);
         auto t = Clock::now();
         wave.ZoomAt(x, direction);
         view.Canvas()->repaint();
         zooms.push_back(since(t));
 
         t = Clock::now();
-        wave.SetPlayPosition(
-            wave.FrameAtX(static_cast<int>(random() % static_cast<unsigned>(width))));
+        wave.SetPlayPosition(wave.FrameAtX(anyX(random)));
         view.Canvas()->repaint();
         lines.push_back(since(t));
     }
     const Figures zoom = Summarise(zooms);
     const Figures line = Summarise(lines);
-    std::printf("waveform %d px, one hour of 44.1 kHz stereo, %d rounds\n", width, rounds);
+    std::printf("waveform %d x %d px, one hour of 44.1 kHz stereo, %d rounds, %d paints\n", width,
+                view.Canvas()->height(), rounds, counter.paints);
     std::printf("  zoom step, pull and paint: median %.2f ms, 95%% %.2f ms, worst %.2f ms\n",
                 zoom.median, zoom.p95, zoom.worst);
     std::printf("  play line move and paint:  median %.2f ms, 95%% %.2f ms, worst %.2f ms\n",

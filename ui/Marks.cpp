@@ -1,7 +1,6 @@
 #include "ui/Marks.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 #include <utility>
 
@@ -12,11 +11,12 @@ std::string FormatMarkTime(std::int64_t frame, std::uint32_t sampleRate) {
     if (sampleRate != 0 && frame > 0) {
         ms = (frame * 1000 + sampleRate / 2) / sampleRate;
     }
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld:%02d:%02d.%03d", static_cast<long long>(ms / 3600000),
-                  static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
-                  static_cast<int>(ms % 1000));
-    return text;
+    const auto padded = [](std::int64_t value, std::size_t digits) {
+        std::string text = std::to_string(value);
+        return std::string(digits > text.size() ? digits - text.size() : 0, '0') + text;
+    };
+    return std::to_string(ms / 3600000) + ":" + padded(ms / 60000 % 60, 2) + ":" +
+           padded(ms / 1000 % 60, 2) + "." + padded(ms % 1000, 3);
 }
 
 void Marks::Reset(std::int64_t totalFrames) {

@@ -26,7 +26,9 @@ void MixToOneLane(const WaveColumns& in, WaveColumns& out) {
         float low = std::numeric_limits<float>::max();
         float high = std::numeric_limits<float>::lowest();
         for (int c = 0; c < in.channels; ++c) {
-            const auto at = static_cast<std::size_t>(c * in.columns + i);
+            const std::size_t at =
+                static_cast<std::size_t>(c) * static_cast<std::size_t>(in.columns) +
+                static_cast<std::size_t>(i);
             low = std::min(low, in.minimum[at]);
             high = std::max(high, in.maximum[at]);
         }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -268,14 +269,17 @@ class QtTableDriver {
         contract::RunQtUntil([this] { return view_.Widget()->isVisible(); }, 3000);
     }
     MarksTableView& View() { return view_; }
-    // Opens the label's editor, types the text and presses Enter.
+    // Opens the label's editor, enters the text as an input method commits it (any script) and
+    // presses Enter.
     void EditLabel(int row, const std::string& text) {
         QTableWidget* table = view_.Widget();
         table->editItem(table->item(row, 2));
         auto* editor = table->viewport()->findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
-        QTest::keyClicks(editor, QString::fromStdString(text));
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromStdString(text));
+        QApplication::sendEvent(editor, &typed);
         QTest::keyClick(editor, Qt::Key_Return);
         contract::RunQtUntil([] { return false; }, 10);
     }

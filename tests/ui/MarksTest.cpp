@@ -38,7 +38,7 @@ TEST(MarkTime, ReadsHoursMinutesSecondsAndMilliseconds) {
         {22, 44100, "0:00:00.000"},              // 0.499 ms rounds down
         {23, 44100, "0:00:00.001"},              // 0.522 ms rounds up
         {44100 * 60 - 1, 44100, "0:01:00.000"},  // rounding carries into the minute
-        {std::int64_t{48000} * 3600 * 27 + 48000 * 61 + 24, 48000, "27:01:01.001"},
+        {std::int64_t{48000} * 3600 * 27 + std::int64_t{48000} * 61 + 24, 48000, "27:01:01.001"},
         {1000, 0, "0:00:00.000"},
     };
     for (const Case& c : cases) {

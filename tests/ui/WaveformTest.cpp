@@ -19,7 +19,7 @@ namespace korvane {
 namespace {
 
 constexpr std::uint32_t kRate = 44100;
-constexpr std::int64_t kTotal = 10 * kRate;  // ten seconds
+constexpr std::int64_t kTotal = std::int64_t{10} * kRate;  // ten seconds
 constexpr int kWidth = 1000;
 
 class RecordingOwner : public WaveformOwner {
@@ -50,15 +50,19 @@ struct ScriptedSource {
             out.channels = channels;
             out.columns = columns;
             out.knownColumns = 0;
-            out.minimum.assign(static_cast<std::size_t>(channels * columns), 0.0F);
-            out.maximum.assign(static_cast<std::size_t>(channels * columns), 0.0F);
+            const std::size_t cells =
+                static_cast<std::size_t>(channels) * static_cast<std::size_t>(columns);
+            out.minimum.assign(cells, 0.0F);
+            out.maximum.assign(cells, 0.0F);
             for (int i = 0; i < columns; ++i) {
                 const std::int64_t c1 = first + (end - first) * (i + 1) / columns;
                 if (c1 > knownFrames) {
                     break;
                 }
                 for (int c = 0; c < channels; ++c) {
-                    const auto at = static_cast<std::size_t>(c * columns + i);
+                    const std::size_t at =
+                        static_cast<std::size_t>(c) * static_cast<std::size_t>(columns) +
+                        static_cast<std::size_t>(i);
                     out.minimum[at] = -0.1F * static_cast<float>(c + 1);
                     out.maximum[at] = 0.1F * static_cast<float>(c + 1);
                 }
@@ -346,7 +350,7 @@ TEST_F(WaveformTest, ColumnsArePulledAgainWhileTheSummaryGrows) {
     EXPECT_EQ(view.columns.knownColumns, kWidth);
     // Complete: no more pulls.
     const std::size_t complete = source.asks.size();
-    loop.Advance(10 * WaveformController::kGrowPeriodMs);
+    loop.Advance(std::uint64_t{10} * WaveformController::kGrowPeriodMs);
     EXPECT_EQ(source.asks.size(), complete);
     EXPECT_EQ(loop.TimerCount(), 0U);
 
