@@ -32,6 +32,11 @@ constexpr std::int64_t kBlock = 256;
 constexpr std::int64_t kFactor = 16;
 constexpr int kChannels = 2;
 
+std::size_t Cell(int channel, int columns, int column) {
+    return static_cast<std::size_t>(channel) * static_cast<std::size_t>(columns) +
+           static_cast<std::size_t>(column);
+}
+
 // Extremes in 16-bit steps per block and per coarser level, built from noise whose loudness
 // changes slowly, so that columns differ.
 class Pyramid {
@@ -84,8 +89,10 @@ class Pyramid {
         out.channels = kChannels;
         out.columns = columns;
         out.knownColumns = columns;
-        out.minimum.assign(static_cast<std::size_t>(kChannels * columns), 0.0F);
-        out.maximum.assign(static_cast<std::size_t>(kChannels * columns), 0.0F);
+        out.minimum.assign(static_cast<std::size_t>(kChannels) * static_cast<std::size_t>(columns),
+                           0.0F);
+        out.maximum.assign(static_cast<std::size_t>(kChannels) * static_cast<std::size_t>(columns),
+                           0.0F);
         const std::int64_t perColumn = (end - first) / columns;
         std::size_t l = 0;
         while (l + 1 < levels_.size() && levels_[l + 1].frames <= perColumn) {
@@ -107,8 +114,8 @@ class Pyramid {
                         high,
                         level.extremes[static_cast<std::size_t>((b * kChannels + c) * 2 + 1)]);
                 }
-                out.minimum[static_cast<std::size_t>(c * columns + i)] = low / 32768.0F;
-                out.maximum[static_cast<std::size_t>(c * columns + i)] = high / 32768.0F;
+                out.minimum[Cell(c, columns, i)] = low / 32768.0F;
+                out.maximum[Cell(c, columns, i)] = high / 32768.0F;
             }
         }
     }
@@ -196,6 +203,7 @@ int main(int argc, char** argv) {
     std::mt19937 random(1);
     std::uniform_int_distribution<int> anyX(0, width - 1);
     std::vector<double> zooms;
+    std::vector<double> pulls;
     std::vector<double> lines;
     int direction = 1;
     for (int r = 0; r < rounds; ++r) {
@@ -208,6 +216,7 @@ int main(int argc, char** argv) {
         const int x = anyX(random);
         auto t = Clock::now();
         wave.ZoomAt(x, direction);
+        pulls.push_back(since(t));
         view.Canvas()->repaint();
         zooms.push_back(since(t));
 
@@ -217,11 +226,14 @@ int main(int argc, char** argv) {
         lines.push_back(since(t));
     }
     const Figures zoom = Summarise(zooms);
+    const Figures pull = Summarise(pulls);
     const Figures line = Summarise(lines);
     std::printf("waveform %d x %d px, one hour of 44.1 kHz stereo, %d rounds, %d paints\n", width,
                 view.Canvas()->height(), rounds, counter.paints);
     std::printf("  zoom step, pull and paint: median %.2f ms, 95%% %.2f ms, worst %.2f ms\n",
                 zoom.median, zoom.p95, zoom.worst);
+    std::printf("    of which the pull:        median %.2f ms, 95%% %.2f ms, worst %.2f ms\n",
+                pull.median, pull.p95, pull.worst);
     std::printf("  play line move and paint:  median %.2f ms, 95%% %.2f ms, worst %.2f ms\n",
                 line.median, line.p95, line.worst);
     return 0;

@@ -32,25 +32,25 @@ constexpr int kWidth = 640;
 struct UserKey {
     const char* name;
     Qt::Key key;
+    WaveKey wave;
     Qt::KeyboardModifiers modifiers;
     bool reported;
-    WaveKey wave;
     bool shift;
 };
 const UserKey kKeys[] = {
-    {"Left", Qt::Key_Left, Qt::NoModifier, true, WaveKey::Left, false},
-    {"Shift+Right", Qt::Key_Right, Qt::ShiftModifier, true, WaveKey::Right, true},
-    {"Page Up", Qt::Key_PageUp, Qt::NoModifier, true, WaveKey::PageUp, false},
-    {"Page Down", Qt::Key_PageDown, Qt::NoModifier, true, WaveKey::PageDown, false},
-    {"Home", Qt::Key_Home, Qt::NoModifier, true, WaveKey::Home, false},
-    {"End", Qt::Key_End, Qt::NoModifier, true, WaveKey::End, false},
-    {"+", Qt::Key_Plus, Qt::ShiftModifier, true, WaveKey::ZoomIn, false},
-    {"=", Qt::Key_Equal, Qt::NoModifier, true, WaveKey::ZoomIn, false},
-    {"keypad -", Qt::Key_Minus, Qt::KeypadModifier, true, WaveKey::ZoomOut, false},
-    {"M", Qt::Key_M, Qt::NoModifier, true, WaveKey::AddMark, false},
-    {"Delete", Qt::Key_Delete, Qt::NoModifier, true, WaveKey::Delete, false},
-    {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, false, WaveKey::Delete, false},
-    {"Ctrl+Left", Qt::Key_Left, Qt::ControlModifier, false, WaveKey::Left, false},
+    {"Left", Qt::Key_Left, WaveKey::Left, Qt::NoModifier, true, false},
+    {"Shift+Right", Qt::Key_Right, WaveKey::Right, Qt::ShiftModifier, true, true},
+    {"Page Up", Qt::Key_PageUp, WaveKey::PageUp, Qt::NoModifier, true, false},
+    {"Page Down", Qt::Key_PageDown, WaveKey::PageDown, Qt::NoModifier, true, false},
+    {"Home", Qt::Key_Home, WaveKey::Home, Qt::NoModifier, true, false},
+    {"End", Qt::Key_End, WaveKey::End, Qt::NoModifier, true, false},
+    {"+", Qt::Key_Plus, WaveKey::ZoomIn, Qt::ShiftModifier, true, false},
+    {"=", Qt::Key_Equal, WaveKey::ZoomIn, Qt::NoModifier, true, false},
+    {"keypad -", Qt::Key_Minus, WaveKey::ZoomOut, Qt::KeypadModifier, true, false},
+    {"M", Qt::Key_M, WaveKey::AddMark, Qt::NoModifier, true, false},
+    {"Delete", Qt::Key_Delete, WaveKey::Delete, Qt::NoModifier, true, false},
+    {"Ctrl+Z", Qt::Key_Z, WaveKey::Delete, Qt::ControlModifier, false, false},
+    {"Ctrl+Left", Qt::Key_Left, WaveKey::Left, Qt::ControlModifier, false, false},
 };
 
 class RecordingInput : public WaveformInput {
@@ -151,8 +151,8 @@ TYPED_TEST_SUITE(WaveformContract, WaveDrivers);
 TYPED_TEST(WaveformContract, WhatItIsGivenReadsBackAndNothingIsReported) {
     WaveformView& view = this->driver_.View();
     EXPECT_EQ(view.Width(), kWidth);
-    WaveColumns columns{2, kWidth, kWidth / 2, std::vector<float>(2 * kWidth, -0.5F),
-                        std::vector<float>(2 * kWidth, 0.5F)};
+    WaveColumns columns{2, kWidth, kWidth / 2, std::vector<float>(std::size_t{2} * kWidth, -0.5F),
+                        std::vector<float>(std::size_t{2} * kWidth, 0.5F)};
     view.SetColumns(columns);
 
     const std::pair<int, int> lines[] = {

@@ -27,7 +27,7 @@ constexpr int kHeight = 150;
 // Six seconds of stereo: tones in [0.5, 1.5), [2.5, 3.5) and [4.5, 5.5) seconds, silence between.
 struct Recording {
     static constexpr double kTones[3][2] = {{0.5, 1.5}, {2.5, 3.5}, {4.5, 5.5}};
-    std::int64_t frames = 6 * kRate;
+    std::int64_t frames = std::int64_t{6} * kRate;
     std::vector<float> left;
     std::vector<float> right;
 
@@ -54,8 +54,10 @@ struct Recording {
             for (int c = 0; c < 2; ++c) {
                 const std::vector<float>& s = c == 0 ? left : right;
                 const auto [lo, hi] = std::minmax_element(s.begin() + c0, s.begin() + c1);
-                out.minimum[static_cast<std::size_t>(c * columns + i)] = *lo;
-                out.maximum[static_cast<std::size_t>(c * columns + i)] = *hi;
+                out.minimum[static_cast<std::size_t>(c) * static_cast<std::size_t>(columns) +
+                            static_cast<std::size_t>(i)] = *lo;
+                out.maximum[static_cast<std::size_t>(c) * static_cast<std::size_t>(columns) +
+                            static_cast<std::size_t>(i)] = *hi;
             }
         }
         return out;
