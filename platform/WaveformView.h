@@ -54,6 +54,9 @@ enum class WaveKey {
     Delete,
 };
 
+// The pointer's shape over the waveform: over a mark it shows that the mark can be dragged.
+enum class WavePointer { Normal, MoveMark };
+
 // What the user does to the waveform. Each runs on the user-interface thread, from inside the
 // widget's own event handling: a handler must not destroy the view it came from. x is in the
 // widget's pixels and may lie outside [0, width) while a drag holds the pointer.
@@ -67,6 +70,8 @@ class WaveformInput {
     virtual void OnWaveDragStart(int x) = 0;
     virtual void OnWaveDragMove(int x) = 0;
     virtual void OnWaveDragEnd(int x) = 0;
+    // The pointer moved over x with no button down.
+    virtual void OnWaveHover(int x) = 0;
     // The wheel turned over x: steps > 0 away from the user (zoom in), < 0 towards.
     virtual void OnWaveWheel(int x, int steps) = 0;
     // A key went down (and each repeat of a held key) while the waveform had the focus.
@@ -97,6 +102,7 @@ class WaveformView {
     // Shaded gaps (silences found), drawn below the marks.
     virtual void SetGaps(const std::vector<PixelSpan>& gaps) = 0;
     virtual void SetScroll(const WaveScroll& scroll) = 0;
+    virtual void SetPointer(WavePointer pointer) = 0;
 
     // Read back, for the logic's tests and the contract.
     virtual int PlayLine() const = 0;
@@ -104,6 +110,7 @@ class WaveformView {
     virtual std::vector<MarkLine> MarkLines() const = 0;
     virtual std::vector<PixelSpan> Gaps() const = 0;
     virtual WaveScroll Scroll() const = 0;
+    virtual WavePointer Pointer() const = 0;
 };
 
 }  // namespace korvane

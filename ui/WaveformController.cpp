@@ -352,6 +352,10 @@ void WaveformController::OnWaveDragEnd(int x) {
     }
 }
 
+void WaveformController::OnWaveHover(int x) {
+    m_view.SetPointer(IsOpen() && MarkAt(x) >= 0 ? WavePointer::MoveMark : WavePointer::Normal);
+}
+
 void WaveformController::OnWaveWheel(int x, int steps) {
     ZoomAt(x, steps);
 }

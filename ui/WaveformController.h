@@ -97,6 +97,7 @@ class WaveformController final : public WaveformInput {
     void OnWaveDragStart(int x) override;
     void OnWaveDragMove(int x) override;
     void OnWaveDragEnd(int x) override;
+    void OnWaveHover(int x) override;
     void OnWaveWheel(int x, int steps) override;
     void OnWaveKey(WaveKey key, bool shift) override;
     void OnWaveResize(int width) override;

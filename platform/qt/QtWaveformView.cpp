@@ -63,11 +63,13 @@ class WaveCanvas final : public QWidget {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setMinimumHeight(48);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
     }
 
     QSize sizeHint() const override { return {640, 140}; }
 
     WaveformInput* input = nullptr;
+    WavePointer pointer = WavePointer::Normal;
     WaveColumns columns;
     int playLine = -1;
     PixelSpan span;
@@ -141,10 +143,13 @@ class WaveCanvas final : public QWidget {
         event->accept();
     }
     void mouseMoveEvent(QMouseEvent* event) override {
+        const int x = XOf(event);
         if (!pressed_ || !event->buttons().testFlag(Qt::LeftButton)) {
+            if (event->buttons() == Qt::NoButton && input != nullptr) {
+                input->OnWaveHover(x);
+            }
             return;
         }
-        const int x = XOf(event);
         if (!dragging_ && std::abs(x - pressX_) > kDragDistance) {
             dragging_ = true;
             if (input != nullptr) {
@@ -344,6 +349,22 @@ void QtWaveformView::SetScroll(const WaveScroll& scroll) {
     scrollBar_->setSingleStep(std::max(1, page / 10));
     scrollBar_->setValue(scroll.value);
     settingScroll_ = false;
+}
+
+void QtWaveformView::SetPointer(WavePointer pointer) {
+    if (pointer == canvas_->pointer) {
+        return;
+    }
+    canvas_->pointer = pointer;
+    if (pointer == WavePointer::MoveMark) {
+        canvas_->setCursor(Qt::SizeHorCursor);
+    } else {
+        canvas_->unsetCursor();
+    }
+}
+
+WavePointer QtWaveformView::Pointer() const {
+    return canvas_->pointer;
 }
 
 int QtWaveformView::PlayLine() const {

@@ -36,11 +36,13 @@ class QtWaveformView final : public WaveformView {
     void SetMarkLines(const std::vector<MarkLine>& marks) override;
     void SetGaps(const std::vector<PixelSpan>& gaps) override;
     void SetScroll(const WaveScroll& scroll) override;
+    void SetPointer(WavePointer pointer) override;
     int PlayLine() const override;
     PixelSpan Span() const override;
     std::vector<MarkLine> MarkLines() const override;
     std::vector<PixelSpan> Gaps() const override;
     WaveScroll Scroll() const override;
+    WavePointer Pointer() const override;
 
   private:
     std::unique_ptr<QWidget> container_;

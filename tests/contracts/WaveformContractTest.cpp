@@ -60,6 +60,7 @@ class RecordingInput : public WaveformInput {
     void OnWaveDragStart(int x) override { calls.push_back("start " + std::to_string(x)); }
     void OnWaveDragMove(int x) override { calls.push_back("move " + std::to_string(x)); }
     void OnWaveDragEnd(int x) override { calls.push_back("end " + std::to_string(x)); }
+    void OnWaveHover(int x) override { calls.push_back("hover " + std::to_string(x)); }
     void OnWaveWheel(int x, int steps) override {
         calls.push_back("wheel " + std::to_string(x) + " " + std::to_string(steps));
     }
@@ -77,6 +78,7 @@ class FakeWaveDriver {
     void Click(int x) { view_.Click(x); }
     void Drag(int from, const std::vector<int>& through) { view_.Drag(from, through); }
     void Wheel(int x, int notches) { view_.Wheel(x, notches); }
+    void Hover(int x) { view_.Hover(x); }
     void Press(const UserKey& key) {
         if (key.reported) {
             view_.Press(key.wave, key.shift);
@@ -120,6 +122,12 @@ class QtWaveDriver {
         QApplication::sendEvent(Canvas(), &wheel);
     }
     void Press(const UserKey& key) { QTest::keyClick(Canvas(), key.key, key.modifiers); }
+    // The pointer moves with no button down.
+    void Hover(int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 20), Canvas()->mapToGlobal(QPointF(x, 20)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &move);
+    }
     void Resize(int width) {
         view_.Widget()->resize(width, 160);
         contract::RunQtUntil([this, width] { return view_.Width() == width; }, 3000);
@@ -167,6 +175,10 @@ TYPED_TEST(WaveformContract, WhatItIsGivenReadsBackAndNothingIsReported) {
     EXPECT_EQ(view.Span(), PixelSpan{});
     view.SetMarkLines({{3, false}, {300, true}});
     EXPECT_EQ(view.MarkLines(), (std::vector<MarkLine>{{3, false}, {300, true}}));
+    view.SetPointer(WavePointer::MoveMark);
+    EXPECT_EQ(view.Pointer(), WavePointer::MoveMark);
+    view.SetPointer(WavePointer::Normal);
+    EXPECT_EQ(view.Pointer(), WavePointer::Normal);
     view.SetGaps({{1, 4}, {9, 9}, {100, 200}});
     EXPECT_EQ(view.Gaps(), (std::vector<PixelSpan>{{1, 4}, {100, 200}}));
 
@@ -191,10 +203,11 @@ TYPED_TEST(WaveformContract, ClicksDragsAndTheWheelReportTheirPixels) {
     this->driver_.Drag(300, {250, -20});  // past the left edge
     this->driver_.Wheel(70, 1);
     this->driver_.Wheel(600, -2);
+    this->driver_.Hover(12);
     EXPECT_EQ(this->input_.calls,
               (std::vector<std::string>{"click 37", "click 50", "start 100", "move 110", "move 200",
                                         "end 200", "start 300", "move 250", "move -20", "end -20",
-                                        "wheel 70 1", "wheel 600 -2"}));
+                                        "wheel 70 1", "wheel 600 -2", "hover 12"}));
 }
 
 TYPED_TEST(WaveformContract, KeysAreReportedWithShift) {

@@ -42,6 +42,12 @@ void FakeWaveformView::Wheel(int x, int steps) const {
     }
 }
 
+void FakeWaveformView::Hover(int x) const {
+    if (input != nullptr) {
+        input->OnWaveHover(x);
+    }
+}
+
 void FakeWaveformView::Press(WaveKey key, bool shift) const {
     if (input != nullptr) {
         input->OnWaveKey(key, shift);

@@ -18,6 +18,7 @@ class FakeWaveformView : public WaveformView {
     // that never gets further than kDragDistance pixels from where it started is a click.
     void Drag(int from, const std::vector<int>& through) const;
     void Wheel(int x, int steps) const;
+    void Hover(int x) const;
     void Press(WaveKey key, bool shift = false) const;
     void Resize(int width);
     // Moves the scroll bar to value, limited as the real one is; reported when it moved.
@@ -32,6 +33,7 @@ class FakeWaveformView : public WaveformView {
     std::vector<MarkLine> markLines;
     std::vector<PixelSpan> gaps;
     WaveScroll scroll;
+    WavePointer pointer = WavePointer::Normal;
     WaveformInput* input = nullptr;
 
     // WaveformView
@@ -43,11 +45,13 @@ class FakeWaveformView : public WaveformView {
     void SetMarkLines(const std::vector<MarkLine>& to) override { markLines = to; }
     void SetGaps(const std::vector<PixelSpan>& to) override;
     void SetScroll(const WaveScroll& to) override;
+    void SetPointer(WavePointer to) override { pointer = to; }
     int PlayLine() const override { return playLine; }
     PixelSpan Span() const override { return span; }
     std::vector<MarkLine> MarkLines() const override { return markLines; }
     std::vector<PixelSpan> Gaps() const override { return gaps; }
     WaveScroll Scroll() const override { return scroll; }
+    WavePointer Pointer() const override { return pointer; }
 
   private:
     int width_ = 0;

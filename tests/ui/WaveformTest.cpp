@@ -295,6 +295,12 @@ TEST_F(WaveformTest, MarksShowAsLinesAndAreClickedAndDragged) {
     // A mark on the last frame lies past the view's last column.
     EXPECT_EQ(view.markLines, (std::vector<MarkLine>{{250, false}, {500, false}}));
 
+    // Over a mark, the pointer shows it can be dragged.
+    view.Hover(253);
+    EXPECT_EQ(view.pointer, WavePointer::MoveMark);
+    view.Hover(260);
+    EXPECT_EQ(view.pointer, WavePointer::Normal);
+
     // A click near a mark selects it and does not seek.
     view.Click(502);
     EXPECT_EQ(marks.SelectedIndices(), std::vector<std::size_t>{1});
