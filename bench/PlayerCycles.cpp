@@ -33,9 +33,8 @@ namespace {
 class Owner final : public korvane::PlayerOwner {
   public:
     korvane::Rect OwnerWindowRect() const override { return {}; }
-    void OnPositionTick() override { ++ticks; }
+    void OnPositionTick(std::int64_t /*position*/, std::int64_t /*stop*/) override { ++ticks; }
     void OnPreviewCloseRequested() override {}
-    void InvalidateOwner() override {}
     void UpdateOwner() override {}
     void StackOwner(korvane::WindowStacking) override {}
     int ticks = 0;
@@ -104,8 +103,7 @@ int main(int argc, char** argv) {
         Owner owner;
         for (int i = 0; i < cycles; ++i) {
             auto player = std::make_unique<korvane::CMediaPlayer>(platform->platform(), owner);
-            player->m_szFileName = source;
-            if (player->Open()) {
+            if (player->Open(source)) {
                 ++opened;
                 player->Play();
                 Spin(10);

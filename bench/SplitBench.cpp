@@ -1,10 +1,14 @@
 // How close the cut commands come to the disk's speed: each command is timed beside a plain copy of
-// the same bytes (1 MiB read/write into fresh files), and the ratio printed. A benchmark, not a
-// test: run it by hand on a quiet machine.
+// the same bytes (1 MiB read/write into fresh files) and beside shnsplit cutting the same split,
+// and the ratios printed. Two views: with the written bytes left in the page cache, and with them
+// flushed to the disk (sync inside the timing). A benchmark, not a test: run it by hand on a quiet
+// machine.
 //
 //   korvane-bench [FOLDER] [SIZE_MIB]     (defaults: the temporary folder, 1024)
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,22 +16,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "engine/Engine.h"
+#include "engine/Executor.h"
+#include "engine/OpenWav.h"
+#include "engine/PlanBuilders.h"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint32_t kByteRate = 176'400;  // 16-bit stereo at 44,100 Hz
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 constexpr int kRounds = 5;
+constexpr int kPieces = 10;
 
 void CopyRange(int in, std::int64_t from, std::int64_t to, int out, std::vector<char>& buffer) {
     for (std::int64_t at = from; at < to;) {
@@ -41,10 +50,13 @@ void CopyRange(int in, std::int64_t from, std::int64_t to, int out, std::vector<
 }
 
 // The baseline: the same bytes a piece holds, the 44-byte header and then [from, to) of the
-// source, copied into a fresh file with 1 MiB reads and writes.
+// source, copied into a new file with 1 MiB reads and writes.
 void PlainCopy(const fs::path& source, std::int64_t from, std::int64_t to, const fs::path& output) {
     const int in = ::open(source.c_str(), O_RDONLY);
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (in < 0 || out < 0) {
+        throw std::runtime_error("plain copy can not open its files");
+    }
     std::vector<char> buffer(kBufferSize);
     CopyRange(in, 0, 44, out, buffer);
     CopyRange(in, from, to, out, buffer);
@@ -52,35 +64,76 @@ void PlainCopy(const fs::path& source, std::int64_t from, std::int64_t to, const
     ::close(in);
 }
 
-// The time of work including writing its files out to the disk, so that the page cache's
-// write-back does not fall to whichever side runs next.
-double Seconds(const std::function<void()>& work) {
-    ::sync();
-    const auto start = Clock::now();
-    work();
-    ::sync();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void ClearFolder(const fs::path& folder) {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-}
-
-// Runs both sides kRounds times, alternating, each into its emptied folder, and reports the best
-// time of each.
-void Compare(const char* name, const fs::path& commandFolder, const std::function<void()>& command,
-             const fs::path& baselineFolder, const std::function<void()>& baseline) {
-    double best = 1e9;
-    double bestBaseline = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        ClearFolder(commandFolder);
-        best = std::min(best, Seconds(command));
-        ClearFolder(baselineFolder);
-        bestBaseline = std::min(bestBaseline, Seconds(baseline));
+void RunProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
     }
-    std::printf("%-28s korvane %7.3f s   plain copy %7.3f s   ratio %.3f\n", name, best,
-                bestBaseline, best / bestBaseline);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (error != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        throw std::runtime_error(args[0] + " failed");
+    }
+}
+
+bool HaveProgram(const std::string& name) {
+    try {
+        RunProgram({"sh", "-c", "command -v " + name});
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+struct Side {
+    const char* name;
+    fs::path folder;
+    std::function<void()> work;
+    double best[2] = {1e9, 1e9};  // page cache, synced
+};
+
+// Runs every side kRounds times in both views, in turn, each into its emptied folder, and keeps
+// the best time of each. Flushes before each run so that no side pays for another's write-back.
+void Measure(std::vector<Side>& sides) {
+    for (int round = 0; round < kRounds; ++round) {
+        for (int synced = 0; synced < 2; ++synced) {
+            for (Side& side : sides) {
+                fs::remove_all(side.folder);
+                fs::create_directories(side.folder);
+                ::sync();
+                const auto start = Clock::now();
+                side.work();
+                if (synced != 0) {
+                    ::sync();
+                }
+                const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                side.best[synced] = std::min(side.best[synced], seconds);
+            }
+        }
+    }
+}
+
+void Print(const char* title, const std::vector<Side>& sides) {
+    static const char* const kViews[2] = {"page cache", "with sync"};
+    for (int view = 0; view < 2; ++view) {
+        std::printf("%s, %s:\n", title, kViews[view]);
+        for (const Side& side : sides) {
+            std::printf("  %-12s %7.3f s", side.name, side.best[view]);
+            if (&side != &sides.front()) {
+                std::printf("   korvane / %s = %.3f", side.name,
+                            sides.front().best[view] / side.best[view]);
+            }
+            std::printf("\n");
+        }
+    }
 }
 
 int Run(int argc, char** argv) {
@@ -90,54 +143,59 @@ int Run(int argc, char** argv) {
     fs::create_directories(work);
     const fs::path source = work / "source.wav";
     const auto dataSize = static_cast<std::uint32_t>((sizeMiB << 20) / 4 * 4);
-    std::printf("source: %llu MiB of 16-bit stereo in %s\n",
-                static_cast<unsigned long long>(sizeMiB), work.c_str());
+    std::printf("source: %llu MiB of 16-bit stereo in %s; best of %d rounds\n",
+                static_cast<unsigned long long>(sizeMiB), work.c_str(), kRounds);
     korvane::bench::MakeNoiseWav(source, dataSize);
 
-    korvane::bench::SilentReporter reporter;
-    korvane::WavLayout layout;
-    if (!korvane::ReadWavLayout(source.string(), layout, reporter)) {
-        (void)std::fprintf(stderr, "%s\n", reporter.last.c_str());
+    // The split: ten equal parts, each into a new file.
+    const fs::path pieces = work / "pieces";
+    korvane::OpenWavResult probe = korvane::OpenWav(source.string());
+    if (probe.failure) {
+        (void)std::fprintf(stderr, "%s\n", korvane::ErrorText(probe.failure.code));
         return 1;
     }
-    layout.nFileSize = 44 + std::int64_t{dataSize};
-    const std::int32_t total = *korvane::LengthInWholeSeconds(layout, layout.nFileSize);
+    const korvane::BuiltPlan parts = korvane::BuildPartsPlan(probe.wav, kPieces, pieces.string());
+    std::vector<korvane::CutRange> ranges;
+    for (const korvane::PlannedPiece& piece : parts.plan.pieces) {
+        ranges.push_back(piece.bytes);
+    }
+    probe.wav.source.reset();
 
-    const fs::path pieces = work / "pieces" / "";
+    std::vector<Side> sides;
+    sides.push_back({"korvane", pieces, [&] {
+                         korvane::OpenWavResult opened = korvane::OpenWav(source.string());
+                         const korvane::BuiltPlan built =
+                             korvane::BuildPartsPlan(opened.wav, kPieces, pieces.string());
+                         if (!korvane::ExecutePlan(opened.wav, built.plan, {}).Done()) {
+                             throw std::runtime_error("the cut failed");
+                         }
+                     }});
     const fs::path copies = work / "copies";
-    const std::int64_t sampleBytes = dataSize;
-    Compare(
-        "10 equal parts", pieces,
-        [&] {
-            korvane::RunEqualPartsSplit(
-                {source.string(), layout, 10, [&] { return pieces.string(); }}, reporter);
-        },
-        copies,
-        [&] {
-            for (int i = 0; i < 10; ++i) {
-                PlainCopy(source, 44 + sampleBytes * i / 10, 44 + sampleBytes * (i + 1) / 10,
-                          copies / std::to_string(i));
+    sides.push_back({"plain copy", copies, [&] {
+                         for (std::size_t i = 0; i < ranges.size(); ++i) {
+                             PlainCopy(source, ranges[i].nStart, ranges[i].nEnd,
+                                       copies / std::to_string(i));
+                         }
+                     }});
+    // The same cut points for shnsplit, as byte offsets into the sample data.
+    const fs::path points = work / "points.txt";
+    const fs::path shn = work / "shnsplit";
+    if (HaveProgram("shnsplit")) {
+        {
+            std::ofstream out(points);
+            for (std::size_t i = 1; i < ranges.size(); ++i) {
+                out << ranges[i].nStart - 44 << '\n';
             }
-        });
-
-    const std::int32_t start = std::min(600, total / 4);
-    const std::int32_t end = std::min(start + 1800, total);
-    Compare(
-        "one 30-minute range", pieces,
-        [&] {
-            korvane::RunRangeCut(
-                {source.string(), layout, total, start, end, (pieces / "clip.wav").string()},
-                reporter);
-        },
-        copies,
-        [&] {
-            const std::int64_t from = 44 + std::int64_t{start} * kByteRate;
-            PlainCopy(source, from, from + std::int64_t{end - start} * kByteRate, copies / "clip");
-        });
-    if (reporter.last != "Splitting is done!") {
-        (void)std::fprintf(stderr, "the cut failed: %s\n", reporter.last.c_str());
-        return 1;
+        }
+        sides.push_back({"shnsplit", shn, [&] {
+                             RunProgram({"shnsplit", "-q", "-O", "always", "-d", shn.string(), "-o",
+                                         "wav", "-f", points.string(), source.string()});
+                         }});
+    } else {
+        std::printf("shnsplit not found (Debian package shntool): left out\n");
     }
+    Measure(sides);
+    Print("10 equal parts into new files", sides);
     fs::remove_all(work);
     return 0;
 }

@@ -26,17 +26,20 @@ constexpr std::string_view kUsage =
     "  every  cut SOURCE into pieces of SECONDS seconds, written into OUTDIR; the last piece\n"
     "         takes what is left\n"
     "\n"
-    "Times are whole seconds, given as H:M:S (fields above 59 add up) or as plain seconds. A time\n"
-    "is laid over the sample data in proportion to the length in whole seconds, and every cut\n"
-    "falls on a sample frame boundary.\n"
+    "Times are whole seconds, given as H:M:S (fields above 59 add up; only H may be negative) or\n"
+    "as plain seconds. A time is laid over the sample data in proportion to the length in whole\n"
+    "seconds, and every cut falls on a sample frame boundary.\n"
     "\n"
     "Pieces of 'parts' and 'every' are named after SOURCE (Song.wav gives Song_0.wav, Song_1.wav,\n"
-    "...) and replace existing files of those names without asking. An existing OUTPUT of 'range'\n"
-    "is replaced only after a question on the terminal, or with --overwrite. Only regular files\n"
-    "are ever replaced.\n"
+    "...) and replace existing files of those names without asking; OUTDIR is created when it is\n"
+    "missing. An existing OUTPUT of 'range' is replaced only after a question on the terminal, or\n"
+    "with --overwrite. Only regular files are ever replaced; a link is followed to its target.\n"
     "\n"
-    "Ctrl-C (or SIGTERM) stops a cut after the current buffer; the unfinished piece is removed\n"
-    "and the finished ones stay.\n"
+    "Each piece is written under a hidden temporary name and takes its own name only when it is\n"
+    "complete: whatever stops or fails a cut, a file that had that name is untouched.\n"
+    "\n"
+    "Ctrl-C, SIGTERM, SIGHUP and every other signal that would end the program stop a cut at its\n"
+    "next check (before every piece and after every MiB); the finished pieces stay.\n"
     "\n"
     "RF64 and BW64 sources (WAV files past 4 GiB) are cut as well: a piece that fits the 32-bit\n"
     "sizes of a WAV file is written as one, a larger piece stays RF64.\n"
@@ -189,6 +192,11 @@ std::optional<std::int64_t> ReadTime(std::string_view text, NumberError& why) {
     for (std::size_t i = 0; i < 3; ++i) {
         parts[i] = ParseInteger<std::int32_t>(fields[i], why);
         if (!parts[i]) {
+            return std::nullopt;
+        }
+        // Only the hours carry a sign: "0:-1:61" is no time.
+        if (i > 0 && *parts[i] < 0) {
+            why = NumberError::kNotANumber;
             return std::nullopt;
         }
     }

@@ -1,110 +1,176 @@
 #include "cli/Commands.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
-#include <optional>
 #include <ostream>
+#include <string>
 #include <system_error>
 
-#include "engine/Engine.h"
+#include "engine/Executor.h"
 #include "engine/Messages.h"
-#include "engine/SourceFile.h"
+#include "engine/OpenWav.h"
+#include "engine/PlanBuilders.h"
 
 namespace korvane::cli {
 
 namespace {
 
-// A source that has passed what opening a file in the window asks of it.
-struct OpenedSource {
-    std::string path;
-    WavLayout layout;
-    std::int32_t totalSeconds = 0;
-};
-
-// The full, normal form of the path, as a file chooser would give it: piece names are taken from
-// the last "." of the whole path, so "./song" must not be cut at its leading dot.
-std::string FullPath(const std::string& path) {
-    if (path.empty()) {
-        return path;
-    }
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? path : full.lexically_normal().string();
+std::string ReplaceQuestion(const std::string& outputPath) {
+    const std::string_view form = msg::kReplaceQuestion;
+    const auto at = form.find("%s");
+    return std::string(form.substr(0, at)) + outputPath + std::string(form.substr(at + 2));
 }
 
-std::optional<OpenedSource> OpenSource(const std::string& sourcePath, Reporter& reporter) {
-    OpenedSource source;
-    source.path = FullPath(sourcePath);
-    if (!ReadWavLayout(source.path, source.layout, reporter)) {
-        return std::nullopt;
-    }
-    const std::unique_ptr<ByteSource> stream =
-        OpenSourceFile(source.path, reporter, ReportAs::kApplication);
-    if (!stream) {
-        return std::nullopt;
-    }
-    source.layout.nFileSize = stream->Size();
-
-    const auto length = LengthInWholeSeconds(source.layout, source.layout.nFileSize);
-    if (!length) {
-        reporter.ApplicationBox(msg::kCanNotOpenTotalTime, {source.path});
-        return std::nullopt;
-    }
-    source.totalSeconds = *length;
-    return source;
-}
-
-void PrintInfo(const OpenedSource& source, std::ostream& out) {
-    const WavLayout& layout = source.layout;
+void PrintInfo(const OpenedWav& wav, std::ostream& out) {
+    const WavLayout& layout = wav.layout;
     out << "fmt size: " << layout.nFmtSize << '\n'
         << "header size: " << layout.nHeaderSize << '\n'
         << "block alignment: " << layout.nBlockAlign << '\n'
         << "file size: " << layout.nFileSize << '\n'
-        << "sample data end: " << SampleDataEnd(layout, layout.nFileSize) << '\n'
+        << "sample data end: " << wav.dataEnd << '\n'
         << "byte rate: " << layout.nByteRate << '\n'
         << "format tag: " << layout.nFormatTag << '\n'
         << "channels: " << layout.nChannels << '\n'
         << "sample rate: " << layout.nSampleRate << '\n'
         << "bits per sample: " << layout.nBitsPerSample << '\n'
-        << "length in seconds: " << source.totalSeconds << '\n'
+        << "length in seconds: " << wav.wholeSeconds.value_or(0) << '\n'
         << std::flush;
 }
 
-bool RunOn(const CommandLine& command, const OpenedSource& source, Console& console,
-           Reporter& reporter) {
-    const std::string folder = FolderWithSeparator(command.outputFolder);
-    const FolderSource outputFolder = [folder] { return folder; };
-    switch (command.kind) {
-        case CommandKind::Info:
-            PrintInfo(source, console.out);
-            return true;
-        case CommandKind::Range:
-            return RunRangeCut({.sourcePath = source.path,
-                                .layout = source.layout,
-                                .totalSeconds = source.totalSeconds,
-                                .startSeconds = command.startSeconds,
-                                .endSeconds = command.endSeconds,
-                                .outputPath = command.outputPath,
-                                .shareExtents = command.reflink},
-                               reporter);
-        case CommandKind::Parts:
-            return RunEqualPartsSplit({.sourcePath = source.path,
-                                       .layout = source.layout,
-                                       .count = command.count,
-                                       .outputFolder = outputFolder,
-                                       .shareExtents = command.reflink},
-                                      reporter);
-        case CommandKind::Every:
-            return RunFixedLengthSplit({.sourcePath = source.path,
-                                        .layout = source.layout,
-                                        .totalSeconds = source.totalSeconds,
-                                        .pieceSeconds = command.pieceSeconds,
-                                        .outputFolder = outputFolder,
-                                        .shareExtents = command.reflink},
-                                       reporter);
-    }
-    return false;
+// --- One plan builder per command ---------------------------------------------------------------
+
+BuiltPlan PlanRange(const CommandLine& command, const OpenedWav& wav) {
+    return BuildRangePlan(wav, *wav.wholeSeconds, command.startSeconds, command.endSeconds,
+                          command.outputPath);
 }
+
+BuiltPlan PlanParts(const CommandLine& command, const OpenedWav& wav) {
+    return BuildPartsPlan(wav, command.count, command.outputFolder);
+}
+
+BuiltPlan PlanEvery(const CommandLine& command, const OpenedWav& wav) {
+    return BuildEveryPlan(wav, *wav.wholeSeconds, command.pieceSeconds, command.outputFolder);
+}
+
+using PlanBuilder = BuiltPlan (*)(const CommandLine&, const OpenedWav&);
+
+PlanBuilder BuilderFor(CommandKind kind) {
+    switch (kind) {
+        case CommandKind::Info:
+            return nullptr;
+        case CommandKind::Range:
+            return PlanRange;
+        case CommandKind::Parts:
+            return PlanParts;
+        case CommandKind::Every:
+            return PlanEvery;
+    }
+    return nullptr;
+}
+
+// Multi-piece commands write into a folder that is made first where it is missing, as mkdir -p
+// makes it.
+bool WritesIntoFolder(CommandKind kind) {
+    return kind == CommandKind::Parts || kind == CommandKind::Every;
+}
+
+Failure MakeFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error && !std::filesystem::is_directory(folder)) {
+        return {ErrorCode::kCanNotCreateFolder, folder, error.value()};
+    }
+    return {};
+}
+
+// --- The one place that executes a plan and reports -----------------------------------------
+
+class Runner {
+  public:
+    Runner(const CommandLine& command, Console& console)
+        : command_(command),
+          console_(console),
+          reporter_(console,
+                    command.overwrite ? ReplacePolicy::Replace : ReplacePolicy::AskOnTerminal) {}
+
+    int Run() {
+        OpenWavResult opened = OpenWav(command_.sourcePath);
+        if (opened.failure) {
+            return Fail(opened.failure);
+        }
+        OpenedWav& wav = opened.wav;
+        if (!wav.wholeSeconds) {
+            return Fail({ErrorCode::kLengthUnknown, wav.path, 0});
+        }
+        const PlanBuilder builder = BuilderFor(command_.kind);
+        if (builder == nullptr) {
+            PrintInfo(wav, console_.out);
+            return Flushed(kExitDone);
+        }
+        const BuiltPlan built = builder(command_, wav);
+        if (built.failure) {
+            return Fail(built.failure);
+        }
+        if (WritesIntoFolder(command_.kind)) {
+            if (Failure failure = MakeFolder(command_.outputFolder)) {
+                return Fail(failure);
+            }
+        }
+        return Execute(wav, built.plan);
+    }
+
+  private:
+    int Execute(OpenedWav& wav, const CutPlan& plan) {
+        CutHooks hooks;
+        hooks.writingPiece = [this](const PlannedPiece&, int number, int) {
+            if (number == 1) {
+                reporter_.BeginWaitCursor();
+            }
+        };
+        hooks.progress = [this](std::int64_t done, std::int64_t total) {
+            reporter_.Progress(done, total);
+        };
+        hooks.stopRequested = [this] { return reporter_.StopRequested(); };
+        hooks.confirmReplace = [this](const std::string& path) {
+            return reporter_.AskYesNo(ReplaceQuestion(path), msg::kCaptionWarning);
+        };
+        const CutResult result = ExecutePlan(wav, plan, hooks, {.shareExtents = command_.reflink});
+        reporter_.EndWaitCursor();
+        if (result.stopped) {
+            reporter_.ShowFailure(StoppedText(result.piecesWritten, result.pieceCount),
+                                  {wav.path, 0});
+            return kExitFailed;
+        }
+        if (result.failure) {
+            // A No to the question has been answered on the terminal: nothing more to say.
+            if (result.failure.code == ErrorCode::kNotReplaced && console_.inputIsTerminal) {
+                return kExitFailed;
+            }
+            return Fail(result.failure);
+        }
+        console_.out << msg::kSplittingDone << '\n';
+        return Flushed(kExitDone);
+    }
+
+    int Fail(const Failure& failure) {
+        reporter_.ShowFailure(ErrorText(failure.code), {failure.path, failure.systemError});
+        return kExitFailed;
+    }
+
+    // What was printed must have reached standard output, or the command did not do its job.
+    int Flushed(int status) {
+        if (!console_.out.flush()) {
+            console_.err << kProgramName << ": Can not write to the standard output!\n"
+                         << std::flush;
+            return kExitFailed;
+        }
+        return status;
+    }
+
+    const CommandLine& command_;
+    Console& console_;
+    ConsoleReporter reporter_;
+};
 
 }  // namespace
 
@@ -116,19 +182,7 @@ std::string FolderWithSeparator(const std::string& folder) {
 }
 
 int RunCommand(const CommandLine& command, Console& console) {
-    ConsoleReporter reporter(
-        console, command.overwrite ? ReplacePolicy::Replace : ReplacePolicy::AskOnTerminal);
-    const auto source = OpenSource(command.sourcePath, reporter);
-    if (!source) {
-        return kExitFailed;
-    }
-    const bool done = RunOn(command, *source, console, reporter);
-    // What was printed must have reached standard output, or the command did not do its job.
-    if (!console.out.flush()) {
-        console.err << kProgramName << ": Can not write to the standard output!\n" << std::flush;
-        return kExitFailed;
-    }
-    return done ? kExitDone : kExitFailed;
+    return Runner(command, console).Run();
 }
 
 }  // namespace korvane::cli

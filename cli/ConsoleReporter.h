@@ -39,6 +39,9 @@ class ConsoleReporter final : public Reporter {
     // True once the stop signal has come.
     bool StopRequested() override;
 
+    // "korvane-split: PATH: TEXT (REASON)" on stderr, the path and reason where there are some.
+    void ShowFailure(std::string_view text, const BoxSubject& about);
+
   protected:
     // "Message" boxes (the completion box) go to stdout as they stand; every other box is a
     // failure or a refusal: "korvane-split: PATH: TEXT (REASON)" on stderr.
@@ -48,7 +51,6 @@ class ConsoleReporter final : public Reporter {
 
   private:
     void FinishProgressLine();
-    void ShowFailure(std::string_view text, const BoxSubject& about);
 
     Console& console_;
     ReplacePolicy policy_;

@@ -19,14 +19,22 @@ extern "C" void RememberStopSignal(int signal) {
     g_stopSignal = signal;
 }
 
-// Ctrl-C and SIGTERM let the cut stop after its current buffer, so that what it leaves on disk is
-// whole; a second signal can not interrupt that cleaning up.
+// Every signal that would end the program (Ctrl-C, SIGTERM, SIGHUP when the terminal closes, ...)
+// lets the cut stop at its next check instead, so that what it leaves on disk is whole; a second
+// signal can not interrupt that cleaning up. A file-size limit ends in the write error's message.
 void CatchStopSignals() {
     struct sigaction action {};
     action.sa_handler = RememberStopSignal;
     sigemptyset(&action.sa_mask);
-    (void)sigaction(SIGINT, &action, nullptr);
-    (void)sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                             SIGPROF, SIGXCPU, SIGPIPE}) {
+        (void)sigaddset(&action.sa_mask, signal);
+    }
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                             SIGPROF, SIGXCPU, SIGPIPE}) {
+        (void)sigaction(signal, &action, nullptr);
+    }
+    (void)std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Ends the program by the signal that stopped it, as the shell expects of an interrupted program.
@@ -48,8 +56,8 @@ int main(int argc, char** argv) {
         return std::cout ? kExitDone : kExitFailed;
     }
     if (std::holds_alternative<VersionRequest>(parsed)) {
-        std::cout << VersionText();
-        return kExitDone;
+        std::cout << VersionText() << std::flush;
+        return std::cout ? kExitDone : kExitFailed;
     }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         std::cerr << kProgramName << ": " << error->message << '\n'
@@ -62,7 +70,7 @@ int main(int argc, char** argv) {
         &g_stopSignal};
     const int status = RunCommand(std::get<CommandLine>(parsed), console);
     if (g_stopSignal != 0) {
-        EndBySignal(g_stopSignal);
+        EndBySignal(static_cast<int>(g_stopSignal));
     }
     return status;
 }

@@ -95,40 +95,6 @@ std::int64_t FileSource::Size() {
 
 // --- FileSink -----------------------------------------------------------------------------------
 
-std::unique_ptr<FileSink> FileSink::Create(const std::string& path, OpenFailure& failure,
-                                           int& error) {
-    failure = OpenFailure::kNone;
-    error = 0;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && KindOf(info) != OpenFailure::kNone) {
-        failure = KindOf(info);
-        return nullptr;
-    }
-    // Not truncated on opening: what is there is checked first. Non-blocking so that a FIFO put
-    // there since the check can not hold the program.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        failure = errno == EISDIR  ? OpenFailure::kFolder
-                  : errno == ENXIO ? OpenFailure::kNotRegular
-                                   : OpenFailure::kSystem;
-        error = errno;
-        return nullptr;
-    }
-    if (::fstat(fd, &info) != 0 || KindOf(info) != OpenFailure::kNone) {
-        failure = KindOf(info) != OpenFailure::kNone ? KindOf(info) : OpenFailure::kSystem;
-        error = errno;
-        ::close(fd);
-        return nullptr;
-    }
-    if (::ftruncate(fd, 0) != 0) {
-        failure = OpenFailure::kSystem;
-        error = errno;
-        ::close(fd);
-        return nullptr;
-    }
-    return std::unique_ptr<FileSink>(new FileSink(fd));
-}
-
 FileSink::~FileSink() {
     if (fd_ >= 0) {
         (void)::close(fd_);

@@ -86,11 +86,11 @@ class FileSource final : public ByteSource {
 
 class FileSink final : public ByteSink {
   public:
-    // Creates path, or empties an existing regular file (or the file a link points to). A folder,
-    // device, FIFO or socket at path is refused before anything is written or removed, and opening
-    // never blocks. Null with failure (and error) set otherwise.
-    static std::unique_ptr<FileSink> Create(const std::string& path, OpenFailure& failure,
-                                            int& error);
+    // Takes over fd, a regular file open for writing and positioned at its end (a new file is
+    // empty: nothing to truncate).
+    static std::unique_ptr<FileSink> Adopt(int fd) {
+        return std::unique_ptr<FileSink>(new FileSink(fd));
+    }
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
@@ -103,6 +103,7 @@ class FileSink final : public ByteSink {
     std::int64_t Size() override;
     bool Close() override;
     int SystemError() const override { return error_; }
+    int Descriptor() const { return fd_; }
 
   private:
     explicit FileSink(int fd) : fd_(fd) {}

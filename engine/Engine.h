@@ -13,6 +13,7 @@
 
 #include "engine/ByteIo.h"
 #include "engine/Reporter.h"
+#include "engine/RiffFormat.h"
 
 namespace korvane {
 
@@ -44,9 +45,6 @@ struct WavLayout {
     std::int64_t nDs64Offset = -1;
 };
 
-inline constexpr std::uint16_t kFormatPcm = 1;
-inline constexpr std::uint16_t kFormatFloat = 3;
-
 // True for sample data that is plain frames of nBlockAlign bytes (integer or float PCM).
 bool IsPcmLayout(const WavLayout& layout);
 // True for an RF64 or BW64 source, whose pieces may hold more than 32-bit size fields can say.
@@ -60,18 +58,24 @@ struct CutRange {
 
 // --- Probe ------------------------------------------------------------------------------------
 
-// Reads the layout of the file at path. A RIFF/WAVE file has its chunk list walked for "fmt " and
-// "data" (one that can not be followed is refused); any other file keeps the fixed offsets of the
-// canonical 44-byte layout. Only a regular file is read. Shows its own dialog boxes (caption
-// "Error") and returns false on failure; a block alignment of 0 is refused. Leaves nFileSize
-// alone.
+// Reads the layout of the file at path with OpenWav (engine/OpenWav.h), for the window: shows a
+// dialog box (caption "Error") with the failure's text and returns false on failure.
 bool ReadWavLayout(const std::string& path, WavLayout& layout, Reporter& reporter);
 
 // Why a probe of bytes already open failed.
-enum class ProbeFailure { kNone, kReadError, kChunkListBroken, kBlockAlignZero };
+enum class ProbeFailure {
+    kNone,
+    kReadError,
+    kChunkListBroken,
+    kBlockAlignZero,
+    kNotWav,  // not RIFF, RF64 or BW64 WAVE
+    kWave64,
+    kRifx,
+};
 
-// The layout of the bytes in source, fileSize long (47 bytes or more). Leaves nFileSize alone;
-// layout is changed only on success.
+// The layout of the RIFF, RF64 or BW64 WAVE file in source, fileSize bytes long: its chunk list is
+// walked for "fmt " and "data"; any other file is refused (saying what it is where it can tell).
+// Leaves nFileSize alone; layout is changed only on success.
 ProbeFailure ProbeLayout(ByteSource& source, std::int64_t fileSize, WavLayout& layout);
 
 // Size of an open stream; its position is kept.
@@ -141,7 +145,9 @@ struct FixedLengthRequest {
     bool shareExtents = false;
 };
 
-// Each returns true exactly when it ended with "Splitting is done!".
+// The window's three cuts over OpenWav, a plan builder and ExecutePlan, shown through reporter as
+// the window shows them (boxes, wait cursor, the replace question). Each opens the source once and
+// returns true exactly when it ended with "Splitting is done!".
 
 // The range cut from its time checks on (the caller has checked that a source is open).
 bool RunRangeCut(const RangeCutRequest& request, Reporter& reporter);
@@ -161,12 +167,5 @@ FractionRule FixedLengthFractions(std::int32_t totalSeconds, std::int32_t pieceS
 // data's end.
 CutRange SplitPieceRange(const FractionRule& fractions, std::int32_t i, std::int32_t pieceCount,
                          std::int64_t size, const WavLayout& layout);
-
-// The per-piece loop both multi-piece splits share: open and measure the source, write pieceCount
-// pieces named folder + MakePieceName, close, report. With shareExtents each piece gets a JUNK
-// chunk before its data chunk where that lets its sample data share the source's disk blocks.
-bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::int32_t pieceCount,
-                   const FractionRule& fractions, const FolderSource& outputFolder,
-                   Reporter& reporter, bool shareExtents = false);
 
 }  // namespace korvane

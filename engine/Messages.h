@@ -48,4 +48,24 @@ inline constexpr const char* kSplittingDone = "Splitting is done!";
 
 inline constexpr const char* kCanNotOpenTotalTime = "Can not open the WAV total time!";
 
+inline constexpr const char* kNotWav = "The file is not a WAV file, it can not be opened!";
+inline constexpr const char* kNotWavWave64 =
+    "The file is a Wave64 file, not a WAV file, it can not be opened!";
+inline constexpr const char* kNotWavRifx =
+    "The file is a big-endian RIFX file, not a WAV file, it can not be opened!";
+inline constexpr const char* kNoSamples = "The WAV file holds no samples, it can not be split!";
+inline constexpr const char* kStartEqualsEnd =
+    "The Start Time and the End Time are the same, the piece would be empty!";
+inline constexpr const char* kTooManyPieces =
+    "The WAV file holds fewer sample frames than the pieces asked for, it can not be split into "
+    "that many!";
+inline constexpr const char* kOutputFolderEmpty =
+    "The output folder is empty, give the folder to write the pieces into!";
+inline constexpr const char* kOutputFolderMissing = "The output folder does not exist!";
+inline constexpr const char* kCanNotCreateFolder = "Can not create the output folder!";
+inline constexpr const char* kSameOutputTwice =
+    "Two pieces would be written to the same file, it can not be split!";
+inline constexpr const char* kNotReplaced = "The file exists and was not replaced!";
+inline constexpr const char* kPieceTooShort = "The piece length must be at least one sample frame!";
+
 }  // namespace korvane::msg

@@ -1,26 +1,26 @@
 #include "engine/PieceHeader.h"
 
+#include <algorithm>
+
 #include "engine/PieceWriter.h"
 #include "engine/Rf64.h"
 
 namespace korvane {
 
-namespace {
-
-constexpr std::int64_t kRiffSizeOffset = 4;
-constexpr std::int64_t kRiffHeadBytes = 8;  // the form id and the RIFF size field itself
-constexpr std::int64_t kChunkHeaderBytes = 8;
-constexpr std::uint64_t kLargestSizeField = 0xFFFFFFFFU;
-
-}  // namespace
+namespace {}  // namespace
 
 HeaderFields PieceHeaderFields(const WavLayout& layout, std::int64_t junkBytes,
                                std::int64_t dataFrom, std::int64_t dataBytes,
                                std::int64_t dataEnd) {
+    return PieceHeaderFields(layout, junkBytes, dataBytes,
+                             FramesInRange(layout, dataFrom, dataFrom + dataBytes, dataEnd));
+}
+
+HeaderFields PieceHeaderFields(const WavLayout& layout, std::int64_t junkBytes,
+                               std::int64_t dataBytes, std::int64_t frameCount) {
     const std::int64_t headerSize = layout.nHeaderSize + junkBytes;
     const auto riffSize = static_cast<std::uint64_t>(headerSize + dataBytes - kRiffHeadBytes);
-    const auto frames =
-        static_cast<std::uint64_t>(FramesInRange(layout, dataFrom, dataFrom + dataBytes, dataEnd));
+    const auto frames = static_cast<std::uint64_t>(std::max<std::int64_t>(frameCount, 0));
     const bool rf64 = IsRf64Layout(layout);
     // A plain RIFF piece that would not fit is refused before it is written. An RF64 source's piece
     // stays RF64 where its size, or the frame count its fact chunk must hold, needs 64 bits (a

@@ -25,6 +25,10 @@ using HeaderFields = std::vector<HeaderField>;
 // stays RF64 with its ds64 sizes set and 0xFFFFFFFF in the 32-bit fields.
 HeaderFields PieceHeaderFields(const WavLayout& layout, std::int64_t junkBytes,
                                std::int64_t dataFrom, std::int64_t dataBytes, std::int64_t dataEnd);
+// The same with the piece's frame count given: layout is the piece header's (offsets of fields
+// inside it), as a HeaderImage gives it.
+HeaderFields PieceHeaderFields(const WavLayout& layout, std::int64_t junkBytes,
+                               std::int64_t dataBytes, std::int64_t frames);
 
 // Puts into buffer, which holds the piece's bytes from at on, the parts of the fields it covers.
 void PatchFields(const HeaderFields& fields, std::int64_t at, char* buffer, std::int64_t size);

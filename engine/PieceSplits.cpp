@@ -1,12 +1,9 @@
-// The two multi-piece splits and the per-piece loop they share.
+// The fraction rules of the window's two multi-piece splits.
 
 #include <algorithm>
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/Messages.h"
-#include "engine/PieceSteps.h"
-#include "engine/SourceFile.h"
 
 namespace korvane {
 
@@ -44,67 +41,6 @@ FractionRule FixedLengthFractions(std::int32_t totalSeconds, std::int32_t pieceS
         return std::pair{(static_cast<double>(i) / total) * seconds,
                          (static_cast<double>(i + 1) / total) * seconds};
     };
-}
-
-bool SplitToPieces(const std::string& sourcePath, const WavLayout& layout, std::int32_t pieceCount,
-                   const FractionRule& fractions, const FolderSource& outputFolder,
-                   Reporter& reporter, bool shareExtents) {
-    std::unique_ptr<ByteSource> source =
-        OpenSourceFile(sourcePath, reporter, ReportAs::kApplication);
-    if (!source) {
-        return false;
-    }
-    const std::int64_t size = SampleDataEnd(layout, source->Size());
-    CutSession session(reporter, size - layout.nHeaderSize, shareExtents);
-    for (std::int32_t i = 0; i < pieceCount; ++i) {
-        const CutRange range = SplitPieceRange(fractions, i, pieceCount, size, layout);
-        if (!CheckRangeNotEmpty(range, session)) {
-            return false;
-        }
-        // Read afresh for every piece, as the window reads its folder edit each time.
-        const std::string outputPath = outputFolder() + MakePieceName(sourcePath, i);
-        reporter.WritingPiece(outputPath, i + 1, pieceCount);
-        const PieceOutcome outcome =
-            WritePieceToPath(*source, sourcePath, range, layout, outputPath, session);
-        if (outcome == PieceOutcome::kStopped) {
-            ReportStopped(i, pieceCount, session);
-        }
-        if (outcome != PieceOutcome::kWritten) {
-            return false;
-        }
-    }
-    source.reset();
-    session.EndWaitCursor();
-    reporter.DialogBox(msg::kSplittingDone, msg::kCaptionMessage);
-    return true;
-}
-
-bool RunEqualPartsSplit(const EqualPartsRequest& request, Reporter& reporter) {
-    if (request.count < 1) {
-        return false;
-    }
-    return SplitToPieces(request.sourcePath, request.layout, request.count,
-                         EqualPartsFractions(request.count), request.outputFolder, reporter,
-                         request.shareExtents);
-}
-
-bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter) {
-    if (request.sourcePath.empty()) {
-        return false;
-    }
-    // A source shorter than a second has no whole second to lay pieces over.
-    if (request.totalSeconds == 0) {
-        reporter.DialogBox(msg::kTooShortForPieces, msg::kCaptionError, {request.sourcePath});
-        return false;
-    }
-    if (request.pieceSeconds <= 0) {
-        reporter.DialogBox(msg::kPieceLengthNotPositive, msg::kCaptionError);
-        return false;
-    }
-    return SplitToPieces(request.sourcePath, request.layout,
-                         FixedLengthPieceCount(request.totalSeconds, request.pieceSeconds),
-                         FixedLengthFractions(request.totalSeconds, request.pieceSeconds),
-                         request.outputFolder, reporter, request.shareExtents);
 }
 
 }  // namespace korvane

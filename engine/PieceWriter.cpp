@@ -3,8 +3,10 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/PieceHeader.h"
+#include "engine/Plan.h"
 
 namespace korvane {
 
@@ -12,12 +14,9 @@ namespace {
 
 constexpr std::size_t kCopyBufferSize = std::size_t{1} << 20;
 constexpr std::int64_t kProgressStep = std::int64_t{4} << 20;
-constexpr std::int64_t kLargestSizeField = 0xFFFFFFFFLL;
-constexpr std::int64_t kRiffHeadBytes = 8;  // "RIFF" and the size field itself
-constexpr std::int64_t kChunkHeaderBytes = 8;
 // Shared in steps, so that progress moves and a stop is heard within a fraction of a second even
 // where sharing falls back to a copy inside the kernel.
-constexpr std::int64_t kShareStep = std::int64_t{64} << 20;
+constexpr std::int64_t kShareStep = std::int64_t{8} << 20;
 constexpr std::int64_t kDefaultShareBlock = 4096;
 constexpr std::int64_t kSmallestShareBlock = 512;
 constexpr std::int64_t kLargestShareBlock = std::int64_t{64} << 10;
@@ -137,45 +136,31 @@ Copied CopySampleData(ByteSource& source, std::int64_t from, std::int64_t to, By
 
 }  // namespace
 
+CutSession::CutSession(CutHooks hooks, std::int64_t totalSampleBytes, bool shareExtents)
+    : hooks_(std::move(hooks)), totalSampleBytes_(totalSampleBytes), shareExtents_(shareExtents) {}
+
 CutSession::CutSession(Reporter& reporter, std::int64_t totalSampleBytes, bool shareExtents)
-    : reporter_(reporter), totalSampleBytes_(totalSampleBytes), shareExtents_(shareExtents) {}
-
-void CutSession::BeginWaitCursor() {
-    if (!waitCursorBegun_) {
-        waitCursorBegun_ = true;
-        reporter_.BeginWaitCursor();
-    }
-}
-
-void CutSession::EndWaitCursor() {
-    if (waitCursorBegun_ && !waitCursorEnded_) {
-        waitCursorEnded_ = true;
-        reporter_.EndWaitCursor();
-    }
-}
-
-void CutSession::DialogBox(std::string_view text, std::string_view caption,
-                           const BoxSubject& about) {
-    EndWaitCursor();
-    reporter_.DialogBox(text, caption, about);
-}
-
-void CutSession::ApplicationBox(std::string_view text, const BoxSubject& about) {
-    EndWaitCursor();
-    reporter_.ApplicationBox(text, about);
-}
+    : CutSession(
+          CutHooks{.writingPiece = nullptr,
+                   .progress = [&reporter](std::int64_t done,
+                                           std::int64_t total) { reporter.Progress(done, total); },
+                   .stopRequested = [&reporter] { return reporter.StopRequested(); },
+                   .confirmReplace = nullptr},
+          totalSampleBytes, shareExtents) {}
 
 void CutSession::AddCopiedSampleBytes(std::int64_t bytes) {
     copiedSampleBytes_ += bytes;
     const bool allDone = copiedSampleBytes_ >= totalSampleBytes_;
     if (copiedSampleBytes_ - lastReported_ >= kProgressStep || (allDone && bytes > 0)) {
         lastReported_ = copiedSampleBytes_;
-        reporter_.Progress(copiedSampleBytes_, totalSampleBytes_);
+        if (hooks_.progress) {
+            hooks_.progress(copiedSampleBytes_, totalSampleBytes_);
+        }
     }
 }
 
 bool CutSession::StopRequested() {
-    return reporter_.StopRequested();
+    return hooks_.stopRequested && hooks_.stopRequested();
 }
 
 std::vector<char>& CutSession::CopyBuffer() {
@@ -193,8 +178,21 @@ std::int64_t PieceLength(const CutRange& range, const WavLayout& layout, std::in
 
 bool PieceFitsSizeFields(const CutRange& range, const WavLayout& layout, std::int64_t junkBytes) {
     return IsRf64Layout(layout) ||
-           PieceLength(range, layout, junkBytes) - kRiffHeadBytes <= kLargestSizeField;
+           static_cast<std::uint64_t>(PieceLength(range, layout, junkBytes) - kRiffHeadBytes) <=
+               kLargestSizeField;
 }
+
+namespace {
+
+std::int64_t UsableShareBlock(const struct statvfs& info) {
+    const auto block = static_cast<std::int64_t>(info.f_bsize);
+    const bool powerOfTwo = block > 0 && (block & (block - 1)) == 0;
+    return powerOfTwo && block >= kSmallestShareBlock && block <= kLargestShareBlock
+               ? block
+               : kDefaultShareBlock;
+}
+
+}  // namespace
 
 std::int64_t SharingBlockSize(const std::string& outputPath) {
     const std::size_t slash = outputPath.rfind('/');
@@ -202,14 +200,12 @@ std::int64_t SharingBlockSize(const std::string& outputPath) {
                                : slash == 0               ? "/"
                                                           : outputPath.substr(0, slash);
     struct statvfs info {};
-    if (::statvfs(folder.c_str(), &info) != 0) {
-        return 0;
-    }
-    const auto block = static_cast<std::int64_t>(info.f_bsize);
-    const bool powerOfTwo = block > 0 && (block & (block - 1)) == 0;
-    return powerOfTwo && block >= kSmallestShareBlock && block <= kLargestShareBlock
-               ? block
-               : kDefaultShareBlock;
+    return ::statvfs(folder.c_str(), &info) == 0 ? UsableShareBlock(info) : 0;
+}
+
+std::int64_t SharingBlockSizeOf(int folder) {
+    struct statvfs info {};
+    return ::fstatvfs(folder, &info) == 0 ? UsableShareBlock(info) : 0;
 }
 
 PieceShape SharingShape(const CutRange& range, const WavLayout& layout, std::int64_t blockSize) {
@@ -221,20 +217,22 @@ std::int64_t FramesInRange(const WavLayout& layout, std::int64_t from, std::int6
                            std::int64_t dataEnd) {
     const std::int64_t headerSize = layout.nHeaderSize;
     const std::int64_t blockAlign = std::max<std::int64_t>(layout.nBlockAlign, 1);
-    // Frames before a sample offset: whole frames for PCM, whole blocks for ADPCM, a share of the
-    // fact count for other codecs; the data's end always counts the source's own total.
+    const std::int64_t perBlock = FramesPerBlock(layout);
+    const std::int64_t total = TotalFrames(layout, dataEnd);
+    // Frames before a sample offset: whole frames for PCM and the one-frame formats, whole blocks
+    // for a format that gives its samples per block, a share of the fact count for other codecs;
+    // the data's end always counts the source's own total.
     const auto framesBefore = [&](std::int64_t offset) -> std::int64_t {
         const std::int64_t bytes = std::clamp<std::int64_t>(
             offset - headerSize, 0, std::max<std::int64_t>(dataEnd - headerSize, 0));
-        if (IsPcmLayout(layout)) {
+        if (perBlock == 1) {
             return bytes / blockAlign;
         }
-        const std::int64_t total = layout.nFactFrames;
         if (offset >= dataEnd) {
             return total;
         }
-        if (layout.nSamplesPerBlock > 0) {
-            return std::min(total, bytes / blockAlign * layout.nSamplesPerBlock);
+        if (perBlock > 1) {
+            return std::min(total, bytes / blockAlign * perBlock);
         }
         const long double share =
             static_cast<long double>(bytes) / static_cast<long double>(dataEnd - headerSize);
@@ -243,36 +241,24 @@ std::int64_t FramesInRange(const WavLayout& layout, std::int64_t from, std::int6
     return framesBefore(to) - framesBefore(from);
 }
 
-PieceResult WritePiece(ByteSource& source, ByteSink& output, const CutRange& range,
-                       const WavLayout& layout, CutSession& session, const PieceShape& shape) {
-    const std::int64_t headerSize = layout.nHeaderSize;
+PieceResult WritePieceImage(ByteSource& source, ByteSink& output, const HeaderImage& image,
+                            const CutRange& range, const WavLayout& sourceLayout,
+                            std::int64_t dataEnd, CutSession& session, const PieceShape& shape) {
+    const WavLayout& layout = image.layout;
     const std::int64_t junkBytes = shape.junkBytes;
-    const std::int64_t pieceHeaderSize = headerSize + junkBytes;
-    const std::int64_t dataEnd = SampleDataEnd(layout, source.Size());
-    const std::int64_t dataFrom = std::max(range.nStart, headerSize);
-    // Until its data is in, the piece claims none: whatever is cut short, nothing claims more.
-    const HeaderFields empty = PieceHeaderFields(layout, junkBytes, dataFrom, 0, dataEnd);
-    if (junkBytes == 0) {
-        const Copied header = CopyBytes(source, 0, headerSize, output, 0, &empty, session);
-        if (header.result.outcome != PieceOutcome::kWritten) {
-            return header.result;
-        }
-    } else {
-        // The source's header up to its data chunk, the JUNK chunk, then the data chunk's header.
-        const std::int64_t dataChunk = headerSize - kChunkHeaderBytes;
-        const Copied front = CopyBytes(source, 0, dataChunk, output, 0, &empty, session);
-        if (front.result.outcome != PieceOutcome::kWritten) {
-            return front.result;
-        }
+    const std::int64_t pieceHeaderSize = layout.nHeaderSize + junkBytes;
+    const std::int64_t dataFrom = std::max(range.nStart, sourceLayout.nHeaderSize);
+    // The image, with the JUNK chunk before its data chunk's header; until its data is in, the
+    // piece claims none: whatever is cut short, nothing claims more than it holds.
+    std::vector<char> header(image.bytes.begin(), image.bytes.end());
+    if (junkBytes > 0) {
         const std::vector<char> junk = JunkChunk(junkBytes);
-        if (!output.Write(junk.data(), junk.size())) {
-            return {PieceOutcome::kFailed, false, output.SystemError()};
-        }
-        const Copied back = CopyBytes(source, dataChunk, headerSize, output, dataChunk + junkBytes,
-                                      &empty, session);
-        if (back.result.outcome != PieceOutcome::kWritten) {
-            return back.result;
-        }
+        header.insert(header.end() - kChunkHeaderBytes, junk.begin(), junk.end());
+    }
+    PatchFields(PieceHeaderFields(layout, junkBytes, 0, 0), 0, header.data(),
+                static_cast<std::int64_t>(header.size()));
+    if (!output.Write(header.data(), header.size())) {
+        return {PieceOutcome::kFailed, false, output.SystemError()};
     }
     const Copied data =
         CopySampleData(source, dataFrom, range.nEnd, output, pieceHeaderSize, shape, session);
@@ -281,11 +267,25 @@ PieceResult WritePiece(ByteSource& source, ByteSink& output, const CutRange& ran
     const std::int64_t held = data.result.outcome == PieceOutcome::kWritten
                                   ? data.bytes
                                   : std::max<std::int64_t>(output.Size() - pieceHeaderSize, 0);
-    if (!WriteFields(output, PieceHeaderFields(layout, junkBytes, dataFrom, held, dataEnd)) &&
+    const std::int64_t frames = FramesInRange(sourceLayout, dataFrom, dataFrom + held, dataEnd);
+    if (!WriteFields(output, PieceHeaderFields(layout, junkBytes, held, frames)) &&
         data.result.outcome == PieceOutcome::kWritten) {
         return {PieceOutcome::kFailed, false, output.SystemError()};
     }
     return data.result;
+}
+
+PieceResult WritePiece(ByteSource& source, ByteSink& output, const CutRange& range,
+                       const WavLayout& layout, CutSession& session, const PieceShape& shape) {
+    HeaderImage image;
+    image.layout = layout;
+    image.bytes.resize(static_cast<std::size_t>(layout.nHeaderSize));
+    const std::int64_t got = source.ReadAt(0, image.bytes.data(), image.bytes.size());
+    if (got != layout.nHeaderSize) {
+        return {PieceOutcome::kFailed, true, got < 0 ? source.SystemError() : 0};
+    }
+    return WritePieceImage(source, output, image, range, layout,
+                           SampleDataEnd(layout, source.Size()), session, shape);
 }
 
 }  // namespace korvane

@@ -9,40 +9,35 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
+#include "engine/CutHooks.h"
 #include "engine/Engine.h"
+#include "engine/PieceMetadata.h"
 #include "engine/Reporter.h"
 
 namespace korvane {
 
-// What one cut command carries from piece to piece: the reporter, the wait cursor (begun once when
-// the first output is open, ended once before the next box or at the end), the copy buffer and the
-// progress over the command's sample bytes.
+// What one cut carries from piece to piece: the hooks, the copy buffer and the progress over the
+// cut's sample bytes.
 class CutSession {
   public:
+    CutSession(CutHooks hooks, std::int64_t totalSampleBytes, bool shareExtents = false);
+    // Progress and stop from a reporter, for callers that have one.
     CutSession(Reporter& reporter, std::int64_t totalSampleBytes, bool shareExtents = false);
     CutSession(const CutSession&) = delete;
     CutSession& operator=(const CutSession&) = delete;
-
-    void BeginWaitCursor();
-    void EndWaitCursor();
-
-    // Both end the wait cursor first, if it is showing.
-    void DialogBox(std::string_view text, std::string_view caption, const BoxSubject& about = {});
-    void ApplicationBox(std::string_view text, const BoxSubject& about = {});
 
     void AddCopiedSampleBytes(std::int64_t bytes);
     bool StopRequested();
     std::vector<char>& CopyBuffer();
     // Whether pieces are laid out so that their sample data can share the source's disk blocks.
     bool ShareExtents() const { return shareExtents_; }
+    const CutHooks& Hooks() const { return hooks_; }
 
   private:
-    Reporter& reporter_;
+    CutHooks hooks_;
     std::int64_t totalSampleBytes_;
     std::int64_t copiedSampleBytes_ = 0;
     std::int64_t lastReported_ = 0;
-    bool waitCursorBegun_ = false;
-    bool waitCursorEnded_ = false;
     std::vector<char> copyBuffer_;
     bool shareExtents_;
 };
@@ -57,6 +52,8 @@ struct PieceShape {
 // system's block size, or 4096 where that is not a power of two from 512 to 64 KiB; 0 when the
 // folder can not be asked.
 std::int64_t SharingBlockSize(const std::string& outputPath);
+// The same for the open folder descriptor folder.
+std::int64_t SharingBlockSizeOf(int folder);
 
 // The shape of a piece that shares what it can, written with blocks of blockSize bytes.
 PieceShape SharingShape(const CutRange& range, const WavLayout& layout, std::int64_t blockSize);
@@ -71,7 +68,9 @@ bool PieceFitsSizeFields(const CutRange& range, const WavLayout& layout,
                          std::int64_t junkBytes = 0);
 
 // Sample frames in the source's sample bytes [from, to), as a fact chunk counts them; dataEnd is
-// where the source's sample data ends. Pieces that follow each other add up to the source's count.
+// where the source's sample data ends. Pieces that follow each other add up to the source's count:
+// bytes / block alignment for one-frame formats, whole blocks times the samples per block where
+// the format gives them (the last block's share from the fact count), else a share of the count.
 std::int64_t FramesInRange(const WavLayout& layout, std::int64_t from, std::int64_t to,
                            std::int64_t dataEnd);
 
@@ -83,11 +82,20 @@ struct PieceResult {
     int systemError = 0;
 };
 
-// Writes one piece into output and leaves it open. Whatever happens, what the output holds is
-// described by its size fields: they claim no sample byte before the data is copied, and are set
-// to the bytes actually written at the end, also after a failure or a stop. With a shape from
-// SharingShape, the data's whole blocks are shared with the source where the output allows it
-// and copied where it does not. Reports nothing.
+// Writes one piece into output and leaves it open: image's bytes (with shape.junkBytes of JUNK
+// chunk inserted before its last 8 bytes, the data chunk's header), then the source's sample bytes
+// of range; image's size fields are set with PieceHeaderFields(image.layout, ...). Whatever
+// happens, what the output holds is described by its size fields: they claim no sample byte before
+// the data is copied, and are set to the bytes actually written at the end, also after a failure or
+// a stop. With a shape from SharingShape, the data's whole blocks are shared with the source where
+// the output allows it and copied where it does not. sourceLayout and dataEnd are the source's,
+// for counting frames. Reports nothing.
+PieceResult WritePieceImage(ByteSource& source, ByteSink& output, const HeaderImage& image,
+                            const CutRange& range, const WavLayout& sourceLayout,
+                            std::int64_t dataEnd, CutSession& session,
+                            const PieceShape& shape = {});
+
+// The same with the source's own header bytes as the image.
 PieceResult WritePiece(ByteSource& source, ByteSink& output, const CutRange& range,
                        const WavLayout& layout, CutSession& session, const PieceShape& shape = {});
 

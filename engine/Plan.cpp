@@ -8,9 +8,6 @@ namespace korvane {
 
 namespace {
 
-constexpr std::uint16_t kFormatAlaw = 6;
-constexpr std::uint16_t kFormatMulaw = 7;
-
 std::int64_t SampleBytes(const WavLayout& layout, std::int64_t dataEnd) {
     return std::max<std::int64_t>(dataEnd - layout.nHeaderSize, 0);
 }

@@ -15,9 +15,9 @@ namespace korvane {
 // What a piece says about itself in its LIST/INFO chunk; an empty text (or a number of 0) adds
 // nothing and keeps what the source says.
 struct PieceTags {
-    std::string title;      // INAM
-    std::string performer;  // IART
-    std::string album;      // IPRD
+    std::string title;             // INAM
+    std::string performer;         // IART
+    std::string album;             // IPRD
     std::int32_t trackNumber = 0;  // ITRK
 };
 
@@ -45,8 +45,8 @@ struct Mark {
 
 // --- Frames and bytes ---------------------------------------------------------------------------
 
-// Sample frames held by one block of nBlockAlign bytes: 1 for PCM and the one-frame formats (mu-law,
-// A-law), the fmt chunk's samples per block where the format gives it (ADPCM, GSM 6.10).
+// Sample frames held by one block of nBlockAlign bytes: 1 for PCM and the one-frame formats
+// (mu-law, A-law), the fmt chunk's samples per block where the format gives it (ADPCM, GSM 6.10).
 std::int64_t FramesPerBlock(const WavLayout& layout);
 
 // Sample frames in the sample data that ends at dataEnd: whole frames for PCM, the fact chunk's

@@ -5,25 +5,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "engine/Engine.h"
-#include "engine/Messages.h"
 #include "engine/RiffChunks.h"
-#include "engine/SourceFile.h"
 
 namespace korvane {
 
 namespace {
 
-// Shorter files can not hold the bytes that the fixed layout reads.
-constexpr std::int64_t kSmallestSource = 47;
-// Fixed layout of a canonical file: fmt size at 16 (its low byte only), block alignment at 32.
-constexpr std::int64_t kFmtSizeOffset = 16;
-constexpr std::int64_t kBlockAlignOffset = 32;
-constexpr std::int32_t kFixedHeaderExtra = 28;
 // A data size field of 0 or all ones marks a file whose writer never knew the final size.
 constexpr std::uint32_t kUnknownDataSize = 0xFFFFFFFFU;
+// Wave64 starts with this GUID ("riff" and 12 more bytes); RIFX is RIFF with big-endian numbers.
+constexpr unsigned char kWave64Guid[16] = {'r',  'i',  'f',  'f',  0x2E, 0x91, 0xCF, 0x11,
+                                           0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
 
 void ApplyWaveChunks(const WaveChunks& chunks, std::int64_t fileSize, WavLayout& layout) {
     constexpr std::uint32_t kLargestInt32 = std::numeric_limits<std::int32_t>::max();
@@ -54,35 +50,20 @@ void ApplyWaveChunks(const WaveChunks& chunks, std::int64_t fileSize, WavLayout&
     }
 }
 
-// The fixed offsets of the canonical layout, for files that are not RIFF/WAVE.
-bool ReadFixedLayout(ByteSource& source, WavLayout& layout) {
-    unsigned char fmtSize = 0;
-    if (source.ReadAt(kFmtSizeOffset, &fmtSize, 1) != 1) {
-        return false;
+// Why a file that is not RIFF/WAVE is refused: what it is, where its first bytes tell.
+ProbeFailure NotWaveKind(ByteSource& source) {
+    unsigned char head[sizeof kWave64Guid] = {};
+    const std::int64_t got = source.ReadAt(0, head, sizeof head);
+    if (got < 0) {
+        return ProbeFailure::kReadError;
     }
-    unsigned char blockAlign[2];
-    if (source.ReadAt(kBlockAlignOffset, blockAlign, 2) != 2) {
-        return false;
+    if (got == sizeof head && std::memcmp(head, kWave64Guid, sizeof head) == 0) {
+        return ProbeFailure::kWave64;
     }
-    const WavLayout unknownFormat;
-    layout = unknownFormat;
-    layout.nFmtSize = fmtSize;
-    layout.nHeaderSize = layout.nFmtSize + kFixedHeaderExtra;
-    layout.nBlockAlign = blockAlign[0] + 256 * blockAlign[1];
-    return true;
-}
-
-const char* ProbeFailureText(ProbeFailure failure) {
-    switch (failure) {
-        case ProbeFailure::kNone:
-        case ProbeFailure::kReadError:
-            break;
-        case ProbeFailure::kChunkListBroken:
-            return msg::kChunkListBroken;
-        case ProbeFailure::kBlockAlignZero:
-            return msg::kBlockAlignZero;
+    if (got >= 4 && ReadLe32(head) == kRifxId) {
+        return ProbeFailure::kRifx;
     }
-    return msg::kCanNotReadHead;
+    return ProbeFailure::kNotWav;
 }
 
 }  // namespace
@@ -111,11 +92,7 @@ ProbeFailure ProbeLayout(ByteSource& source, std::int64_t fileSize, WavLayout& l
             ApplyWaveChunks(found.chunks, fileSize, probed);
             break;
         case ChunkWalk::kNotRiffWave:
-            if (!ReadFixedLayout(source, probed)) {
-                return ProbeFailure::kReadError;
-            }
-            probed.nFileSize = layout.nFileSize;
-            break;
+            return NotWaveKind(source);
         case ChunkWalk::kBroken:
             return ProbeFailure::kChunkListBroken;
         case ChunkWalk::kReadError:
@@ -127,25 +104,6 @@ ProbeFailure ProbeLayout(ByteSource& source, std::int64_t fileSize, WavLayout& l
     }
     layout = probed;
     return ProbeFailure::kNone;
-}
-
-bool ReadWavLayout(const std::string& path, WavLayout& layout, Reporter& reporter) {
-    const std::unique_ptr<ByteSource> source = OpenSourceFile(path, reporter, ReportAs::kDialog);
-    if (!source) {
-        return false;
-    }
-    const std::int64_t size = source->Size();
-    if (size < kSmallestSource) {
-        reporter.DialogBox(msg::kWavSizeNotRight, msg::kCaptionError, {path});
-        return false;
-    }
-    const ProbeFailure failure = ProbeLayout(*source, size, layout);
-    if (failure != ProbeFailure::kNone) {
-        const int error = failure == ProbeFailure::kReadError ? source->SystemError() : 0;
-        reporter.DialogBox(ProbeFailureText(failure), msg::kCaptionError, {path, error});
-        return false;
-    }
-    return true;
 }
 
 std::int64_t SampleDataEnd(const WavLayout& layout, std::int64_t streamSize) {

@@ -45,7 +45,7 @@ class Reporter {
         (void)done;
         (void)total;
     }
-    // Asked after every buffer: true stops the cut there.
+    // Asked before every piece and after every buffer: true stops the cut there.
     virtual bool StopRequested() { return false; }
 
   protected:

@@ -2,18 +2,6 @@
 
 namespace korvane {
 
-namespace {
-
-std::uint64_t LittleEndian64(const unsigned char* bytes) {
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-        value = value << 8 | bytes[i];
-    }
-    return value;
-}
-
-}  // namespace
-
 bool IsRiffFormId(std::uint32_t id) {
     return id == kRiffId || IsRf64FormId(id);
 }
@@ -28,9 +16,9 @@ bool ReadDs64(ByteSource& source, std::int64_t bodyOffset, std::uint32_t size, D
         return false;
     }
     ds64.chunkOffset = bodyOffset - 8;
-    ds64.riffSize = LittleEndian64(body + kDs64RiffSize);
-    ds64.dataSize = LittleEndian64(body + kDs64DataSize);
-    ds64.sampleCount = LittleEndian64(body + kDs64SampleCount);
+    ds64.riffSize = ReadLe64(body + kDs64RiffSize);
+    ds64.dataSize = ReadLe64(body + kDs64DataSize);
+    ds64.sampleCount = ReadLe64(body + kDs64SampleCount);
     return true;
 }
 

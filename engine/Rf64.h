@@ -7,25 +7,9 @@
 #include <cstdint>
 
 #include "engine/ByteIo.h"
+#include "engine/RiffFormat.h"
 
 namespace korvane {
-
-// The four id bytes read as a little-endian number, as the header fields are written.
-constexpr std::uint32_t FourCc(const char (&id)[5]) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(id[0])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(id[1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(id[2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(id[3])) << 24;
-}
-
-inline constexpr std::uint32_t kRiffId = FourCc("RIFF");
-inline constexpr std::uint32_t kRf64Id = FourCc("RF64");
-inline constexpr std::uint32_t kBw64Id = FourCc("BW64");
-inline constexpr std::uint32_t kDs64Id = FourCc("ds64");
-inline constexpr std::uint32_t kJunkId = FourCc("JUNK");
-
-// The 32-bit size field's value that sends a reader to the ds64 chunk.
-inline constexpr std::uint32_t kSizeInDs64 = 0xFFFFFFFFU;
 
 // Offsets inside the ds64 body of its three 64-bit values.
 inline constexpr std::int64_t kDs64RiffSize = 0;

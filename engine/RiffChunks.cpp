@@ -8,30 +8,16 @@ namespace korvane {
 
 namespace {
 
-constexpr std::int64_t kFirstChunk = 12;
-constexpr std::int64_t kChunkHeaderSize = 8;
 // Byte rate at body offset 8, block alignment at 12-13: a usable fmt body holds at least 14.
 constexpr std::uint32_t kFmtBodyNeeded = 14;
 constexpr std::uint32_t kFmtBodyWithBits = 16;
 constexpr std::uint32_t kFmtBodyWithSamplesPerBlock = 20;
 constexpr std::uint32_t kFmtBodyExtensible = 40;
-constexpr std::uint16_t kFormatMsAdpcm = 0x0002;
-constexpr std::uint16_t kFormatImaAdpcm = 0x0011;
-constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 // Bytes 2-15 of every standard sub-format GUID; its first two bytes are the format tag.
 constexpr unsigned char kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                               0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 // A guard against a crafted file of endless empty chunks.
 constexpr int kMostChunks = 10000;
-
-std::uint32_t LittleEndian32(const unsigned char* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-std::uint16_t LittleEndian16(const unsigned char* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
 
 bool ReadExactly(ByteSource& source, std::int64_t offset, unsigned char* buffer, std::size_t size) {
     return source.ReadAt(offset, buffer, size) == static_cast<std::int64_t>(size);
@@ -55,19 +41,27 @@ bool ReadFmtBody(ByteSource& source, std::int64_t bodyOffset, std::uint32_t size
         return false;
     }
     chunks.fmtSize = size;
-    chunks.formatTag = LittleEndian16(body);
-    chunks.channels = LittleEndian16(body + 2);
-    chunks.sampleRate = LittleEndian32(body + 4);
-    chunks.byteRate = LittleEndian32(body + 8);
-    chunks.blockAlign = LittleEndian16(body + 12);
-    chunks.bitsPerSample = size >= kFmtBodyWithBits ? LittleEndian16(body + 14) : 0;
-    const bool adpcm = chunks.formatTag == kFormatMsAdpcm || chunks.formatTag == kFormatImaAdpcm;
-    chunks.samplesPerBlock =
-        adpcm && size >= kFmtBodyWithSamplesPerBlock ? LittleEndian16(body + 18) : 0;
+    chunks.formatTag = ReadLe16(body);
+    chunks.channels = ReadLe16(body + 2);
+    chunks.sampleRate = ReadLe32(body + 4);
+    chunks.byteRate = ReadLe32(body + 8);
+    chunks.blockAlign = ReadLe16(body + 12);
+    chunks.bitsPerSample = size >= kFmtBodyWithBits ? ReadLe16(body + 14) : 0;
     if (chunks.formatTag == kFormatExtensible && size >= kFmtBodyExtensible &&
         std::memcmp(body + 26, kSubFormatTail, sizeof kSubFormatTail) == 0) {
-        chunks.formatTag = LittleEndian16(body + 24);
+        chunks.formatTag = ReadLe16(body + 24);
     }
+    // A compressed format's extension (cbSize 2 or more) begins with its samples per block (MS and
+    // IMA ADPCM, GSM 6.10, ...); MPEG's extension begins with other fields.
+    // An extensible format whose sub-format is not a standard one keeps its valid bits there.
+    const bool compressed = chunks.formatTag != kFormatPcm && chunks.formatTag != kFormatFloat &&
+                            chunks.formatTag != kFormatMpeg &&
+                            chunks.formatTag != kFormatMpegLayer3 &&
+                            chunks.formatTag != kFormatExtensible;
+    const std::uint16_t extensionSize = size >= kFmtBodyWithBits + 2 ? ReadLe16(body + 16) : 0;
+    chunks.samplesPerBlock = compressed && size >= kFmtBodyWithSamplesPerBlock && extensionSize >= 2
+                                 ? ReadLe16(body + 18)
+                                 : 0;
     return true;
 }
 
@@ -80,7 +74,7 @@ bool ReadFact(ByteSource& source, std::int64_t bodyOffset, std::uint32_t size, W
         return false;
     }
     chunks.factOffset = bodyOffset;
-    chunks.factFrames = LittleEndian32(frames);
+    chunks.factFrames = ReadLe32(frames);
     return true;
 }
 
@@ -109,7 +103,7 @@ ChunkWalkResult FindWaveChunks(ByteSource& source, std::int64_t fileSize) {
         result.walk = ChunkWalk::kReadError;
         return result;
     }
-    const std::uint32_t formId = LittleEndian32(head);
+    const std::uint32_t formId = ReadLe32(head);
     if (!IsRiffFormId(formId) || std::memcmp(head + 8, "WAVE", 4) != 0) {
         result.walk = ChunkWalk::kNotRiffWave;
         return result;
@@ -119,15 +113,15 @@ ChunkWalkResult FindWaveChunks(ByteSource& source, std::int64_t fileSize) {
     const bool rf64 = IsRf64FormId(formId);
     bool fmtFound = false;
     result.walk = ChunkWalk::kBroken;
-    std::int64_t position = kFirstChunk;
-    for (int count = 0; count < kMostChunks && position + kChunkHeaderSize <= fileSize; ++count) {
-        unsigned char header[kChunkHeaderSize];
+    std::int64_t position = kFirstChunkOffset;
+    for (int count = 0; count < kMostChunks && position + kChunkHeaderBytes <= fileSize; ++count) {
+        unsigned char header[kChunkHeaderBytes];
         if (!ReadExactly(source, position, header, sizeof header)) {
             result.walk = ChunkWalk::kReadError;
             return result;
         }
-        const std::uint32_t size = LittleEndian32(header + 4);
-        const std::int64_t body = position + kChunkHeaderSize;
+        const std::uint32_t size = ReadLe32(header + 4);
+        const std::int64_t body = position + kChunkHeaderBytes;
         bool read = true;
         if (std::memcmp(header, "fmt ", 4) == 0) {
             if (size < kFmtBodyNeeded) {

@@ -19,7 +19,7 @@ struct WaveChunks {
     std::uint32_t byteRate = 0;         // average bytes per second
     std::uint16_t blockAlign = 0;       // bytes per sample frame (or per compressed block)
     std::uint16_t bitsPerSample = 0;    // 0 when the fmt body is too short to hold it
-    std::uint16_t samplesPerBlock = 0;  // ADPCM formats: frames in one block; 0 otherwise
+    std::uint16_t samplesPerBlock = 0;  // compressed formats: frames in one block; 0 unknown
     std::int64_t factOffset = -1;       // offset of the fact chunk's frame count, -1 without one
     std::uint32_t factFrames = 0;       // the frame count it holds
     std::int64_t dataStart = 0;         // offset of the first sample byte

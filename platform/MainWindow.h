@@ -81,11 +81,9 @@ class MainWindowController {
     virtual void OnSeekButtonUp() = 0;
     virtual void OnReleasedCaptureSeek() = 0;
 
-    // Keys and the window: Enter, Escape, F1, the close box, an item of the window menu (the
+    // Keys and the window: Escape, the close box, an item of the window menu (the
     // background's context menu), and the need to repaint (exposed, restored, invalidated).
-    virtual void OnOK() = 0;
     virtual void OnCancel() = 0;
-    virtual void OnHelpCommand() = 0;
     virtual void OnClose() = 0;
     virtual void OnSysCommand(unsigned nID) = 0;
     virtual void OnPaint() = 0;

@@ -55,8 +55,6 @@ class MediaSession {
     virtual bool Seek(std::int64_t position) = 0;
     // Forward speed, 1.0 being normal.
     virtual bool SetRate(double rate) = 0;
-    // Hundredths of a decibel: 0 is full volume, -10000 silence.
-    virtual bool SetVolume(long hundredthsOfDecibel) = 0;
 
     // The native video size, pixel aspect applied; nothing for a file without video.
     virtual std::optional<VideoSize> GetVideoSize() = 0;

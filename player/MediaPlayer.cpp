@@ -1,5 +1,7 @@
 #include "player/MediaPlayer.h"
 
+#include "platform/Paths.h"
+
 namespace korvane {
 
 namespace {
@@ -9,16 +11,6 @@ constexpr const char* kCannotPlay =
     "format you are trying to play.\nIf you want more decoders, please visit our website.";
 
 }  // namespace
-
-bool ProbeMediaDuration(MediaBackend& media, const std::string& path, std::int64_t& length) {
-    // The backend measures on its own and keeps nothing; no player is involved.
-    const std::optional<std::int64_t> measured = media.MeasureLength(path);
-    if (!measured) {
-        return false;
-    }
-    length = *measured;
-    return true;
-}
 
 CMediaPlayer::CMediaPlayer(Platform& platform, PlayerOwner& owner)
     : m_platform(platform), m_owner(owner) {}
@@ -38,9 +30,10 @@ CMediaPlayer::~CMediaPlayer() {
     ReleaseGraph();
 }
 
-bool CMediaPlayer::Open() {
-    m_nState = STATE_STOPPED;
-    m_lVolume = 0;
+bool CMediaPlayer::Open(const std::string& path, std::optional<RawPcmSource> rawSource) {
+    m_szFileName = path;
+    m_rawSource = std::move(rawSource);
+    m_nState = PlayerState::STATE_STOPPED;
     CreatePreviewWindow();
     if (!BuildGraph(m_szFileName)) {
         // Nothing is left half open: the caller forgets the file.
@@ -61,8 +54,7 @@ void CMediaPlayer::Close() {
     ReleaseGraph();
     m_szFileName.clear();
     m_rawSource.reset();
-    m_nState = STATE_CLOSED;
-    m_owner.InvalidateOwner();
+    m_nState = PlayerState::STATE_CLOSED;
 }
 
 bool CMediaPlayer::BuildGraph(const std::string& path) {
@@ -131,9 +123,9 @@ void CMediaPlayer::Play() {
     if (!m_session) {
         return;
     }
-    if (m_nState == STATE_STOPPED || m_nState == STATE_PAUSED) {
+    if (m_nState == PlayerState::STATE_STOPPED || m_nState == PlayerState::STATE_PAUSED) {
         if (m_session->Play()) {
-            m_nState = STATE_RUNNING;
+            m_nState = PlayerState::STATE_RUNNING;
         }
     }
     if (m_session->SetRate(1.0)) {
@@ -149,9 +141,9 @@ void CMediaPlayer::Pause() {
     if (!m_session) {
         return;
     }
-    if (m_nState == STATE_RUNNING) {
+    if (m_nState == PlayerState::STATE_RUNNING) {
         if (m_session->Pause()) {
-            m_nState = STATE_PAUSED;
+            m_nState = PlayerState::STATE_PAUSED;
         }
     }
     UpdateTitle();
@@ -161,7 +153,7 @@ void CMediaPlayer::Stop() {
     if (!m_session) {
         return;
     }
-    if (m_nState == STATE_PAUSED || m_nState == STATE_RUNNING) {
+    if (m_nState == PlayerState::STATE_PAUSED || m_nState == PlayerState::STATE_RUNNING) {
         StopAndRewind();
     }
     UpdateTitle();
@@ -173,7 +165,7 @@ void CMediaPlayer::StopAndRewind() {
     m_platform.events.StopTimer(m_cursorTimer);
     m_cursorTimer = 0;
     m_session->Stop();
-    m_nState = STATE_STOPPED;
+    m_nState = PlayerState::STATE_STOPPED;
     m_session->Seek(0);
     m_session->Pause();
 }
@@ -197,8 +189,7 @@ void CMediaPlayer::RefreshPosition() {
     }
     m_llStopPos = m_session->StopPosition();
     m_llCurrentPos = m_session->CurrentPosition();
-    // The tick carries no data: the main window reads the cached positions.
-    m_owner.OnPositionTick();
+    m_owner.OnPositionTick(m_llCurrentPos, m_llStopPos);
 }
 
 void CMediaPlayer::UpdateTitle() {
@@ -209,22 +200,12 @@ void CMediaPlayer::UpdateTitle() {
     if (m_szFileName.empty()) {
         caption = "PREVIEW";
     } else {
-        // Both blanks stay when a mark is empty.
-        caption = ExtractFileName(m_szFileName);
-        caption += ' ';
-        caption += m_lVolume == kVolumeSilent ? "(Muted)" : "";
-        caption += ' ';
-        caption += m_nState == STATE_PAUSED ? "(Paused)" : "";
+        // Two blanks before the pause mark, which stay when it is empty.
+        caption = FileNameOf(m_szFileName);
+        caption += "  ";
+        caption += m_nState == PlayerState::STATE_PAUSED ? "(Paused)" : "";
     }
     m_preview->SetCaption(caption);
-}
-
-std::string CMediaPlayer::ExtractFileName(std::string_view path) {
-    const std::size_t separator = path.find_last_of("\\/");
-    if (separator == std::string_view::npos) {
-        return std::string(path);
-    }
-    return std::string(path.substr(separator + 1));
 }
 
 }  // namespace korvane

@@ -15,21 +15,14 @@
 
 namespace korvane {
 
-inline constexpr int STATE_STOPPED = 0;
-inline constexpr int STATE_PAUSED = 1;
-inline constexpr int STATE_RUNNING = 2;
-inline constexpr int STATE_CLOSED = 3;
+// Where the player stands: a file open and stopped, paused or playing, or no file open.
+enum class PlayerState { STATE_STOPPED, STATE_PAUSED, STATE_RUNNING, STATE_CLOSED };
 
 inline constexpr unsigned kPositionTickMs = 1000;
 // Full screen checks the cursor this often and hides it after more than kCursorIdleMs without
 // mouse activity.
 inline constexpr unsigned kCursorTimerMs = 50'000;
 inline constexpr std::uint64_t kCursorIdleMs = 100'000;
-inline constexpr long kVolumeSilent = -10000;  // hundredths of a decibel
-
-// The length of the file at path in 100-ns units, measured without playing it. Shows nothing and
-// keeps nothing on any path.
-bool ProbeMediaDuration(MediaBackend& media, const std::string& path, std::int64_t& length);
 
 // What the player needs of the main window that owns it.
 class PlayerOwner {
@@ -37,12 +30,12 @@ class PlayerOwner {
     virtual ~PlayerOwner() = default;
     // The main window's outer rectangle in screen pixels; the preview window goes above it.
     virtual Rect OwnerWindowRect() const = 0;
-    // The cached positions were refreshed (once a second while a file is open).
-    virtual void OnPositionTick() = 0;
+    // Once a second while a file is open: the playback position and the stop position (the
+    // length), in 100-ns units.
+    virtual void OnPositionTick(std::int64_t position, std::int64_t stop) = 0;
     // The preview window's close box was pressed: the owner decides to close the file, later.
     virtual void OnPreviewCloseRequested() = 0;
-    // The main window is to repaint soon (invalidate) or now what is waiting (update).
-    virtual void InvalidateOwner() = 0;
+    // The main window is to repaint now what is waiting (the preview window goes from above it).
     virtual void UpdateOwner() = 0;
     // Left clicks on the preview window and leaving full screen show, hide and stack the main
     // window.
@@ -50,6 +43,10 @@ class PlayerOwner {
 
     // Kept by the main window for the whole run, across files: the next left click on a windowed
     // preview drops the main window from the top layer (true) or puts it there (false).
+    bool OwnerTopmost() const { return m_bOwnerTopmost; }
+    void SetOwnerTopmost(bool topmost) { m_bOwnerTopmost = topmost; }
+
+  private:
     bool m_bOwnerTopmost = true;
 };
 
@@ -61,16 +58,19 @@ Rect FullScreenVideoRect(VideoSize video, int cx, int cy);
 class CMediaPlayer {
   public:
     CMediaPlayer(Platform& platform, PlayerOwner& owner);
-    // Close comes first whenever the state is not STATE_CLOSED. A player deleted while still open
-    // stops its session, destroys its preview window and lets go of the session, showing nothing.
+    // Close comes first whenever the state is not PlayerState::STATE_CLOSED. A player deleted while
+    // still open stops its session, destroys its preview window and lets go of the session, showing
+    // nothing.
     virtual ~CMediaPlayer();
 
     CMediaPlayer(const CMediaPlayer&) = delete;
     CMediaPlayer& operator=(const CMediaPlayer&) = delete;
 
-    // Expects m_szFileName to hold the path. True when playback is ready; false after a failure
-    // that it has reported, with the player closed again.
-    bool Open();
+    // Opens the file at path. rawSource, given for uncompressed sample data, makes the session
+    // play those bytes as they are, which keeps length and seeking exact where a parser of the
+    // header would stop (past 2 GiB). True when playback is ready; false after a failure that it
+    // has reported, with the player closed again.
+    bool Open(const std::string& path, std::optional<RawPcmSource> rawSource = std::nullopt);
     // Stops playback, destroys the preview window, lets go of the session, empties the file name.
     void Close();
 
@@ -84,35 +84,34 @@ class CMediaPlayer {
     // nor the cached position. False when the backend refused; true without a session.
     bool SeekTo(std::int64_t position);
 
+    PlayerState State() const { return m_nState; }
+    // The open file's path; empty when none is open.
+    const std::string& FileName() const { return m_szFileName; }
+
     // The positions cached by the last tick, in 100-ns units; they never ask the session.
     std::int64_t GetCurrentPos() const { return m_llCurrentPos; }
     std::int64_t GetStopPos() const { return m_llStopPos; }
 
-    // Sets the preview window's caption: "PREVIEW" without a file, else the file's name, the
-    // mute mark and the pause mark.
+    // Sets the preview window's caption: "PREVIEW" without a file, else the file's name and the
+    // pause mark.
     void UpdateTitle();
     // Sizes the preview window to the video scaled by multiplier / divisor; nothing without video.
     void InitVideoWindow(int multiplier, int divisor);
 
     // The end of the stream: stops and rewinds to the start.
     void OnGraphNotify();
-    // Caches the current and stop positions and tells the owner.
+    // Caches the current and stop positions and hands them to the owner.
     void RefreshPosition();
 
     // The preview window, nullptr when there is none.
     PreviewView* PreviewWindow() const { return m_preview.get(); }
 
-    // The part of path after its last slash or backslash; the whole path without one.
-    static std::string ExtractFileName(std::string_view path);
-
-    std::string m_szFileName;
-    // Set before Open for uncompressed sample data: the session then plays these bytes as they
-    // are, which keeps length and seeking exact where a parser of the header would stop (past
-    // 2 GiB). Close forgets it.
-    std::optional<RawPcmSource> m_rawSource;
-    int m_nState = STATE_CLOSED;
-
   protected:
+    std::string m_szFileName;
+    // The sample bytes the session plays, when Open was given them; Close forgets them.
+    std::optional<RawPcmSource> m_rawSource;
+    PlayerState m_nState = PlayerState::STATE_CLOSED;
+
     // Opens the session for path and sets up the preview window for it; reports a failure.
     bool BuildGraph(const std::string& path);
     void DetectVideo();
@@ -145,7 +144,6 @@ class CMediaPlayer {
     bool m_bAudioOnly = false;
     bool m_bFullScreen = false;
     bool m_bVideoShown = false;
-    long m_lVolume = 0;
 
     std::unique_ptr<MediaSession> m_session;
     std::unique_ptr<PreviewView> m_preview;

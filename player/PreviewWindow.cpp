@@ -118,14 +118,14 @@ bool CMediaPlayer::OnLeftClick() {
         m_bOwnerShown = !m_bOwnerShown;
     } else {
         // Windowed: the main window stays on top, or leaves the top layer under the preview.
-        if (!m_owner.m_bOwnerTopmost) {
+        if (!m_owner.OwnerTopmost()) {
             m_owner.StackOwner(WindowStacking::Topmost);
         } else {
             m_owner.StackOwner(WindowStacking::Normal);
             m_preview->Show(true);
             m_preview->Activate();
         }
-        m_owner.m_bOwnerTopmost = !m_owner.m_bOwnerTopmost;
+        m_owner.SetOwnerTopmost(!m_owner.OwnerTopmost());
     }
     return true;
 }
@@ -143,13 +143,14 @@ std::vector<MenuItem> CMediaPlayer::UpdateMenuItems() const {
                 item.checked = m_bFullScreen;
                 break;
             case res::ID_PREVIEW_PLAY:
-                item.grayed = m_nState == STATE_RUNNING;
+                item.grayed = m_nState == PlayerState::STATE_RUNNING;
                 break;
             case res::ID_PREVIEW_PAUSE:
-                item.grayed = m_nState == STATE_STOPPED || m_nState == STATE_PAUSED;
+                item.grayed =
+                    m_nState == PlayerState::STATE_STOPPED || m_nState == PlayerState::STATE_PAUSED;
                 break;
             case res::ID_PREVIEW_STOP:
-                item.grayed = m_nState == STATE_STOPPED;
+                item.grayed = m_nState == PlayerState::STATE_STOPPED;
                 break;
             default:
                 break;

@@ -4,7 +4,7 @@
 # AppStream metainfo it holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --test
 
 build=build-package
 # Debian's hardening flags, as a package built by dpkg-buildpackage would get them.
@@ -12,8 +12,8 @@ export CPPFLAGS="$(dpkg-buildflags --get CPPFLAGS)"
 export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS"
 export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_BENCH=OFF
-cmake --build "$build"
+  -DKORVANE_SANITIZE=OFF -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_BENCH=OFF -DKORVANE_FUZZ=OFF
+cmake --build "$build" -j2
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/korvane_*.deb)
@@ -60,16 +60,8 @@ version=$(sed -n 's/^project(Korvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/korvane" --help | grep -q 'FILE'
 
 # A cut: two seconds of 16-bit stereo at 44.1 kHz, in two equal parts and one range.
-python3 - "$scratch/Song.wav" <<'PY'
-import struct, sys
-rate, channels, bits, frames = 44100, 2, 16, 2 * 44100
-block = channels * bits // 8
-data = bytes(i % 251 for i in range(frames * block))
-header = (b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE" + b"fmt " +
-          struct.pack("<IHHIIHH", 16, 1, channels, rate, rate * block, block, bits) +
-          b"data" + struct.pack("<I", len(data)))
-open(sys.argv[1], "wb").write(header + data)
-PY
+sox -n -r 44100 -c 2 -b 16 -e signed-integer "$scratch/Song.wav" synth 2 sine 440
+[ "$(stat -c %s "$scratch/Song.wav")" -eq $((44 + 2 * 176400)) ]
 split="$root/usr/bin/korvane-split"
 "$split" info "$scratch/Song.wav"
 mkdir "$scratch/parts"

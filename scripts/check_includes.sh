@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layers' include rules: ui/, player/ and engine/ (and the plain interfaces of platform/)
-# include no Qt or GStreamer header, and engine/ includes nothing of the folders above it.
+# include no Qt or GStreamer header, the plain interfaces of platform/ include nothing of res/ (the
+# bindings to the templates live there), and engine/ includes nothing of the folders above it.
 # Prints every offending line and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,8 @@ mapfile -t engine < <(find engine -type f \( -name '*.h' -o -name '*.cpp' \) | s
 
 report "Qt or GStreamer header outside platform/qt and platform/gst" "$toolkit" \
     "${plain[@]}" "${interfaces[@]}"
+report "a plain interface of platform/ includes res/" '^[[:space:]]*#[[:space:]]*include[[:space:]]*"res/' \
+    "${interfaces[@]}"
 report "engine/ includes a folder above it" "$above" "${engine[@]}"
 
 if [[ $status -eq 0 ]]; then

@@ -9,8 +9,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-targets=(probe piece arguments)
-dictionary() { [ "$1" = arguments ] && echo tests/fuzz/arguments.dict || echo tests/fuzz/wav.dict; }
+targets=(probe piece arguments times cuesheet labels)
+dictionary() {
+    case "$1" in
+        arguments) echo tests/fuzz/arguments.dict ;;
+        times | cuesheet | labels) echo tests/fuzz/lists.dict ;;
+        *) echo tests/fuzz/wav.dict ;;
+    esac
+}
 
 configure() {  # build folder, extra compiler flags
     CC=clang CXX=clang++ cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
-# (in build-test/) and runs the whole test suite headless.
+# Installs what is missing (the test tools too), builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer (in build-test/, its own settings every time) and runs the whole test
+# suite headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
-cmake --build build-test
+bash scripts/setup.sh --test
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
+  -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=ON -DKORVANE_FUZZ=OFF
+cmake --build build-test -j2
 
 # Headless, with no sound card, and never touching the real home folder.
 scratch=$(mktemp -d)

@@ -12,7 +12,7 @@ CMainDlg::CMainDlg(Platform& platform, CMainApp& app)
 
 CMainDlg::~CMainDlg() {
     DestroyWindow();
-    // Ended with Enter or Escape the window is gone with its player still open: let it go now.
+    // A window that never ran (or ended otherwise than by its close box) may still hold a player.
     ReleasePlayer();
 }
 
@@ -21,7 +21,6 @@ void CMainDlg::Create() {
         return;
     }
     m_view = m_platform.windows.CreateMainWindow(*this);
-    m_sliderSeek.Attach(m_view.get());
     OnInitDialog();
 }
 
@@ -45,7 +44,6 @@ DialogResult CMainDlg::DoModal() {
 void CMainDlg::DestroyWindow() {
     // Moved out first, so that nothing the window does while it goes finds it still there.
     std::unique_ptr<MainWindowView> view = std::move(m_view);
-    m_sliderSeek.Attach(nullptr);
     view.reset();
 }
 
@@ -61,7 +59,11 @@ void CMainDlg::OnPaint() {
     // A minimized window shows the icon that the window system draws for it; otherwise every
     // repaint refreshes the position readout and the seek slider.
     if (m_view && !m_view->IsMinimized()) {
-        UpdatePosition();
+        if (m_pPlayer) {
+            UpdatePosition(m_pPlayer->GetCurrentPos(), m_pPlayer->GetStopPos());
+        } else {
+            UpdatePosition(0, 0);
+        }
     }
 }
 
@@ -69,18 +71,11 @@ void CMainDlg::OnClose() {
     m_platform.settings.WriteProfileString(profile::kSection, profile::kOutputFolder,
                                            m_strOutputFolder);
     DestroyPlayer();
-    OnCancel();
-}
-
-void CMainDlg::OnOK() {
-    if (!UpdateData(true)) {
-        return;
-    }
-    m_view->EndDialog(DialogResult::Ok);
+    m_view->EndDialog(DialogResult::Cancel);
 }
 
 void CMainDlg::OnCancel() {
-    m_view->EndDialog(DialogResult::Cancel);
+    OnStop();
 }
 
 }  // namespace korvane

@@ -37,11 +37,6 @@ int ParseLeadingInteger(std::string_view text);
 // The piece length that the by-time split starts with, in seconds.
 inline constexpr int kDefaultSplitSeconds = 60;
 
-// The setting (section "Option") that lets cut pieces share the source's disk blocks on file
-// systems that can: "1" on, anything else off.
-inline constexpr const char* kShareExtentsSetting = "share_extents";
-inline constexpr const char* kShareExtentsDefault = "0";
-
 class CMainDlg : public MainWindowController, public PlayerOwner {
   public:
     CMainDlg(Platform& platform, CMainApp& app);
@@ -60,13 +55,27 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     // The window, as the owner of boxes and choosers; nullptr when there is none.
     const Window* OwnerWindow() const { return m_view.get(); }
 
+    // What the window knows of the open source, read-only: the path (empty when none is open),
+    // the title shown for it, its layout and its length.
+    struct OpenSource {
+        std::string path;
+        std::string title;
+        WavLayout layout;
+        std::int64_t llDuration = 0;  // 100-ns units
+        int nTotalSeconds = 0;
+    };
+    OpenSource Source() const {
+        return {m_szSourcePath, m_strTitle, m_layout, m_llDuration, m_nTotalSeconds};
+    }
+    // The one current player; nullptr when no file is open.
+    const CMediaPlayer* Player() const { return m_pPlayer.get(); }
+
     // --- The player's owner (MainDlgTransport.cpp, MainDlgFile.cpp) ---
     Rect OwnerWindowRect() const override;
-    // Refreshes the readout and the slider from the player's cached positions.
-    void OnPositionTick() override;
+    // Shows the position in the readout and on the slider.
+    void OnPositionTick(std::int64_t position, std::int64_t stop) override;
     // Closes the file once the preview window's own event handling is over.
     void OnPreviewCloseRequested() override;
-    void InvalidateOwner() override;
     void UpdateOwner() override;
     void StackOwner(WindowStacking stacking) override;
 
@@ -74,21 +83,19 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     void OnSysCommand(unsigned nID) override;
     void OnPaint() override;
     void OnClose() override;
-    // Enter takes every field and ends the window when that succeeds; Escape ends it at once.
-    void OnOK() override;
+    // The close box saves the output folder, closes the file and ends the window. Escape stops
+    // playback; neither it nor Enter ever ends the window.
     void OnCancel() override;
 
     // --- Controls, fields and modes (MainDlgControls.cpp) ---
     // true: takes the bound fields from the controls, stopping at the first integer field that
     // does not parse (prompted, focused, false returned); false: shows the members in the controls.
     bool UpdateData(bool saveAndValidate);
-    bool OnInitDialog();
     void OnModeBySample() override;
     void OnModeBySize() override;
     void OnModeByTime() override;
     // Shows the size of each piece for the count the up-down moves to; never refuses the step.
     bool OnDeltaposSplitCount(int pos, int delta) override;
-    void UpdateEachSize(std::int64_t n);
 
     // --- Cut commands (MainDlgCuts.cpp) ---
     void OnSplitBySample() override;
@@ -97,11 +104,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
 
     // --- Choosers, help, home page (MainDlgChoosers.cpp) ---
     void OnBrowseFolder() override;
-    bool BrowseForFolder(std::string& folder);
     void OnBrowseOutputFile() override;
     void OnOpenHelp() override;
     void OnHomepage() override;
-    void OnHelpCommand() override;
 
     // --- Source file (MainDlgFile.cpp) ---
     // Opens another source. Every step works on the new file alone: when one fails, the file that
@@ -113,28 +118,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     // cannot. fileTitle is the name shown in the title; without it, the last part of path.
     void OpenSourceFile(const std::string& path, const std::string& fileTitle);
     void OpenSourceFile(const std::string& path);
-    // The application's start-up file, if it has one.
-    void OnOpenStartupFile();
-    // The length of the file at path: 100-ns units and whole seconds. False, with both left alone,
-    // when the media-graph service cannot measure it or measures nothing.
-    bool QueryTotalTime(const std::string& path, const WavLayout& layout, std::int64_t& llDuration,
-                        int& nTotalSeconds);
-    // A new player for path, opened; nullptr when it could not open it (it has shown why). Integer
-    // and float PCM, by the probed layout, plays as its sample bytes. The current player, if any,
-    // is left alone.
-    std::unique_ptr<CMediaPlayer> CreatePlayer(const std::string& path, const WavLayout& layout);
     void OnCloseFile() override;
-    // Closes and deletes the current player, if any, puts the slider at 0 and invalidates the
-    // window so that the next paint refreshes the readout. Always true.
-    bool DestroyPlayer();
 
     // --- Transport, readout, seek slider (MainDlgTransport.cpp) ---
-    // Shows the player's cached position in the readout and on the slider; frozen while the left
-    // button is held on the slider. "00:00:00" without a player.
-    void UpdatePosition();
-    // Seeks the player to the time that slider position p stands for; false without a player or
-    // while its stop position is 0.
-    bool SeekToSliderPos(int p);
     void OnPlay() override;
     void OnPause() override;
     void OnStop() override;
@@ -144,7 +130,40 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     void OnSeekButtonDown() override;
     void OnSeekButtonUp() override;
 
-    // --- Data ---
+  private:
+    bool OnInitDialog();
+    void UpdateEachSize(std::int64_t n);
+    // Takes one integer field; on failure prompts, focuses it and returns false.
+    bool ExchangeInteger(MainField field, int& member);
+    // Reads the output folder's edit into m_strOutputFolder each time a piece asks for it.
+    FolderSource OutputFolderReader();
+    // Whether the share_extents setting is on.
+    bool ShareExtentsSetting();
+    // The player's current position into three time fields, shown; nothing without a player.
+    void CapturePosition(int& hour, int& minute, int& second);
+
+    // The application's start-up file, if it has one.
+    void OnOpenStartupFile();
+    // The length of the file at path in 100-ns units; nothing when the media-graph service
+    // cannot measure it or measures nothing.
+    std::optional<std::int64_t> QueryTotalTime(const std::string& path, const WavLayout& layout);
+    // A new player for path, opened; nullptr when it could not open it (it has shown why). Integer
+    // and float PCM, by the probed layout, plays as its sample bytes. The current player, if any,
+    // is left alone.
+    std::unique_ptr<CMediaPlayer> CreatePlayer(const std::string& path, const WavLayout& layout);
+    // Closes and deletes the current player, if any, and shows position 0 in the readout and on
+    // the slider.
+    void DestroyPlayer();
+    // Closes and deletes the current player, if any; touches no control.
+    void ReleasePlayer();
+
+    // Shows position in the readout and on the slider, where stop is the whole length; frozen
+    // while the left button is held on the slider.
+    void UpdatePosition(std::int64_t position, std::int64_t stop);
+    // Seeks the player to the time that slider position p stands for; false without a player or
+    // while its stop position is 0.
+    bool SeekToSliderPos(int p);
+
     Platform& m_platform;
     CMainApp& m_app;
     std::unique_ptr<MainWindowView> m_view;
@@ -163,23 +182,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     int m_nSplitCount = 2;
     std::string m_szSourcePath;  // empty when no source is open
     int m_nTotalSeconds = 0;
-    int m_nSliderPos = 0;  // 0 to CSeekSlider::kSteps
     WavLayout m_layout;
     std::string m_strOutputFolder;  // output folder of the multi-piece splits
     int m_nSplitSeconds = kDefaultSplitSeconds;
     std::int64_t m_llDuration = 0;  // 100-ns units
-
-  private:
-    // Takes one integer field; on failure prompts, focuses it and returns false.
-    bool ExchangeInteger(MainField field, int& member);
-    // Reads the output folder's edit into m_strOutputFolder each time a piece asks for it.
-    FolderSource OutputFolderReader();
-    // Whether the share_extents setting is on.
-    bool ShareExtentsSetting();
-    // The player's current position into three time fields, shown; nothing without a player.
-    void CapturePosition(int& hour, int& minute, int& second);
-    // Closes and deletes the current player, if any; touches no control.
-    void ReleasePlayer();
 
     // Shared with calls posted through the event loop, which do nothing once the window is gone.
     std::shared_ptr<CMainDlg*> m_self = std::make_shared<CMainDlg*>(this);

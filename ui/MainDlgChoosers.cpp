@@ -1,46 +1,19 @@
 // Commands that reach outside the window: the output folder and output file choosers, which also
 // remember what was chosen, the help page and the home page.
 
+#include "platform/Paths.h"
 #include "res/Resources.h"
 #include "ui/MainDlg.h"
 #include "ui/Profile.h"
 
 namespace korvane {
 
-namespace {
-
-// The folder the save chooser starts in: the output file's path up to its last "/" (without it);
-// "/" for a file in the root folder; "." when the path names no folder.
-std::string InitialFolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    if (slash == 0) {
-        return "/";
-    }
-    return path.substr(0, slash);
-}
-
-}  // namespace
-
-bool CMainDlg::BrowseForFolder(std::string& folder) {
-    // The chooser starts at the folder in the field.
-    std::optional<std::string> chosen = m_platform.choosers.ChooseFolder(
-        OwnerWindow(), "Choose a folder", m_view->Text(MainField::OutputFolder));
-    if (!chosen) {
-        return false;
-    }
-    folder = *chosen;
-    return true;
-}
-
 void CMainDlg::OnBrowseFolder() {
-    // The multi-piece splits put the piece names right after the folder text, so a chosen folder
-    // always ends with the separator (the root "/" already does).
-    if (BrowseForFolder(m_strOutputFolder) &&
-        (m_strOutputFolder.empty() || m_strOutputFolder.back() != '/')) {
-        m_strOutputFolder.push_back('/');
+    // The chooser starts at the folder in the field. A chosen folder is shown with a trailing
+    // separator (the root "/" already has one).
+    if (const std::optional<std::string> chosen = m_platform.choosers.ChooseFolder(
+            OwnerWindow(), "Choose a folder", m_view->Text(MainField::OutputFolder))) {
+        m_strOutputFolder = JoinPath(*chosen, "");
     }
     m_platform.settings.WriteProfileString(profile::kSection, profile::kOutputFolder,
                                            m_strOutputFolder);
@@ -53,7 +26,7 @@ void CMainDlg::OnBrowseOutputFile() {
     request.title = "Select Output";
     request.filterName = "WAV file(*.wav)";
     request.filterPattern = "*.wav";
-    request.initialFolder = InitialFolderOf(m_strOutputFile);
+    request.initialFolder = FolderOf(m_strOutputFile);
     request.initialName = "*.*";
     std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToSave(request);
     if (!chosen) {
@@ -62,9 +35,9 @@ void CMainDlg::OnBrowseOutputFile() {
     // Whatever extension was given becomes .wav. It is cut inside the file name only: a folder's
     // dot never shortens the path.
     std::string path = chosen->path;
-    const std::size_t nameStart = path.find_last_of("/\\") + 1;  // 0 without a separator
-    if (const std::size_t dot = path.rfind('.'); dot != std::string::npos && dot >= nameStart) {
-        path.resize(dot);
+    const std::string name = FileNameOf(path);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) {
+        path.resize(path.size() - (name.size() - dot));
     }
     m_strOutputFile = path + ".wav";
     m_platform.settings.WriteProfileString(profile::kSection, profile::kOutputCutFile,
@@ -80,7 +53,5 @@ void CMainDlg::OnOpenHelp() {
 void CMainDlg::OnHomepage() {
     m_platform.shell.OpenUrl(HomepageAddress(m_platform.settings));
 }
-
-void CMainDlg::OnHelpCommand() {}
 
 }  // namespace korvane

@@ -2,8 +2,10 @@
 // to the engine, which reports through the window's boxes.
 
 #include "engine/Messages.h"
+#include "platform/Paths.h"
 #include "res/Resources.h"
 #include "ui/MainDlg.h"
+#include "ui/Profile.h"
 #include "ui/WindowReporter.h"
 
 namespace korvane {
@@ -17,14 +19,16 @@ constexpr std::size_t kSecondsTextCapacity = 32;
 
 bool CMainDlg::ShareExtentsSetting() {
     // Off unless set: sharing adds a JUNK chunk to each piece's header.
-    return m_platform.settings.GetProfileString("Option", kShareExtentsSetting,
-                                                kShareExtentsDefault) == "1";
+    return m_platform.settings.GetProfileString(profile::kSection, profile::kShareExtents, "0") ==
+           "1";
 }
 
 FolderSource CMainDlg::OutputFolderReader() {
+    // The pieces' names follow the folder's text: a folder typed without a trailing separator
+    // gets one, so that the pieces land inside it.
     return [this] {
         m_strOutputFolder = m_view->Text(MainField::OutputFolder);
-        return m_strOutputFolder;
+        return JoinPath(m_strOutputFolder, "");
     };
 }
 

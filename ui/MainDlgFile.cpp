@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/Messages.h"
+#include "platform/Paths.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
 #include "ui/Clock.h"
@@ -70,8 +71,7 @@ void CMainDlg::OnOpenWav() {
 }
 
 void CMainDlg::OpenSourceFile(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    OpenSourceFile(path, slash == std::string::npos ? path : path.substr(slash + 1));
+    OpenSourceFile(path, FileNameOf(path));
 }
 
 void CMainDlg::OnFileDropped(const std::string& path) {
@@ -92,12 +92,12 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
     if (!ReadWavLayout(path, layout, reporter)) {
         return;  // it has shown why
     }
-    std::int64_t llDuration = 0;
-    int nTotalSeconds = 0;
-    if (!QueryTotalTime(path, layout, llDuration, nTotalSeconds)) {
+    const std::optional<std::int64_t> llDuration = QueryTotalTime(path, layout);
+    if (!llDuration) {
         reporter.ApplicationBox(msg::kCanNotOpenTotalTime);
         return;
     }
+    const int nTotalSeconds = static_cast<int>(*llDuration / kUnitsPerSecond);
     {
         const std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
         if (!stream) {
@@ -124,7 +124,7 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
 
     m_szSourcePath = path;
     m_layout = layout;
-    m_llDuration = llDuration;
+    m_llDuration = *llDuration;
     m_nTotalSeconds = nTotalSeconds;
     m_strTitle = std::move(title);
     // Every bound member is shown: the title, and the fields' own values in place of text typed
@@ -132,29 +132,29 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
     UpdateData(false);
 }
 
-bool CMainDlg::QueryTotalTime(const std::string& path, const WavLayout& layout,
-                              std::int64_t& llDuration, int& nTotalSeconds) {
+std::optional<std::int64_t> CMainDlg::QueryTotalTime(const std::string& path,
+                                                     const WavLayout& layout) {
     // The length of PCM sample data is its bytes over the byte rate, exactly and at once, however
     // large the file; the media graph measures every other format.
     std::error_code error;
     const auto fileSize = static_cast<std::int64_t>(std::filesystem::file_size(path, error));
-    std::int64_t length =
-        error ? 0 : SampleDataDuration(layout, fileSize, kUnitsPerSecond).value_or(0);
-    // A length of 0 cannot be played, cut or shown on the slider: it counts as not measured.
-    if (length <= 0 && (!ProbeMediaDuration(m_platform.media, path, length) || length <= 0)) {
-        return false;
+    std::optional<std::int64_t> length =
+        error ? std::nullopt : SampleDataDuration(layout, fileSize, kUnitsPerSecond);
+    if (!length || *length <= 0) {
+        // Measured without playing it; nothing is kept or shown.
+        length = m_platform.media.MeasureLength(path);
     }
-    llDuration = length;
-    nTotalSeconds = static_cast<int>(length / kUnitsPerSecond);
-    return true;
+    // A length of 0 cannot be played, cut or shown on the slider: it counts as not measured.
+    if (!length || *length <= 0) {
+        return std::nullopt;
+    }
+    return length;
 }
 
 std::unique_ptr<CMediaPlayer> CMainDlg::CreatePlayer(const std::string& path,
                                                      const WavLayout& layout) {
     auto player = std::make_unique<CMediaPlayer>(m_platform, *this);
-    player->m_szFileName = path;
-    player->m_rawSource = RawSourceOf(layout);
-    if (!player->Open()) {
+    if (!player->Open(path, RawSourceOf(layout))) {
         return nullptr;  // Open has closed it again
     }
     return player;
@@ -170,7 +170,6 @@ void CMainDlg::OnCloseFile() {
     m_nEndHour = 0;
     m_nEndMinute = 0;
     m_nEndSecond = 0;
-    m_view->SetText(MainField::Position, "00:00:00");
     UpdateData(false);
 }
 
@@ -178,7 +177,7 @@ void CMainDlg::ReleasePlayer() {
     if (!m_pPlayer) {
         return;
     }
-    if (m_pPlayer->m_nState != STATE_CLOSED) {
+    if (m_pPlayer->State() != PlayerState::STATE_CLOSED) {
         m_pPlayer->Close();
     }
     m_pPlayer.reset();
@@ -195,13 +194,10 @@ void CMainDlg::OnPreviewCloseRequested() {
     });
 }
 
-bool CMainDlg::DestroyPlayer() {
+void CMainDlg::DestroyPlayer() {
     ReleasePlayer();
-    m_nSliderPos = 0;
-    m_sliderSeek.SetPos(0);
-    // The next paint refreshes the position readout.
-    m_view->Invalidate();
-    return true;
+    m_view->SetText(MainField::Position, FormatClock(Clock{}));
+    m_view->SetSeekPos(0);
 }
 
 }  // namespace korvane

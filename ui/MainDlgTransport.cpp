@@ -24,37 +24,23 @@ Clock ClockOf(std::int64_t position) {
 
 }  // namespace
 
-void CMainDlg::UpdatePosition() {
+void CMainDlg::UpdatePosition(std::int64_t position, std::int64_t stop) {
     // While the left button is held on the slider, the thumb stays under the mouse.
     if (m_sliderSeek.IsTracking()) {
         return;
     }
-    if (!m_pPlayer) {
-        m_view->SetText(MainField::Position, FormatClock(Clock{}));
-        return;
-    }
-    // The player's cached values: the graph itself is not asked.
-    const std::int64_t pos = m_pPlayer->GetCurrentPos();
-    const std::int64_t stop = m_pPlayer->GetStopPos();
-    m_view->SetText(MainField::Position, FormatClock(ClockOf(pos)));
-    m_nSliderPos = CSeekSlider::PosFromTime(pos, stop);
-    m_sliderSeek.SetPos(m_nSliderPos);
+    m_view->SetText(MainField::Position, FormatClock(ClockOf(position)));
+    m_view->SetSeekPos(CSeekSlider::PosFromTime(position, stop));
 }
 
 Rect CMainDlg::OwnerWindowRect() const {
     return m_view ? m_view->OuterRect() : Rect{};
 }
 
-void CMainDlg::OnPositionTick() {
+void CMainDlg::OnPositionTick(std::int64_t position, std::int64_t stop) {
     // Nothing is shown once the window is gone.
     if (m_view) {
-        UpdatePosition();
-    }
-}
-
-void CMainDlg::InvalidateOwner() {
-    if (m_view) {
-        m_view->Invalidate();
+        UpdatePosition(position, stop);
     }
 }
 
@@ -129,8 +115,7 @@ void CMainDlg::OnEndTime() {
 
 void CMainDlg::OnReleasedCaptureSeek() {
     // Only the release of the mouse capture seeks; keyboard moves of the thumb do not.
-    m_nSliderPos = m_sliderSeek.GetPos();
-    SeekToSliderPos(m_nSliderPos);
+    SeekToSliderPos(m_view->SeekPos());
 }
 
 void CMainDlg::OnSeekButtonDown() {

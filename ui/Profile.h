@@ -12,6 +12,9 @@ inline constexpr const char* kSection = "Option";
 inline constexpr const char* kOutputFolder = "output_folder";
 inline constexpr const char* kOutputCutFile = "output_cut_file";
 inline constexpr const char* kHomepage = "homepage";
+// Whether cut pieces share the source's disk blocks on file systems that can: "1" on, anything
+// else off.
+inline constexpr const char* kShareExtents = "share_extents";
 
 inline constexpr const char* kDefaultHomepage = "https://korvane.morrowlake.org/";
 

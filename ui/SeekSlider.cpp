@@ -5,16 +5,6 @@
 
 namespace korvane {
 
-int CSeekSlider::GetPos() const {
-    return m_view != nullptr ? m_view->SeekPos() : 0;
-}
-
-void CSeekSlider::SetPos(int pos) {
-    if (m_view != nullptr) {
-        m_view->SetSeekPos(pos);
-    }
-}
-
 int CSeekSlider::PosFromTime(std::int64_t pos, std::int64_t stop) {
     if (stop == 0) {
         return 0;

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "platform/MainWindow.h"
-
 namespace korvane {
 
 // The seek slider of the main window: kSteps steps for the whole length of the media, whatever
@@ -17,18 +15,12 @@ class CSeekSlider {
     // Clicking the channel beside the thumb moves it by a fifth of the range, as sliders do.
     static constexpr int kPageSize = kSteps / 5;
 
-    // Binds the slider to the window that shows it; nullptr lets go of it.
-    void Attach(MainWindowView* view) { m_view = view; }
-
     // The left button went down on the slider / came up from it. The window system moves the
     // thumb and takes and gives up the mouse capture itself.
     void OnLButtonDown() { m_bTracking = true; }
     void OnLButtonUp() { m_bTracking = false; }
     // True while the left button is held on the slider.
     bool IsTracking() const { return m_bTracking; }
-
-    int GetPos() const;
-    void SetPos(int pos);  // the window keeps it within 0 to kSteps
 
     // The slider position that a playback position stands for: pos / stop of the way, truncated,
     // 0 when the stop position is 0; kept within 0 to kSteps.
@@ -38,7 +30,6 @@ class CSeekSlider {
     static std::int64_t TimeFromPos(int p, std::int64_t stop);
 
   private:
-    MainWindowView* m_view = nullptr;
     bool m_bTracking = false;
 };
 

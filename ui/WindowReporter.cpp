@@ -1,6 +1,10 @@
 #include "ui/WindowReporter.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/Paths.h"
 
 namespace korvane {
 
@@ -9,9 +13,21 @@ namespace {
 // Cuts shorter than this finish behind the wait cursor alone.
 constexpr std::uint64_t kProgressAfterMs = 500;
 
-std::string_view FileName(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+// The box's text: the message, then the file it is about and the system's reason on a second
+// line where there are any ("FILE (REASON)", as korvane-split words them).
+std::string BoxText(std::string_view text, const BoxSubject& about) {
+    std::string shown(text);
+    if (about.path.empty() && about.systemError == 0) {
+        return shown;
+    }
+    shown += '\n';
+    shown += about.path;
+    if (about.systemError != 0) {
+        shown += about.path.empty() ? "(" : " (";
+        shown += std::strerror(about.systemError);
+        shown += ')';
+    }
+    return shown;
 }
 
 }  // namespace
@@ -29,14 +45,15 @@ CWindowReporter::~CWindowReporter() {
 }
 
 void CWindowReporter::ShowDialogBox(std::string_view text, std::string_view caption,
-                                    const BoxSubject& /*about*/) {
+                                    const BoxSubject& about) {
     CloseProgress();
-    m_boxes.ShowBox(m_owner, text, caption, BoxButtons::Ok, BoxIcon::None);
+    m_boxes.ShowBox(m_owner, BoxText(text, about), caption, BoxButtons::Ok, BoxIcon::None);
 }
 
-void CWindowReporter::ShowApplicationBox(std::string_view text, const BoxSubject& /*about*/) {
+void CWindowReporter::ShowApplicationBox(std::string_view text, const BoxSubject& about) {
     CloseProgress();
-    m_boxes.ShowBox(m_owner, text, m_boxes.ApplicationName(), BoxButtons::Ok, BoxIcon::Exclamation);
+    m_boxes.ShowBox(m_owner, BoxText(text, about), m_boxes.ApplicationName(), BoxButtons::Ok,
+                    BoxIcon::Exclamation);
 }
 
 bool CWindowReporter::AskYesNo(std::string_view text, std::string_view caption) {
@@ -64,7 +81,7 @@ void CWindowReporter::ShowWaitCursor(bool show) {
 void CWindowReporter::WritingPiece(std::string_view outputPath, int number, int count) {
     char text[64];
     (void)std::snprintf(text, sizeof text, "Writing piece %d of %d: ", number, count);
-    m_pieceText = std::string(text) + std::string(FileName(outputPath));
+    m_pieceText = std::string(text) + FileNameOf(outputPath);
     if (m_progress) {
         m_progress->Update(m_pieceText, m_percent);
     }

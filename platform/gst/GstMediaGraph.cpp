@@ -17,16 +17,10 @@ namespace korvane {
 
 namespace {
 
-// How long RenderFile waits for the first frames to reach the sinks (typefinding, parsing and
-// prerolling a local file take milliseconds; this only bounds a stuck pipeline).
-constexpr GstClockTime kPrerollTimeout = 5 * GST_SECOND;
-// How long a seek waits for the pipeline to settle at the new position before returning.
-constexpr GstClockTime kSeekTimeout = 2 * GST_SECOND;
 // GStreamer counts in nanoseconds, the graph's callers in 100-ns units.
 constexpr std::int64_t kNsPerUnit = 100;
 // playbin's GST_PLAY_FLAG_SOFT_VOLUME (its flags type is not in a public header).
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
-constexpr const char* kVolumeName = "korvane-volume";
 
 // What the appsink's callbacks hold: the frame slot and the loop that the paint is posted to. The
 // appsink frees it with itself.
@@ -43,8 +37,9 @@ bool IsRegularFile(const std::string& path) {
 }  // namespace
 
 GstMediaGraph::GstMediaGraph(EventLoop& events, std::string audioSinkDescription,
-                             MediaCallbacks callbacks)
+                             MediaCallbacks callbacks, GstWaits waits)
     : events_(events),
+      waits_(waits),
       audioSinkDescription_(std::move(audioSinkDescription)),
       callbacks_(std::make_shared<const MediaCallbacks>(std::move(callbacks))),
       frames_(std::make_shared<FrameSlot>()) {}
@@ -118,12 +113,12 @@ bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing,
     if (rawFeeder) {
         gst::RawPcmFeeder::ConnectTo(pipeline_, rawFeeder);
     }
-    ApplyVolume();
 
     // Cue the file: PAUSED makes every sink hold its first buffer. An error on the bus, a preroll
     // that does not finish, or a length that is unknown or zero means the file cannot be played.
     bool playable = gst_element_set_state(pipeline_, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
-    playable = playable && gst_element_get_state(pipeline_, nullptr, nullptr, kPrerollTimeout) ==
+    playable = playable && gst_element_get_state(pipeline_, nullptr, nullptr,
+                                                 GstClockTime{waits_.prerollMs} * GST_MSECOND) ==
                                GST_STATE_CHANGE_SUCCESS;
     playable = playable && !ErrorSeen();
     gint64 duration = 0;
@@ -169,17 +164,15 @@ bool GstMediaGraph::BuildPipeline() {
     gst_bus_set_sync_handler(bus_, &GstMediaGraph::OnBusMessage, busLink_,
                              [](gpointer link) { delete static_cast<BusLink*>(link); });
 
-    // The volume is an element of our own in front of the audio sink: playbin's soft volume
-    // keeps its volume element alive after the pipeline is gone (1.22 as built here), one per
-    // graph.
+    // No volume control: playbin's soft volume would keep its volume element alive after the
+    // pipeline is gone (1.22 as built here), one per graph.
     guint flags = 0;
     g_object_get(pipeline_, "flags", &flags, nullptr);
     g_object_set(pipeline_, "flags", flags & ~kPlayFlagSoftVolume, nullptr);
 
-    const std::string audioDescription =
-        std::string("volume name=") + kVolumeName + " ! " + audioSinkDescription_;
     GError* error = nullptr;
-    GstElement* audioSink = gst_parse_bin_from_description(audioDescription.c_str(), TRUE, &error);
+    GstElement* audioSink =
+        gst_parse_bin_from_description(audioSinkDescription_.c_str(), TRUE, &error);
     if (audioSink != nullptr) {
         gst_object_ref_sink(audioSink);
     }
@@ -191,12 +184,8 @@ bool GstMediaGraph::BuildPipeline() {
         }
         return false;
     }
-    volumeElement_ = gst_bin_get_by_name(GST_BIN(audioSink), kVolumeName);
     g_object_set(pipeline_, "audio-sink", audioSink, nullptr);
     gst_object_unref(audioSink);
-    if (volumeElement_ == nullptr) {
-        return false;
-    }
 
     // Video frames wait in an appsink for the preview window to fetch them. Only the newest frame
     // is kept, and the end of the stream does not wait for anyone to take the frames, so playback
@@ -247,10 +236,6 @@ void GstMediaGraph::ReleasePipeline() {
     if (videoSink_ != nullptr) {
         gst_object_unref(videoSink_);
         videoSink_ = nullptr;
-    }
-    if (volumeElement_ != nullptr) {
-        gst_object_unref(volumeElement_);
-        volumeElement_ = nullptr;
     }
     if (pipeline_ != nullptr) {
         gst_object_unref(pipeline_);
@@ -354,7 +339,7 @@ bool GstMediaGraph::FlushingSeek(std::int64_t positionNs, double rate) {
     lastPositionNs_ = positionNs;
     // A flushing seek makes the sinks preroll again; waiting for that keeps the next position
     // query exact. A pipeline that does not settle in time has still accepted the seek.
-    return WaitForStateChange(kSeekTimeout);
+    return WaitForStateChange(GstClockTime{waits_.seekMs} * GST_MSECOND);
 }
 
 bool GstMediaGraph::WaitForStateChange(GstClockTime timeout) {
@@ -541,26 +526,6 @@ void GstMediaGraph::ReadVideoSize() {
         videoHeight_ = height;
     }
     gst_caps_unref(caps);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Volume
-
-bool GstMediaGraph::SetVolume(long hundredthsOfDecibel) {
-    if (hundredthsOfDecibel > 0 || hundredthsOfDecibel < -10000) {
-        return false;
-    }
-    volume_ = hundredthsOfDecibel <= -10000
-                  ? 0.0
-                  : std::pow(10.0, static_cast<double>(hundredthsOfDecibel) / 2000.0);
-    ApplyVolume();
-    return true;
-}
-
-void GstMediaGraph::ApplyVolume() {
-    if (volumeElement_ != nullptr) {
-        g_object_set(volumeElement_, "volume", volume_, nullptr);
-    }
 }
 
 }  // namespace korvane

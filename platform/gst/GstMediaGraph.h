@@ -20,6 +20,7 @@
 
 #include "platform/EventLoop.h"
 #include "platform/MediaBackend.h"
+#include "platform/gst/GstMediaGraphFactory.h"
 
 namespace korvane {
 
@@ -31,7 +32,8 @@ class GstMediaGraph final : public MediaSession {
   public:
     // GStreamer must be initialised (GstMediaGraphFactory does it). The callbacks are posted
     // through events.
-    GstMediaGraph(EventLoop& events, std::string audioSinkDescription, MediaCallbacks callbacks);
+    GstMediaGraph(EventLoop& events, std::string audioSinkDescription, MediaCallbacks callbacks,
+                  GstWaits waits = {});
     ~GstMediaGraph() override;
 
     GstMediaGraph(const GstMediaGraph&) = delete;
@@ -63,7 +65,6 @@ class GstMediaGraph final : public MediaSession {
     std::int64_t StopPosition() override;
     bool Seek(std::int64_t position) override;
     bool SetRate(double rate) override;
-    bool SetVolume(long hundredthsOfDecibel) override;
     std::optional<VideoSize> GetVideoSize() override;
     void SetVideoSink(VideoSink* sink) override;
     AudioOutput GetAudioOutput() override { return audioOutput_; }
@@ -98,18 +99,17 @@ class GstMediaGraph final : public MediaSession {
     bool FlushingSeek(std::int64_t positionNs, double rate);
     bool WaitForStateChange(GstClockTime timeout);
     void ReadVideoSize();
-    void ApplyVolume();
 
     EventLoop& events_;
+    GstWaits waits_;
     const std::string audioSinkDescription_;
     // Shared with the calls posted to the user-interface thread, which do nothing once it is
     // gone.
     std::shared_ptr<const MediaCallbacks> callbacks_;
 
     // User-interface thread only.
-    GstElement* pipeline_ = nullptr;       // the playbin, set while a file is rendered
-    GstElement* videoSink_ = nullptr;      // an extra reference to the playbin's video sink
-    GstElement* volumeElement_ = nullptr;  // the volume in front of the audio sink
+    GstElement* pipeline_ = nullptr;   // the playbin, set while a file is rendered
+    GstElement* videoSink_ = nullptr;  // an extra reference to the playbin's video sink
     GstBus* bus_ = nullptr;
     BusLink* busLink_ = nullptr;  // owned by the bus's sync handler
     bool hasVideo_ = false;
@@ -117,7 +117,6 @@ class GstMediaGraph final : public MediaSession {
     std::int64_t durationNs_ = 0;
     std::int64_t lastPositionNs_ = 0;
     double rate_ = 1.0;
-    double volume_ = 1.0;  // linear, as the volume element takes it
     int videoWidth_ = 0;
     int videoHeight_ = 0;
     // Shared with the appsink's callbacks and the calls that paint; a new one per pipeline.

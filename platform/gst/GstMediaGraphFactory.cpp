@@ -13,21 +13,14 @@
 
 namespace korvane {
 
-namespace {
-
-// Discovering a local file takes milliseconds; this only bounds a stuck one.
-constexpr GstClockTime kDiscoverTimeout = 5 * GST_SECOND;
-
-}  // namespace
-
-GstMediaGraphFactory::GstMediaGraphFactory(EventLoop& events, std::string audioSink)
-    : events_(events), audioSink_(std::move(audioSink)) {
+GstMediaGraphFactory::GstMediaGraphFactory(EventLoop& events, std::string audioSink, GstWaits waits)
+    : events_(events), audioSink_(std::move(audioSink)), waits_(waits) {
     gst::EnsureInitialized();
 }
 
 std::unique_ptr<MediaSession> GstMediaGraphFactory::Open(const MediaSource& source,
                                                          MediaCallbacks callbacks) {
-    auto graph = std::make_unique<GstMediaGraph>(events_, audioSink_, std::move(callbacks));
+    auto graph = std::make_unique<GstMediaGraph>(events_, audioSink_, std::move(callbacks), waits_);
     const bool rendered = source.samples ? graph->RenderRawPcm(source.path, *source.samples)
                                          : graph->RenderFile(source.path);
     if (!rendered) {
@@ -46,7 +39,8 @@ std::optional<std::int64_t> GstMediaGraphFactory::MeasureLength(const std::strin
         return std::nullopt;
     }
     GError* error = nullptr;
-    GstDiscoverer* discoverer = gst_discoverer_new(kDiscoverTimeout, &error);
+    GstDiscoverer* discoverer =
+        gst_discoverer_new(GstClockTime{waits_.discoverMs} * GST_MSECOND, &error);
     g_clear_error(&error);
     if (discoverer == nullptr) {
         return std::nullopt;

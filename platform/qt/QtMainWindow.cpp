@@ -16,10 +16,10 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "platform/MainWindowTemplate.h"
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtPreviewView.h"
 #include "platform/qt/QtStacking.h"
+#include "res/MainWindowBinding.h"
 
 namespace korvane::qt {
 
@@ -51,15 +51,8 @@ class MainWindowWidget : public QWidget {
             event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
         if (modifiers == Qt::NoModifier) {
             switch (event->key()) {
-                case Qt::Key_Return:
-                case Qt::Key_Enter:
-                    controller_.OnOK();
-                    return;
                 case Qt::Key_Escape:
                     controller_.OnCancel();
-                    return;
-                case Qt::Key_F1:
-                    controller_.OnHelpCommand();
                     return;
                 default:
                     break;

@@ -25,12 +25,14 @@ TEST_P(ParseTimeTest, ReadsSecondsOrHoursMinutesSeconds) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseTimeTest,
     ::testing::Values(TimeCase{"75", 75}, TimeCase{"0:0:75", 75}, TimeCase{"0:1:30", 90},
-                      TimeCase{"1:02:03", 3723}, TimeCase{"-5", -5}, TimeCase{"0:-1:0", -60},
-                      TimeCase{"596523:0:0", 2'147'482'800}, TimeCase{"", std::nullopt},
-                      TimeCase{"1:30", std::nullopt}, TimeCase{"1:2:3:4", std::nullopt},
-                      TimeCase{"1::3", std::nullopt}, TimeCase{"1:x:3", std::nullopt},
-                      TimeCase{" 5", std::nullopt}, TimeCase{"5s", std::nullopt},
-                      TimeCase{"+5", std::nullopt}, TimeCase{"99999999999:0:0", std::nullopt}));
+                      TimeCase{"1:02:03", 3723}, TimeCase{"-5", -5}, TimeCase{"-1:0:0", -3600},
+                      TimeCase{"0:-1:0", std::nullopt}, TimeCase{"0:-1:61", std::nullopt},
+                      TimeCase{"0:1:-5", std::nullopt}, TimeCase{"596523:0:0", 2'147'482'800},
+                      TimeCase{"", std::nullopt}, TimeCase{"1:30", std::nullopt},
+                      TimeCase{"1:2:3:4", std::nullopt}, TimeCase{"1::3", std::nullopt},
+                      TimeCase{"1:x:3", std::nullopt}, TimeCase{" 5", std::nullopt},
+                      TimeCase{"5s", std::nullopt}, TimeCase{"+5", std::nullopt},
+                      TimeCase{"99999999999:0:0", std::nullopt}));
 
 TEST(ParseCommandLineTest, NegativeNumbersAreOperandsAndOptionsMayStandAnywhere) {
     const std::vector<std::string_view> args{"range", "--overwrite", "a.wav",   "-5",

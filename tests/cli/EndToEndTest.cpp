@@ -83,10 +83,10 @@ TEST_P(RangeCutTest, WritesTheFrameAlignedRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Times, RangeCutTest,
-    ::testing::Values(RangeCase{"3", "7", 529'244, 1'234'844},            // 705,644-byte file
-                      RangeCase{"0:0:3", "0:0:07", 529'244, 1'234'844},   // H:M:S form
-                      RangeCase{"0", "0:0:10", 44, kTenSecondSize},       // the whole file
-                      RangeCase{"0:0:2", "0:-1:65", 352'844, 882'044}));  // fields simply add
+    ::testing::Values(RangeCase{"3", "7", 529'244, 1'234'844},           // 705,644-byte file
+                      RangeCase{"0:0:3", "0:0:07", 529'244, 1'234'844},  // H:M:S form
+                      RangeCase{"0", "0:0:10", 44, kTenSecondSize},      // the whole file
+                      RangeCase{"0:0:2", "0:00:5", 352'844, 882'044}));
 
 struct PiecesCase {
     std::vector<std::string> command;  // the command and its number; source and folder follow
@@ -150,8 +150,9 @@ TEST_P(RefusalTest, ReportsOnStderrAndWritesNothing) {
     const RunResult run = RunSplitter(args);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    // One line: the program's name, perhaps the file, the reason.
+    // One line: the program's name, the file it is about, the reason.
     EXPECT_EQ(run.err.rfind("korvane-split: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(": ", 15), std::string::npos) << "names no file: " << run.err;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_TRUE(fs::is_empty(outDir));
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
             "StartAfterEnd", {"range", "SRC", "7", "3", "OUT/c.wav"}, Line(msg::kStartBeyondEnd)},
         RefusalCase{"StartEqualsEnd",
                     {"range", "SRC", "4", "0:0:4", "OUT/c.wav"},
-                    Line(msg::kStartBeyondEnd)},
+                    Line(msg::kStartEqualsEnd)},
         RefusalCase{"StartAtTotal",
                     {"range", "SRC", "10", "10", "OUT/c.wav"},
                     Line(msg::kStartBeyondTotal)},
@@ -176,17 +177,20 @@ INSTANTIATE_TEST_SUITE_P(
             "NegativeStart", {"range", "SRC", "-1", "5", "OUT/c.wav"}, Line(msg::kNegativeTime)},
         RefusalCase{
             "OutputIsSource", {"range", "SRC", "1", "5", "SRC"}, Line(msg::kOutputIsSource)},
-        RefusalCase{
-            "OutputFolderMissing",
-            {"range", "SRC", "1", "5", "OUT/no/c.wav"},
-            "/no/c.wav: " + std::string(msg::kCanNotOpenOutput) + " (No such file or directory)\n"},
+        RefusalCase{"OutputFolderMissing",
+                    {"range", "SRC", "1", "5", "OUT/no/c.wav"},
+                    "/no/c.wav: " + Line(msg::kOutputFolderMissing)},
+        RefusalCase{"OutputFolderMissingWithSlash",
+                    {"range", "SRC", "1", "5", "OUT/nodir/"},
+                    "/nodir/: " + Line(msg::kOutputFolderMissing)},
+        RefusalCase{"EmptyOutputFolder", {"parts", "SRC", "2", ""}, Line(msg::kOutputFolderEmpty)},
         RefusalCase{
             "ZeroPieceLength", {"every", "SRC", "0", "OUT"}, Line(msg::kPieceLengthNotPositive)},
         RefusalCase{"NegativePieceLength",
                     {"every", "SRC", "-3", "OUT"},
                     Line(msg::kPieceLengthNotPositive)},
         RefusalCase{
-            "PiecesShorterThanAFrame", {"parts", "SRC", "1000000", "OUT"}, Line(msg::kCanNotSplit)},
+            "MorePiecesThanFrames", {"parts", "SRC", "441001", "OUT"}, Line(msg::kTooManyPieces)},
         RefusalCase{
             "MissingSource",
             {"info", "OUT/none.wav"},
@@ -197,8 +201,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 TEST_F(SplitterTest, RefusesSourcesThatCannotBeOpenedAsTheWindowWould) {
-    Bytes tooShort(source_.begin(), source_.begin() + 46);
+    Bytes tooShort(source_.begin(), source_.begin() + 8);
     WriteFile(folder_ / "short.wav", tooShort);
+    Bytes empty(source_.begin(), source_.begin() + 44);
+    WriteLe32(empty, 40, 0);
+    WriteFile(folder_ / "empty.wav", empty);
+    Bytes mp3{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+    mp3.resize(4000, 0xFF);
+    WriteFile(folder_ / "song.mp3.wav", mp3);
+    for (const auto& [name, text] :
+         {std::pair{"empty.wav", msg::kNoSamples}, std::pair{"song.mp3.wav", msg::kNotWav}}) {
+        const RunResult run =
+            RunSplitter({"parts", (folder_ / name).string(), "2", folder_.path().string()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "korvane-split: " + (folder_ / name).string() + ": " + Line(text));
+    }
     Bytes noByteRate = source_;
     WriteLe32(noByteRate, 28, 0);
     WriteFile(folder_ / "norate.wav", noByteRate);
@@ -386,26 +403,79 @@ TEST_F(SplitterTest, AnInterruptedCutLeavesOnlyWholePiecesAndEndsByTheSignal) {
     fs::resize_file(big, kHeaderSize + dataSize);
     const fs::path outDir = folder_ / "out";
     fs::create_directory(outDir);
+    // An existing piece that is replaced: a stop keeps it as it was.
+    const Bytes old{'o', 'l', 'd'};
 
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM}) {
         SCOPED_TRACE(signal);
+        WriteFile(outDir / "big_0.wav", old);
         RunningSplitter cut({"parts", big.string(), "2", outDir.string()});
-        // Interrupt once the first piece has some of its data.
-        const fs::path first = outDir / "big_0.wav";
-        for (int i = 0; i < 2000 && !(fs::exists(first) && fs::file_size(first) > (1U << 22));
-             ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
         cut.Signal(signal);
         const RunResult run = cut.Finish();
         EXPECT_EQ(run.signal, signal) << run.err;
-        // Whatever is left is whole: no unfinished piece stays behind.
+        // Whatever is left is whole or untouched: no unfinished piece and no temporary stays.
         for (const auto& entry : fs::directory_iterator(outDir)) {
+            if (entry.path().filename() == "big_0.wav" && entry.file_size() == old.size()) {
+                EXPECT_EQ(ReadFile(entry.path()), old);
+                continue;
+            }
             EXPECT_EQ(entry.file_size(), kHeaderSize + dataSize / 2) << entry.path();
         }
         fs::remove_all(outDir);
         fs::create_directory(outDir);
     }
+}
+
+TEST_F(SplitterTest, AFileSizeLimitEndsInTheWriteErrorsMessage) {
+    const fs::path outDir = folder_ / "out";
+    std::string output;
+    // 400 blocks of 512 bytes: the first piece (882,044 bytes) can not be written.
+    const int status = RunTool({"sh", "-c", "ulimit -f 400; exec \"$@\" 2>&1", "sh",
+                                KORVANE_SPLIT_PATH, "parts", SourcePath(), "2", outDir.string()},
+                               &output);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_EQ(output, "korvane-split: " + (outDir / "Song_0.wav").string() + ": " +
+                          msg::kCanNotWriteOutput + " (File too large)\n");
+    EXPECT_TRUE(fs::is_empty(outDir)) << "nothing unfinished under a piece's name";
+}
+
+TEST_F(SplitterTest, AMissingOutdirIsCreatedAsMkdirPWould) {
+    const fs::path outDir = folder_ / "a" / "b";
+    const RunResult run = RunSplitter({"parts", SourcePath(), "2", outDir.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(outDir / "Song_0.wav"));
+    EXPECT_TRUE(fs::exists(outDir / "Song_1.wav"));
+}
+
+TEST_F(SplitterTest, APathThroughALinkAndDotDotIsNeverTakenApartByText) {
+    // w/lnk points at real/sub: "w/lnk/../A.wav" is real/A.wav to the system, not w/A.wav.
+    const fs::path real = folder_ / "real";
+    fs::create_directories(real / "sub");
+    fs::create_directories(folder_ / "w");
+    fs::create_directory_symlink(real / "sub", folder_ / "w" / "lnk");
+    WriteFile(real / "A.wav", source_);
+    const Bytes decoy{'d', 'e', 'c', 'o', 'y'};
+    WriteFile(folder_ / "w" / "A.wav", decoy);
+    const std::string source = (folder_ / "w").string() + "/lnk/../A.wav";
+    const RunResult run =
+        RunSplitter({"range", source, "1", "2", (real / "A.wav").string(), "--overwrite"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(msg::kOutputIsSource), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(real / "A.wav"), source_);
+    EXPECT_EQ(ReadFile(folder_ / "w" / "A.wav"), decoy);
+
+    // The other way round: the output through the link is real/A.wav, the source.
+    const RunResult back = RunSplitter({"range", (real / "A.wav").string(), "1", "2",
+                                        (folder_ / "w").string() + "/lnk/../A.wav", "--overwrite"});
+    EXPECT_EQ(back.exitCode, 1);
+    EXPECT_NE(back.err.find(msg::kOutputIsSource), std::string::npos) << back.err;
+    EXPECT_EQ(ReadFile(real / "A.wav"), source_);
+}
+
+TEST(SplitterHelpTest, VersionFailsWhenStandardOutputIsClosed) {
+    EXPECT_EQ(RunTool({"sh", "-c", "exec \"$0\" --version >&-", KORVANE_SPLIT_PATH}), 1);
+    EXPECT_EQ(RunTool({"sh", "-c", "exec \"$0\" --help >&-", KORVANE_SPLIT_PATH}), 1);
 }
 
 }  // namespace

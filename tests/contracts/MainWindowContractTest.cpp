@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MainWindowTemplate.h"
 #include "platform/qt/QtMainWindow.h"
+#include "res/MainWindowBinding.h"
 #include "tests/fakes/FakeMainWindow.h"
 #include "tests/platform_qt/QtTestSupport.h"
 

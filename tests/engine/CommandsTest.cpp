@@ -169,15 +169,14 @@ TEST_F(CutCommandTest, AnExistingOutputIsReplacedOnlyOnYes) {
     ExpectPiece(output, 529'244, 1'234'844);
 }
 
-TEST_F(CutCommandTest, YesDeletesTheOldOutputEvenWhenTheSourceIsGone) {
+TEST_F(CutCommandTest, AMissingSourceLeavesAnExistingOutputAlone) {
     const fs::path output = folder_ / "clip.wav";
     test::WriteFile(output, Bytes{1, 2, 3});
     fs::remove(SourcePath());
     reporter_.answers = {true};
     EXPECT_FALSE(RunRangeCut(Range(3, 7, output.string()), reporter_));
-    ASSERT_EQ(reporter_.calls.size(), 2U);
-    EXPECT_EQ(reporter_.calls[1], App(msg::kCanNotOpenWav));
-    EXPECT_FALSE(fs::exists(output));
+    EXPECT_EQ(reporter_.calls, Calls{App(msg::kCanNotOpenWav)});
+    EXPECT_EQ(test::ReadFile(output), (Bytes{1, 2, 3}));
 }
 
 TEST_F(CutCommandTest, AnOutputThatNamesTheSourceIsRefusedBeforeAnythingIsDeleted) {
@@ -207,67 +206,94 @@ TEST_F(CutCommandTest, OutputInAMissingFolderCannotBeOpened) {
     EXPECT_EQ(reporter_.calls, Calls{App(msg::kCanNotOpenOutput)});
 }
 
-// The folder is read before each piece: a hook there changes the world between pieces.
-EqualPartsRequest PartsWithHook(EqualPartsRequest request,
-                                const std::function<void(int)>& beforePiece) {
-    int piece = 0;
-    const FolderSource folder = request.outputFolder;
-    request.outputFolder = [folder, beforePiece, piece]() mutable {
-        beforePiece(piece++);
-        return folder();
-    };
-    return request;
+// A reporter whose WritingPiece runs a hook: it changes the world between pieces.
+class HookedReporter : public test::RecordingReporter {
+  public:
+    std::function<void(int)> beforePiece;  // with the piece's number, from 1
+    void WritingPiece(std::string_view /*outputPath*/, int number, int /*count*/) override {
+        if (beforePiece) {
+            beforePiece(number);
+        }
+    }
+};
+
+// Only the source and the pieces named are in the folder: no temporary is left behind.
+void ExpectOnlyFiles(const fs::path& folder, std::vector<std::string> names) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(found, names);
 }
 
-TEST_F(CutCommandTest, AFailedWriteKeepsEarlierPiecesAndLeavesAPieceThatClaimsWhatItHolds) {
+TEST_F(CutCommandTest, AFailedWriteKeepsEarlierPiecesAndLeavesNothingUnderTheFailedName) {
     std::optional<test::ScopedFileSizeLimit> diskFull;
+    HookedReporter reporter;
     // The second piece meets a full disk 100,000 bytes in.
-    const EqualPartsRequest request = PartsWithHook(Parts(3), [&](int piece) {
-        if (piece == 1) {
+    reporter.beforePiece = [&](int number) {
+        if (number == 2) {
             diskFull.emplace(100'000);
         }
-    });
-    EXPECT_FALSE(RunEqualPartsSplit(request, reporter_));
+    };
+    EXPECT_FALSE(RunEqualPartsSplit(Parts(3), reporter));
     diskFull.reset();
-    EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", App(msg::kCanNotWriteOutput)}));
-    EXPECT_EQ(reporter_.subjects.back(),
+    EXPECT_EQ(reporter.calls, (Calls{"begin", "end", App(msg::kCanNotWriteOutput)}));
+    EXPECT_EQ(reporter.subjects.back(),
               (folder_ / "Song_1.wav").string() + "|" + std::to_string(EFBIG));
     ExpectPiece(folder_ / "Song_0.wav", 44, 588'044);
-    ExpectPiece(folder_ / "Song_1.wav", 588'044, 588'044 + 100'000 - 44);
-    EXPECT_FALSE(fs::exists(folder_ / "Song_2.wav"));
+    ExpectOnlyFiles(folder_.path(), {"Song.wav", "Song_0.wav"});
 }
 
 TEST_F(CutCommandTest, ASourceThatShrinksDuringTheCutFailsWithItsOwnBox) {
-    const EqualPartsRequest request = PartsWithHook(Parts(3), [&](int piece) {
-        if (piece == 1) {
+    HookedReporter reporter;
+    reporter.beforePiece = [&](int number) {
+        if (number == 2) {
             fs::resize_file(SourcePath(), 800'000);
         }
-    });
-    EXPECT_FALSE(RunEqualPartsSplit(request, reporter_));
-    EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", App(msg::kCanNotReadSource)}));
-    EXPECT_EQ(reporter_.subjects.back(), SourcePath() + "|0");
+    };
+    EXPECT_FALSE(RunEqualPartsSplit(Parts(3), reporter));
+    EXPECT_EQ(reporter.calls, (Calls{"begin", "end", App(msg::kCanNotReadSource)}));
+    EXPECT_EQ(reporter.subjects.back(), SourcePath() + "|0");
     ExpectPiece(folder_ / "Song_0.wav", 44, 588'044);
-    ExpectPiece(folder_ / "Song_1.wav", 588'044, 800'000);
+    ExpectOnlyFiles(folder_.path(), {"Song.wav", "Song_0.wav"});
 }
 
-TEST_F(CutCommandTest, AStoppedCutRemovesOnlyTheUnfinishedPiece) {
+TEST_F(CutCommandTest, AStoppedCutKeepsOnlyTheFinishedPieces) {
     // Thirty seconds: pieces of several copy buffers, so a stop can fall inside one.
     UseSource(test::MakeCanonicalWav(test::PcmFormat{}, 30 * 44'100));
-    reporter_.stopAfterChecks = 2;  // piece 0 takes two checks, piece 1 is stopped at its first
-    EXPECT_FALSE(RunEqualPartsSplit(Parts(2), reporter_));
-    EXPECT_EQ(reporter_.calls,
+    HookedReporter reporter;
+    // Stopped at the first check inside piece 2.
+    reporter.beforePiece = [&](int number) {
+        if (number == 2) {
+            reporter.stopAfterChecks = reporter.checks;
+        }
+    };
+    EXPECT_FALSE(RunEqualPartsSplit(Parts(2), reporter));
+    EXPECT_EQ(reporter.calls,
               (Calls{"begin", "end",
                      "dialog|Warning|Splitting was stopped, 1 of 2 pieces were written!"}));
     ExpectPiece(folder_ / "Song_0.wav", 44, 44 + 15 * 176'400);
-    EXPECT_FALSE(fs::exists(folder_ / "Song_1.wav"));
+    ExpectOnlyFiles(folder_.path(), {"Song.wav", "Song_0.wav"});
 
-    reporter_.calls.clear();
-    reporter_.checks = 0;
     reporter_.stopAfterChecks = 0;
     EXPECT_FALSE(RunRangeCut(Range(0, 20, (folder_ / "clip.wav").string()), reporter_));
     EXPECT_EQ(reporter_.calls.back(),
               "dialog|Warning|Splitting was stopped, 0 of 1 pieces were written!");
-    EXPECT_FALSE(fs::exists(folder_ / "clip.wav"));
+    ExpectOnlyFiles(folder_.path(), {"Song.wav", "Song_0.wav"});
+}
+
+TEST_F(CutCommandTest, ReplacingThenStoppingKeepsTheOldFile) {
+    const fs::path output = folder_ / "clip.wav";
+    test::WriteFile(output, Bytes{1, 2, 3});
+    reporter_.answers = {true};
+    reporter_.stopAfterChecks = 1;  // inside the piece, after its first buffer
+    EXPECT_FALSE(RunRangeCut(Range(0, 10, output.string()), reporter_));
+    EXPECT_EQ(reporter_.calls.back(),
+              "dialog|Warning|Splitting was stopped, 0 of 1 pieces were written!");
+    EXPECT_EQ(test::ReadFile(output), (Bytes{1, 2, 3}));
+    ExpectOnlyFiles(folder_.path(), {"Song.wav", "clip.wav"});
 }
 
 TEST_F(CutCommandTest, OnlyARegularFileIsEverReplaced) {
@@ -284,12 +310,13 @@ TEST_F(CutCommandTest, OnlyARegularFileIsEverReplaced) {
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_directory(subfolder));
 
-    // A piece name taken by a FIFO: refused without waiting for a reader.
+    // A piece name taken by a FIFO: refused without waiting for a reader, before any piece.
     ASSERT_EQ(::mkfifo((folder_ / "Song_1.wav").c_str(), 0600), 0);
     reporter_.calls.clear();
     EXPECT_FALSE(RunEqualPartsSplit(Parts(2), reporter_));
-    EXPECT_EQ(reporter_.calls, (Calls{"begin", "end", App(msg::kOutputNotRegular)}));
+    EXPECT_EQ(reporter_.calls, Calls{Error(msg::kOutputNotRegular)});
     EXPECT_TRUE(fs::is_fifo(folder_ / "Song_1.wav"));
+    EXPECT_FALSE(fs::exists(folder_ / "Song_0.wav"));
 }
 
 TEST_F(CutCommandTest, FixedLengthsThatAddUpToTheTotalEndAtTheLastFrame) {
@@ -331,23 +358,42 @@ TEST_F(CutCommandTest, EqualPartsEdgeCounts) {
     ExpectPiece(folder_ / "Song_0.wav", 44, 1'764'044);
 }
 
-TEST_F(CutCommandTest, PartsShorterThanAFrameAreRefused) {
-    // 441,000 frames in 500,000 parts: the first piece already holds no whole frame.
-    EXPECT_FALSE(RunEqualPartsSplit(Parts(500'000), reporter_));
-    EXPECT_EQ(reporter_.calls, Calls{kCanNotSplit});
+TEST_F(CutCommandTest, PartsUpToTheFrameCountAreNeverEmptyAndMoreAreRefused) {
+    // 131 frames: every count up to 131 gives that many pieces of whole frames that add up.
+    UseSource(test::MakeCanonicalWav(test::PcmFormat{}, 131));
+    for (const std::int32_t count : {2, 82, 97, 100, 130, 131}) {
+        test::TempFolder out;
+        EqualPartsRequest request = Parts(count);
+        const std::string folder = out.path().string();
+        request.outputFolder = [folder] { return folder; };
+        ASSERT_TRUE(RunEqualPartsSplit(request, reporter_)) << count;
+        std::size_t dataBytes = 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto size = fs::file_size(out / PieceName(static_cast<std::size_t>(i)));
+            EXPECT_GE(size, 44U + 4) << count << " piece " << i;
+            dataBytes += size - 44;
+        }
+        EXPECT_EQ(dataBytes, 131U * 4) << count;
+    }
+    reporter_.calls.clear();
+    EXPECT_FALSE(RunEqualPartsSplit(Parts(132), reporter_));
+    EXPECT_EQ(reporter_.calls, Calls{Error(msg::kTooManyPieces)});
     EXPECT_FALSE(fs::exists(folder_ / "Song_0.wav"));
 }
 
-TEST_F(CutCommandTest, TheFolderIsReadForEveryPieceAndJoinedAsItStands) {
+TEST_F(CutCommandTest, TheFolderIsJoinedWithThePieceNameAsAPath) {
     const fs::path sub = folder_ / "sub";
     fs::create_directory(sub);
-    int piece = 0;
     EqualPartsRequest request = Parts(2);
-    // A folder text without a trailing separator prefixes the name.
-    request.outputFolder = [&] { return (piece++ == 0 ? sub : sub / "x").string(); };
+    request.outputFolder = [&] { return sub.string(); };  // no trailing separator
     EXPECT_TRUE(RunEqualPartsSplit(request, reporter_));
-    EXPECT_TRUE(fs::exists(folder_ / "subSong_0.wav"));
-    EXPECT_TRUE(fs::exists(sub / "xSong_1.wav"));
+    EXPECT_TRUE(fs::exists(sub / "Song_0.wav"));
+    EXPECT_TRUE(fs::exists(sub / "Song_1.wav"));
+
+    reporter_.calls.clear();
+    request.outputFolder = [] { return std::string(); };
+    EXPECT_FALSE(RunEqualPartsSplit(request, reporter_));
+    EXPECT_EQ(reporter_.calls, Calls{Error(msg::kOutputFolderEmpty)});
 }
 
 TEST_F(CutCommandTest, FixedLengthOfThreeSeconds) {

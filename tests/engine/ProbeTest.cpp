@@ -113,21 +113,6 @@ TEST(ProbeTest, AnUnknownDataSizeMeansTheSamplesRunToTheEnd) {
     }
 }
 
-TEST(ProbeTest, AFileThatIsNotRiffKeepsTheFixedOffsets) {
-    Bytes file(100, 0);
-    file[16] = 18;  // fmt size
-    file[32] = 6;   // block alignment, low byte
-    test::TempFolder folder;
-    test::WriteFile(folder / "raw.wav", file);
-    test::RecordingReporter reporter;
-    WavLayout layout;
-    ASSERT_TRUE(ReadWavLayout((folder / "raw.wav").string(), layout, reporter));
-    EXPECT_EQ(layout.nFmtSize, 18);
-    EXPECT_EQ(layout.nHeaderSize, 46);
-    EXPECT_EQ(layout.nBlockAlign, 6);
-    EXPECT_EQ(LengthInWholeSeconds(layout, 100), std::nullopt);  // no byte rate to go by
-}
-
 struct RefusalCase {
     const char* name;
     std::function<Bytes()> contents;  // nullptr: no file at all, unless place makes something
@@ -159,14 +144,52 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ProbeRefusalTest,
     ::testing::Values(
         RefusalCase{"Missing", nullptr, msg::kCanNotOpenWav},
-        RefusalCase{"FortySixBytes", [] { return Bytes(46, 0); }, msg::kWavSizeNotRight},
+        RefusalCase{"ElevenBytes", [] { return Bytes(11, 0); }, msg::kWavSizeNotRight},
+        RefusalCase{"NoSamples", [] { return test::MakeCanonicalWav(kStereo16, 0); },
+                    msg::kNoSamples},
+        RefusalCase{"LessThanAFrame",
+                    [] { return WavBuilder().Fmt(kStereo16).Chunk("data", Bytes(3, 1)).Build(); },
+                    msg::kNoSamples},
+        RefusalCase{"Mp3",
+                    [] {
+                        Bytes mp3{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+                        mp3.resize(400, 0xFF);
+                        return mp3;
+                    },
+                    msg::kNotWav},
+        RefusalCase{"Text", [] { return Bytes(64, 'a'); }, msg::kNotWav},
+        RefusalCase{"RiffButNotWave",
+                    [] {
+                        Bytes avi = test::MakeTenSecondWav();
+                        avi.resize(400);
+                        avi[8] = 'A';
+                        avi[9] = 'V';
+                        avi[10] = 'I';
+                        avi[11] = ' ';
+                        return avi;
+                    },
+                    msg::kNotWav},
+        RefusalCase{"Rifx",
+                    [] {
+                        Bytes rifx = test::MakeTenSecondWav();
+                        rifx[3] = 'X';
+                        return rifx;
+                    },
+                    msg::kNotWavRifx},
+        RefusalCase{"Wave64",
+                    [] {
+                        Bytes w64{'r',  'i',  'f',  'f',  0x2E, 0x91, 0xCF, 0x11,
+                                  0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
+                        w64.resize(200, 0);
+                        return w64;
+                    },
+                    msg::kNotWavWave64},
         RefusalCase{
             "BlockAlignZero",
             [] {
                 return WavBuilder().Fmt(PcmFormat{0, 44100, 16}).Chunk("data", Bytes(8, 0)).Build();
             },
             msg::kBlockAlignZero},
-        RefusalCase{"NotRiffBlockAlignZero", [] { return Bytes(64, 0); }, msg::kBlockAlignZero},
         RefusalCase{"NoDataChunk",
                     [] { return WavBuilder().Fmt(kStereo16).Chunk("LIST", Bytes(100, 0)).Build(); },
                     msg::kChunkListBroken},

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/MainWindowTemplate.h"
+#include "res/MainWindowBinding.h"
 
 namespace korvane::fakes {
 
@@ -144,16 +144,8 @@ void FakeMainWindow::StepUpDown(int id, int direction) {
     }
 }
 
-void FakeMainWindow::PressEnter() {
-    controller_.OnOK();
-}
-
 void FakeMainWindow::PressEscape() {
     controller_.OnCancel();
-}
-
-void FakeMainWindow::PressF1() {
-    controller_.OnHelpCommand();
 }
 
 void FakeMainWindow::PressCloseBox() {

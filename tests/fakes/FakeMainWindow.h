@@ -59,9 +59,7 @@ class FakeMainWindow : public MainWindowView {
     // separators where the control writes them, nothing else); the split-count up-down asks the
     // controller before it moves; the buddy then shows the new position.
     void StepUpDown(int id, int direction);
-    void PressEnter();
     void PressEscape();
-    void PressF1();
     void PressCloseBox();
     void ChooseWindowMenuItem(unsigned commandId);
     // The user drops one local file onto the window.

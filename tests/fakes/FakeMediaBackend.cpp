@@ -32,8 +32,6 @@ const char* MediaStepName(MediaStep step) {
             return "Seek";
         case MediaStep::SetRate:
             return "SetRate";
-        case MediaStep::SetVolume:
-            return "SetVolume";
         case MediaStep::GetVideoSize:
             return "GetVideoSize";
         case MediaStep::SetVideoSink:
@@ -205,15 +203,6 @@ bool FakeMediaSession::SetRate(double rate) {
     rate_ = rate;
     ScheduleEnd();
     return true;
-}
-
-bool FakeMediaSession::SetVolume(long hundredthsOfDecibel) {
-    MediaCall call = Call(MediaStep::SetVolume);
-    call.value = hundredthsOfDecibel;
-    if (hundredthsOfDecibel > 0 || hundredthsOfDecibel < -10000) {
-        call.ok = false;
-    }
-    return Record(std::move(call));
 }
 
 std::optional<VideoSize> FakeMediaSession::GetVideoSize() {

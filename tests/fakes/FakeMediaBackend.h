@@ -29,7 +29,6 @@ enum class MediaStep {
     StopPosition,
     Seek,
     SetRate,
-    SetVolume,
     GetVideoSize,
     SetVideoSink,
 };
@@ -52,7 +51,7 @@ struct MediaCall {
     bool ok = true;    // what the call answered (false: refused, failed, nothing)
     std::string path;  // Open, MeasureLength
     std::optional<RawPcmSource> samples;  // Open: the sample bytes given with the path
-    std::int64_t value = 0;               // Seek: position; SetVolume: volume
+    std::int64_t value = 0;               // Seek: position
     double rate = 0.0;                    // SetRate
     const VideoSink* sink = nullptr;      // SetVideoSink
 };
@@ -88,7 +87,6 @@ class FakeMediaSession : public MediaSession {
     std::int64_t StopPosition() override;
     bool Seek(std::int64_t position) override;
     bool SetRate(double rate) override;
-    bool SetVolume(long hundredthsOfDecibel) override;
     std::optional<VideoSize> GetVideoSize() override;
     void SetVideoSink(VideoSink* sink) override;
     AudioOutput GetAudioOutput() override { return file_.audioOutput; }

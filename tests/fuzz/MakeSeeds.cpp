@@ -1,4 +1,5 @@
-// Writes the fuzzers' seed inputs into FOLDER/probe, FOLDER/piece and FOLDER/arguments: small WAV
+// Writes the fuzzers' seed inputs into FOLDER/probe, FOLDER/piece and FOLDER/arguments (and the
+// cut-list fuzzers' into FOLDER/times, FOLDER/cuesheet and FOLDER/labels): small WAV
 // files of the shapes the engine meets (canonical, extensible, float with a fact chunk, ADPCM,
 // chunks before and after the data, an odd chunk without its pad byte, unknown data sizes, RF64 and
 // BW64 files with their ds64 chunk, a file that is not RIFF at all) and command lines of every
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/CutListSeeds.h"
 #include "tests/support/WavFixtures.h"
 
 namespace {
@@ -252,5 +254,6 @@ int main(int argc, char** argv) {
         }
         Write(folder / "arguments" / ("seed-" + std::to_string(i)), input);
     }
+    korvane::fuzz::WriteCutListSeeds(folder);
     return 0;
 }

@@ -66,16 +66,16 @@ struct Expected {
     WavLayout layout;
 };
 
-// The canonical 44-byte layout read at fixed offsets, for anything that is not RIFF/WAVE.
-Expected FixedLayout(Span bytes, const WavLayout& before) {
+// Anything that is not RIFF/WAVE is refused, saying what it is where its first bytes tell.
+Expected NotWave(Span bytes, const WavLayout& before) {
+    static constexpr std::uint8_t kWave64[16] = {'r',  'i',  'f',  'f',  0x2E, 0x91, 0xCF, 0x11,
+                                                 0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
     Expected expected;
-    expected.layout.nFileSize = before.nFileSize;
-    expected.layout.nFmtSize = bytes[16];
-    expected.layout.nHeaderSize = bytes[16] + 28;
-    expected.layout.nBlockAlign = U16(bytes, 32);
-    if (expected.layout.nBlockAlign == 0) {
-        expected.failure = ProbeFailure::kBlockAlignZero;
-    }
+    expected.layout = before;
+    expected.failure = bytes.size() >= 16 && std::equal(kWave64, kWave64 + 16, bytes.begin())
+                           ? ProbeFailure::kWave64
+                       : TagIs(bytes, 0, "RIFX") ? ProbeFailure::kRifx
+                                                 : ProbeFailure::kNotWav;
     return expected;
 }
 
@@ -127,14 +127,18 @@ Expected ChunkList(Span bytes, const WavLayout& before, bool rf64) {
             l.nByteRate = *U32(f, 8);
             l.nBlockAlign = U16(f, 12);
             l.nBitsPerSample = length >= 16 ? U16(f, 14) : 0;
-            const bool adpcm = l.nFormatTag == 2 || l.nFormatTag == 0x11;
-            l.nSamplesPerBlock = adpcm && length >= 20 ? U16(f, 18) : 0;
             static constexpr std::uint8_t kGuidTail[14] = {0, 0, 0,    0, 0x10, 0,    0x80,
                                                            0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
             if (l.nFormatTag == 0xFFFE && length >= 40 &&
                 std::equal(fmt.begin() + 26, fmt.end(), kGuidTail)) {
                 l.nFormatTag = U16(f, 24);
             }
+            // Samples per block: the first field of a compressed format's extension.
+            const bool compressed = l.nFormatTag != 1 && l.nFormatTag != 3 &&
+                                    l.nFormatTag != 0x50 && l.nFormatTag != 0x55 &&
+                                    l.nFormatTag != 0xFFFE;
+            const bool extended = length >= 20 && U16(f, 16) >= 2;
+            l.nSamplesPerBlock = compressed && extended ? U16(f, 18) : 0;
             format = l;
         } else if (TagIs(bytes, chunk, "fact") && length >= 4) {
             if (body + 4 > size) {
@@ -202,18 +206,14 @@ Expected Read(Span bytes, const WavLayout& before) {
     if (IsRiffWave(bytes)) {
         return ChunkList(bytes, before, IsRf64(bytes));
     }
-    Expected fixed = FixedLayout(bytes, before);
-    if (fixed.failure != ProbeFailure::kNone) {
-        fixed.layout = before;
-    }
-    return fixed;
+    return NotWave(bytes, before);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The probe is only ever given sources of 47 bytes or more.
-    if (size < 47) {
+    // The probe is only ever given sources of 12 bytes or more.
+    if (size < 12) {
         return 0;
     }
     const Span bytes(data, size);

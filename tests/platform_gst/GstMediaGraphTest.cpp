@@ -22,7 +22,10 @@ using namespace std::chrono_literals;
 using test::Bytes;
 using test::PcmFormat;
 
-constexpr auto kDeadline = 5s;  // generous: only bounds a test that would otherwise hang
+// Only a hang reaches these bounds, however busy the machine (the sanitizers and the leak tracer
+// slow GStreamer down many times over).
+constexpr auto kDeadline = 120s;
+constexpr GstWaits kPatientWaits{120'000, 120'000, 120'000};
 constexpr std::int64_t kMs = kUnitsPerSecond / 1000;
 
 const PcmFormat kCd{2, 44100, 16};
@@ -60,7 +63,7 @@ class GstMediaGraphTest : public ::testing::Test {
 
     test::TempFolder folder;
     test::PostRecorder events;
-    GstMediaGraphFactory factory{events, "fakesink sync=true"};
+    GstMediaGraphFactory factory{events, "fakesink sync=true", kPatientWaits};
     int ends = 0;
     int errors = 0;
 };
@@ -223,7 +226,7 @@ TEST_F(GstMediaGraphTest, CallbacksOfASessionThatIsGoneDoNothing) {
     EXPECT_EQ(ends, 0);
 }
 
-TEST_F(GstMediaGraphTest, RateAndVolume) {
+TEST_F(GstMediaGraphTest, Rate) {
     auto session = OpenWav(kPhone, 16000);
     EXPECT_TRUE(session->SetRate(1.0));
     EXPECT_FALSE(session->SetRate(0.0));
@@ -233,11 +236,6 @@ TEST_F(GstMediaGraphTest, RateAndVolume) {
     // Twice as fast: 2 s of media run out well before 2 s pass (the deadline is only a guard).
     ASSERT_TRUE(WaitAndRun(1));
     EXPECT_EQ(ends, 1);
-
-    EXPECT_TRUE(session->SetVolume(0));
-    EXPECT_TRUE(session->SetVolume(-10000));
-    EXPECT_FALSE(session->SetVolume(1));
-    EXPECT_FALSE(session->SetVolume(-10001));
 }
 
 TEST_F(GstMediaGraphTest, AudioOnlyFileHasNoVideo) {

@@ -15,8 +15,8 @@
 #include <array>
 
 #include "QtTestSupport.h"
-#include "platform/MainWindowTemplate.h"
 #include "platform/qt/QtMainWindow.h"
+#include "res/MainWindowBinding.h"
 #include "res/Resources.h"
 
 namespace korvane::qt {
@@ -181,8 +181,8 @@ TEST_F(MainDialogTest, ClicksAndKeysCallTheirHandlers) {
     Window()->close();  // the close box asks; the window stays
 
     EXPECT_EQ(controller_.Without("OnPaint"),
-              (std::vector<std::string>{"OnPlay", "OnModeByTime", "OnModeByTime", "OnOK",
-                                        "OnCancel", "OnHelpCommand", "OnClose"}));
+              (std::vector<std::string>{"OnPlay", "OnModeByTime", "OnModeByTime", "OnCancel",
+                                        "OnClose"}));
     EXPECT_TRUE(Window()->isVisible());
     EXPECT_TRUE(Widget<QRadioButton>(res::IDC_MODE_BY_TIME)->isChecked());
 

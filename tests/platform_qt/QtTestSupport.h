@@ -45,9 +45,7 @@ class RecordingController : public MainWindowController {
     void OnSeekButtonDown() override { calls.push_back("OnSeekButtonDown"); }
     void OnSeekButtonUp() override { calls.push_back("OnSeekButtonUp"); }
     void OnReleasedCaptureSeek() override { calls.push_back("OnReleasedCaptureSeek"); }
-    void OnOK() override { calls.push_back("OnOK"); }
     void OnCancel() override { calls.push_back("OnCancel"); }
-    void OnHelpCommand() override { calls.push_back("OnHelpCommand"); }
     void OnClose() override { calls.push_back("OnClose"); }
     void OnSysCommand(unsigned nID) override {
         calls.push_back("OnSysCommand " + std::to_string(nID));

@@ -16,6 +16,9 @@ TEST_F(PlayerTest, EverySecondThePositionsAreRefreshedAndTheOwnerTold) {
         EXPECT_EQ(player->GetCurrentPos(), second * kSecond);
         EXPECT_EQ(player->GetStopPos(), 60 * kSecond);
         EXPECT_EQ(owner.ticks, second);
+        // The tick carries the positions.
+        EXPECT_EQ(owner.position, second * kSecond);
+        EXPECT_EQ(owner.stop, 60 * kSecond);
     }
 
     // Between ticks the cached value stays as it was, and reading it asks the session nothing.
@@ -59,7 +62,7 @@ TEST_F(PlayerTest, TheEndOfTheStreamStopsRewindsAndCues) {
 
     events.Advance(1000);  // the end at 2.5 s, then the tick at 3 s
 
-    EXPECT_EQ(player->m_nState, STATE_STOPPED);
+    EXPECT_EQ(player->State(), PlayerState::STATE_STOPPED);
     EXPECT_EQ(Session().State(), fakes::RunState::Paused);
     EXPECT_EQ(Session().Position(), 0);
     EXPECT_EQ(player->GetCurrentPos(), 0);
@@ -75,7 +78,7 @@ TEST_F(PlayerTest, TheEndOfTheStreamStopsRewindsAndCues) {
     player->Play();
     events.Advance(1000);
     EXPECT_EQ(player->GetCurrentPos(), kSecond);
-    EXPECT_EQ(player->m_nState, STATE_RUNNING);
+    EXPECT_EQ(player->State(), PlayerState::STATE_RUNNING);
 }
 
 TEST_F(PlayerTest, ASecondEndOfStreamFindsThePlayerStopped) {
@@ -89,7 +92,7 @@ TEST_F(PlayerTest, ASecondEndOfStreamFindsThePlayerStopped) {
 
     // The first end stops; the second finds the player stopped and only refreshes the caption.
     EXPECT_EQ(media.Count(MediaStep::Stop), 1);
-    EXPECT_EQ(player->m_nState, STATE_STOPPED);
+    EXPECT_EQ(player->State(), PlayerState::STATE_STOPPED);
 }
 
 TEST_F(PlayerTest, AnErrorWhilePlayingChangesNothing) {
@@ -100,7 +103,7 @@ TEST_F(PlayerTest, AnErrorWhilePlayingChangesNothing) {
     events.DeliverPosted();
 
     EXPECT_EQ(media.Calls().size(), before);
-    EXPECT_EQ(player->m_nState, STATE_RUNNING);
+    EXPECT_EQ(player->State(), PlayerState::STATE_RUNNING);
     EXPECT_EQ(Session().State(), fakes::RunState::Running);
     EXPECT_TRUE(boxes.Shown().empty());
 }

@@ -65,10 +65,10 @@ const MenuItem* Item(const std::vector<MenuItem>& items, unsigned command) {
 
 TEST_F(PreviewTest, TheMenuGraysWhatTheStateForbidsAndChecksFullScreenOnlyThere) {
     // state, then grayed: play, pause, stop
-    const std::tuple<int, bool, bool, bool> states[] = {
-        {STATE_STOPPED, false, true, true},
-        {STATE_PAUSED, false, true, false},
-        {STATE_RUNNING, true, false, false},
+    const std::tuple<PlayerState, bool, bool, bool> states[] = {
+        {PlayerState::STATE_STOPPED, false, true, true},
+        {PlayerState::STATE_PAUSED, false, true, false},
+        {PlayerState::STATE_RUNNING, true, false, false},
     };
     for (const bool fullScreen : {false, true}) {
         if (fullScreen) {
@@ -78,9 +78,9 @@ TEST_F(PreviewTest, TheMenuGraysWhatTheStateForbidsAndChecksFullScreenOnlyThere)
             player->m_nState = state;
             const std::vector<MenuItem> items = RightClick(std::nullopt);
             ASSERT_EQ(items.size(), 8u);
-            EXPECT_EQ(Item(items, res::ID_PREVIEW_PLAY)->grayed, play) << state;
-            EXPECT_EQ(Item(items, res::ID_PREVIEW_PAUSE)->grayed, pause) << state;
-            EXPECT_EQ(Item(items, res::ID_PREVIEW_STOP)->grayed, stop) << state;
+            EXPECT_EQ(Item(items, res::ID_PREVIEW_PLAY)->grayed, play) << static_cast<int>(state);
+            EXPECT_EQ(Item(items, res::ID_PREVIEW_PAUSE)->grayed, pause) << static_cast<int>(state);
+            EXPECT_EQ(Item(items, res::ID_PREVIEW_STOP)->grayed, stop) << static_cast<int>(state);
             for (const MenuItem& item : items) {
                 EXPECT_EQ(item.checked,
                           fullScreen && item.commandId == int{res::ID_PREVIEW_FULL_SCREEN});
@@ -101,13 +101,13 @@ TEST_F(PreviewTest, TheMenuGraysWhatTheStateForbidsAndChecksFullScreenOnlyThere)
 
 TEST_F(PreviewTest, MenuCommandsRunTheTransportAndCloseAsksTheMainWindow) {
     RightClick(res::ID_PREVIEW_PLAY);
-    EXPECT_EQ(player->m_nState, STATE_RUNNING);
+    EXPECT_EQ(player->State(), PlayerState::STATE_RUNNING);
     EXPECT_EQ(Session().State(), RunState::Running);
     RightClick(res::ID_PREVIEW_PAUSE);
-    EXPECT_EQ(player->m_nState, STATE_PAUSED);
+    EXPECT_EQ(player->State(), PlayerState::STATE_PAUSED);
     EXPECT_EQ(Caption(), "clip.avi  (Paused)");
     RightClick(res::ID_PREVIEW_STOP);
-    EXPECT_EQ(player->m_nState, STATE_STOPPED);
+    EXPECT_EQ(player->State(), PlayerState::STATE_STOPPED);
     EXPECT_EQ(Session().Position(), 0);
 
     RightClick(res::ID_PREVIEW_CLOSE);
@@ -115,7 +115,7 @@ TEST_F(PreviewTest, MenuCommandsRunTheTransportAndCloseAsksTheMainWindow) {
     EXPECT_NE(Preview(), nullptr);  // the main window closes the file later
     RightClick(12345);              // not a command of the menu
     EXPECT_EQ(owner.closeRequests, 1);
-    EXPECT_EQ(player->m_nState, STATE_STOPPED);
+    EXPECT_EQ(player->State(), PlayerState::STATE_STOPPED);
 }
 
 TEST_F(PreviewTest, FullScreenCoversThePrimaryScreenAndPlacesTheVideoAndComesBackWhereItWas) {
@@ -205,7 +205,7 @@ TEST_F(PreviewTest, FullScreenClicksHideAndShowTheMainWindowAndARightClickStarts
     RightClick(std::nullopt);
     EXPECT_EQ(click(), WindowStacking::Hidden);
     // The windowed toggle was not touched by full-screen clicks.
-    EXPECT_TRUE(owner.m_bOwnerTopmost);
+    EXPECT_TRUE(owner.OwnerTopmost());
 }
 
 TEST_F(PreviewTest, TheCursorHidesAfterMoreThan100IdleSecondsCheckedEvery50) {
@@ -242,7 +242,7 @@ TEST_F(PreviewTest, AtTheEndOfTheStreamFullScreenStaysAndTheCursorIsNoLongerHidd
 
     Session().PutAt(299 * kSecond);
     events.Advance(2'000);  // the end: stopped and rewound, the cursor timer gone
-    EXPECT_EQ(player->m_nState, STATE_STOPPED);
+    EXPECT_EQ(player->State(), PlayerState::STATE_STOPPED);
     EXPECT_TRUE(Preview()->fullScreen);
     EXPECT_EQ(events.TimerCount(), 1u);  // the position tick only
     EXPECT_FALSE(Preview()->cursorVisible);

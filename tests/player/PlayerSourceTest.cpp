@@ -10,10 +10,8 @@ namespace {
 
 TEST_F(PlayerTest, AGivenRawSourceIsOpenedAsSampleBytesAndForgottenOnClose) {
     player = std::make_unique<TestPlayer>(platform, owner);
-    player->m_szFileName = kSongPath;
     const RawPcmSource raw{44, 44 + 4'000'000'000ull, kWaveFormatPcm, 2, 44100, 16, 4};
-    player->m_rawSource = raw;
-    ASSERT_TRUE(player->Open());
+    ASSERT_TRUE(player->Open(kSongPath, raw));
 
     ASSERT_EQ(media.Count(fakes::MediaStep::Open), 1);
     const fakes::MediaCall& open = *media.CallsOf(fakes::MediaStep::Open).front();

@@ -56,7 +56,7 @@ PlayerTest::PlayerTest() {
 
 PlayerTest::~PlayerTest() {
     // As the main window does: Close first, then delete.
-    if (player && player->m_nState != STATE_CLOSED) {
+    if (player && player->State() != PlayerState::STATE_CLOSED) {
         player->Close();
     }
     player.reset();
@@ -64,8 +64,7 @@ PlayerTest::~PlayerTest() {
 
 bool PlayerTest::OpenFile(const std::string& path) {
     player = std::make_unique<TestPlayer>(platform, owner);
-    player->m_szFileName = path;
-    return player->Open();
+    return player->Open(path);
 }
 
 fakes::FakeMediaSession& PlayerTest::Session() const {

@@ -52,15 +52,19 @@ class RecordingOwner : public PlayerOwner {
   public:
     Rect rect{300, 400, 900, 800};
     int ticks = 0;
+    std::int64_t position = -1;  // as the last tick gave them
+    std::int64_t stop = -1;
     int closeRequests = 0;
-    int invalidations = 0;
     int updates = 0;
     std::vector<WindowStacking> stackings;  // in the order asked
 
     Rect OwnerWindowRect() const override { return rect; }
-    void OnPositionTick() override { ++ticks; }
+    void OnPositionTick(std::int64_t tickPosition, std::int64_t tickStop) override {
+        ++ticks;
+        position = tickPosition;
+        stop = tickStop;
+    }
     void OnPreviewCloseRequested() override { ++closeRequests; }
-    void InvalidateOwner() override { ++invalidations; }
     void UpdateOwner() override { ++updates; }
     void StackOwner(WindowStacking stacking) override { stackings.push_back(stacking); }
 };
@@ -72,7 +76,8 @@ class TestPlayer : public CMediaPlayer {
     using CMediaPlayer::m_bAudioOnly;
     using CMediaPlayer::m_bFullScreen;
     using CMediaPlayer::m_bVideoShown;
-    using CMediaPlayer::m_lVolume;
+    using CMediaPlayer::m_nState;
+    using CMediaPlayer::m_rawSource;
     using CMediaPlayer::m_session;
     using CMediaPlayer::ToggleFullScreen;
 };

@@ -11,10 +11,10 @@ enum class Op { Play, Pause, Stop };
 
 struct TransportCase {
     const char* name;
-    int from;
+    PlayerState from;
     Op op;
     std::vector<MediaStep> calls;
-    int to;
+    PlayerState to;
     const char* caption;
     friend void PrintTo(const TransportCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -22,15 +22,15 @@ struct TransportCase {
 class PlayerTransportTest : public PlayerTest, public ::testing::WithParamInterface<TransportCase> {
   protected:
     // Brings a freshly opened player into state by the buttons.
-    void Reach(int state) {
+    void Reach(PlayerState state) {
         ASSERT_TRUE(OpenFile());
-        if (state == STATE_RUNNING || state == STATE_PAUSED) {
+        if (state == PlayerState::STATE_RUNNING || state == PlayerState::STATE_PAUSED) {
             player->Play();
         }
-        if (state == STATE_PAUSED) {
+        if (state == PlayerState::STATE_PAUSED) {
             player->Pause();
         }
-        ASSERT_EQ(player->m_nState, state);
+        ASSERT_EQ(player->State(), state);
     }
     void Do(Op op) {
         switch (op) {
@@ -56,7 +56,7 @@ TEST_P(PlayerTransportTest, CallsTheSessionAsTheStateAsksAndRefreshesTheCaption)
     Do(c.op);
 
     EXPECT_EQ(StepsSince(media, before), c.calls);
-    EXPECT_EQ(player->m_nState, c.to);
+    EXPECT_EQ(player->State(), c.to);
     EXPECT_EQ(Caption(), c.caption);
 }
 
@@ -64,40 +64,52 @@ const std::vector<MediaStep> kStopSequence{MediaStep::Stop, MediaStep::Seek, Med
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlayerTransportTest,
-    ::testing::Values(
-        TransportCase{"PlayWhenStopped",
-                      STATE_STOPPED,
-                      Op::Play,
-                      {MediaStep::Play, MediaStep::SetRate},
-                      STATE_RUNNING,
-                      "song.wav  "},
-        TransportCase{"PlayWhenPaused",
-                      STATE_PAUSED,
-                      Op::Play,
-                      {MediaStep::Play, MediaStep::SetRate},
-                      STATE_RUNNING,
-                      "song.wav  "},
-        TransportCase{"PlayWhenRunning",
-                      STATE_RUNNING,
-                      Op::Play,
-                      {MediaStep::SetRate},
-                      STATE_RUNNING,
-                      "song.wav  "},
-        TransportCase{
-            "PauseWhenStopped", STATE_STOPPED, Op::Pause, {}, STATE_STOPPED, "song.wav  "},
-        TransportCase{
-            "PauseWhenPaused", STATE_PAUSED, Op::Pause, {}, STATE_PAUSED, "song.wav  (Paused)"},
-        TransportCase{"PauseWhenRunning",
-                      STATE_RUNNING,
-                      Op::Pause,
-                      {MediaStep::Pause},
-                      STATE_PAUSED,
-                      "song.wav  (Paused)"},
-        TransportCase{"StopWhenStopped", STATE_STOPPED, Op::Stop, {}, STATE_STOPPED, "song.wav  "},
-        TransportCase{"StopWhenPaused", STATE_PAUSED, Op::Stop, kStopSequence, STATE_STOPPED,
-                      "song.wav  "},
-        TransportCase{"StopWhenRunning", STATE_RUNNING, Op::Stop, kStopSequence, STATE_STOPPED,
-                      "song.wav  "}),
+    ::testing::Values(TransportCase{"PlayWhenStopped",
+                                    PlayerState::STATE_STOPPED,
+                                    Op::Play,
+                                    {MediaStep::Play, MediaStep::SetRate},
+                                    PlayerState::STATE_RUNNING,
+                                    "song.wav  "},
+                      TransportCase{"PlayWhenPaused",
+                                    PlayerState::STATE_PAUSED,
+                                    Op::Play,
+                                    {MediaStep::Play, MediaStep::SetRate},
+                                    PlayerState::STATE_RUNNING,
+                                    "song.wav  "},
+                      TransportCase{"PlayWhenRunning",
+                                    PlayerState::STATE_RUNNING,
+                                    Op::Play,
+                                    {MediaStep::SetRate},
+                                    PlayerState::STATE_RUNNING,
+                                    "song.wav  "},
+                      TransportCase{"PauseWhenStopped",
+                                    PlayerState::STATE_STOPPED,
+                                    Op::Pause,
+                                    {},
+                                    PlayerState::STATE_STOPPED,
+                                    "song.wav  "},
+                      TransportCase{"PauseWhenPaused",
+                                    PlayerState::STATE_PAUSED,
+                                    Op::Pause,
+                                    {},
+                                    PlayerState::STATE_PAUSED,
+                                    "song.wav  (Paused)"},
+                      TransportCase{"PauseWhenRunning",
+                                    PlayerState::STATE_RUNNING,
+                                    Op::Pause,
+                                    {MediaStep::Pause},
+                                    PlayerState::STATE_PAUSED,
+                                    "song.wav  (Paused)"},
+                      TransportCase{"StopWhenStopped",
+                                    PlayerState::STATE_STOPPED,
+                                    Op::Stop,
+                                    {},
+                                    PlayerState::STATE_STOPPED,
+                                    "song.wav  "},
+                      TransportCase{"StopWhenPaused", PlayerState::STATE_PAUSED, Op::Stop,
+                                    kStopSequence, PlayerState::STATE_STOPPED, "song.wav  "},
+                      TransportCase{"StopWhenRunning", PlayerState::STATE_RUNNING, Op::Stop,
+                                    kStopSequence, PlayerState::STATE_STOPPED, "song.wav  "}),
     [](const ::testing::TestParamInfo<TransportCase>& test) { return test.param.name; });
 
 TEST_F(PlayerTest, PlaySetsNormalSpeedAndStopRewindsToTheStartAndCues) {
@@ -112,7 +124,7 @@ TEST_F(PlayerTest, PlaySetsNormalSpeedAndStopRewindsToTheStartAndCues) {
     EXPECT_EQ(media.CallsOf(MediaStep::Seek).back()->value, 0);
     EXPECT_EQ(Session().Position(), 0);
     EXPECT_EQ(Session().State(), fakes::RunState::Paused);  // cued at the start
-    EXPECT_EQ(player->m_nState, STATE_STOPPED);
+    EXPECT_EQ(player->State(), PlayerState::STATE_STOPPED);
 }
 
 TEST_F(PlayerTest, RefusedSessionCallsLeaveTheStateAsItWas) {
@@ -120,18 +132,18 @@ TEST_F(PlayerTest, RefusedSessionCallsLeaveTheStateAsItWas) {
 
     media.Fail(MediaStep::Play, 1);
     player->Play();
-    EXPECT_EQ(player->m_nState, STATE_STOPPED);
+    EXPECT_EQ(player->State(), PlayerState::STATE_STOPPED);
     EXPECT_EQ(media.Count(MediaStep::SetRate), 1);  // the rate is set all the same
 
     player->Play();
     media.Fail(MediaStep::Pause, 1);
     player->Pause();
-    EXPECT_EQ(player->m_nState, STATE_RUNNING);
+    EXPECT_EQ(player->State(), PlayerState::STATE_RUNNING);
 
     // A stop counts whatever the session answers.
     media.Fail(MediaStep::Stop, 1);
     player->Stop();
-    EXPECT_EQ(player->m_nState, STATE_STOPPED);
+    EXPECT_EQ(player->State(), PlayerState::STATE_STOPPED);
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
@@ -140,7 +152,7 @@ TEST_F(PlayerTest, ACaptionIsRefreshedOnlyWhenTheRateCouldBeSet) {
     Preview()->caption = "stale";
     media.Fail(MediaStep::SetRate, 1);
     player->Play();
-    EXPECT_EQ(player->m_nState, STATE_RUNNING);
+    EXPECT_EQ(player->State(), PlayerState::STATE_RUNNING);
     EXPECT_EQ(Caption(), "stale");
 }
 
@@ -152,7 +164,7 @@ TEST_F(PlayerTest, TheTransportAndSeekingDoNothingWithoutASession) {
     EXPECT_TRUE(player->SeekTo(5 * kSecond));
     player->OnGraphNotify();
     player->RefreshPosition();
-    EXPECT_EQ(player->m_nState, STATE_CLOSED);
+    EXPECT_EQ(player->State(), PlayerState::STATE_CLOSED);
     EXPECT_TRUE(media.Calls().empty());
     EXPECT_EQ(owner.ticks, 0);
 
@@ -164,7 +176,7 @@ TEST_F(PlayerTest, TheTransportAndSeekingDoNothingWithoutASession) {
     player->Stop();
     EXPECT_TRUE(player->SeekTo(kSecond));
     EXPECT_EQ(media.Calls().size(), before);
-    EXPECT_EQ(player->m_nState, STATE_CLOSED);
+    EXPECT_EQ(player->State(), PlayerState::STATE_CLOSED);
 }
 
 TEST_F(PlayerTest, SeekToSetsAnAbsolutePosition) {
@@ -177,7 +189,7 @@ TEST_F(PlayerTest, SeekToSetsAnAbsolutePosition) {
     EXPECT_EQ(media.CallsOf(MediaStep::Seek).back()->value, 12 * kSecond);
     // At rest at the new place; neither the state nor the cached position moves.
     EXPECT_EQ(Session().Position(), 12 * kSecond);
-    EXPECT_EQ(player->m_nState, STATE_STOPPED);
+    EXPECT_EQ(player->State(), PlayerState::STATE_STOPPED);
     EXPECT_EQ(player->GetCurrentPos(), 0);
 
     // The next Play starts there.
@@ -192,7 +204,7 @@ TEST_F(PlayerTest, SeekToANegativePositionSeeksToTheStart) {
     events.Advance(3000);
     EXPECT_TRUE(player->SeekTo(-5));
     EXPECT_EQ(media.CallsOf(MediaStep::Seek).back()->value, 0);
-    EXPECT_EQ(player->m_nState, STATE_RUNNING);  // plays on from there
+    EXPECT_EQ(player->State(), PlayerState::STATE_RUNNING);  // plays on from there
     events.Advance(1000);
     EXPECT_EQ(player->GetCurrentPos(), kSecond);
 }
@@ -205,7 +217,7 @@ TEST_F(PlayerTest, ARefusedSeekLeavesThePlaybackWhereItWas) {
 
     EXPECT_FALSE(player->SeekTo(kSecond));
     EXPECT_EQ(Session().Position(), 3 * kSecond);
-    EXPECT_EQ(player->m_nState, STATE_RUNNING);
+    EXPECT_EQ(player->State(), PlayerState::STATE_RUNNING);
     EXPECT_TRUE(boxes.Shown().empty());
 }
 

@@ -31,12 +31,10 @@ TEST_F(MainDlgChoosersTest, ChosenFolderEndsWithTheSeparatorAndIsSavedAtOnce) {
         if (c.picked) {
             choosers.Pick(*c.picked);
         } else {
-            dlg->m_strOutputFolder = music + "/";
             choosers.Cancel();
         }
         Type(IDC_OUTPUT_FOLDER, "/typed/over/");
         Click(IDC_BROWSE_FOLDER);
-        EXPECT_EQ(dlg->m_strOutputFolder, c.folder);
         EXPECT_EQ(window->GetItemText(IDC_OUTPUT_FOLDER), c.folder);
         ASSERT_EQ(settings.writes.size(), 1u);
         EXPECT_EQ(settings.writes[0].section, "Option");
@@ -71,7 +69,6 @@ TEST_F(MainDlgChoosersTest, ChosenOutputFileGetsTheWavExtensionAndIsSaved) {
         settings.writes.clear();
         choosers.Pick(c.picked);
         Click(IDC_BROWSE_OUTPUT_FILE);
-        EXPECT_EQ(dlg->m_strOutputFile, c.file);
         EXPECT_EQ(window->GetItemText(IDC_OUTPUT_FILE), c.file);
         ASSERT_EQ(settings.writes.size(), 1u);
         EXPECT_EQ(settings.writes[0].entry, "output_cut_file");
@@ -90,7 +87,8 @@ TEST_F(MainDlgChoosersTest, SaveChooserStartsInTheOutputFilesFolder) {
         {"/clip1.wav", "/"},
     };
     for (const Case& c : cases) {
-        dlg->m_strOutputFile = c.outputFile;
+        Type(IDC_OUTPUT_FILE, c.outputFile);
+        ASSERT_TRUE(dlg->UpdateData(true));
         Click(IDC_BROWSE_OUTPUT_FILE);  // cancelled
         const FileChooserRequest& request = choosers.saveRequests.back();
         EXPECT_EQ(request.initialFolder, c.initialFolder) << c.outputFile;
@@ -99,7 +97,7 @@ TEST_F(MainDlgChoosersTest, SaveChooserStartsInTheOutputFilesFolder) {
         EXPECT_EQ(request.filterName, "WAV file(*.wav)");
         EXPECT_EQ(request.filterPattern, "*.wav");
         EXPECT_EQ(request.owner, dlg->OwnerWindow());
-        EXPECT_EQ(dlg->m_strOutputFile, c.outputFile);  // cancelled: nothing changed
+        EXPECT_EQ(Shown(MainField::OutputFile), c.outputFile);  // cancelled: nothing changed
     }
     EXPECT_TRUE(settings.writes.empty());
 }

@@ -32,10 +32,7 @@ TEST_F(MainDlgControlsTest, StartsInBySampleWithDefaultsFromTheHomeFolder) {
     EXPECT_EQ(Text(IDC_OUTPUT_FOLDER), "/home/tester/");
     EXPECT_EQ(Text(IDC_OUTPUT_FILE), "/home/tester/clip1.wav");
     EXPECT_EQ(Text(IDC_EACH_SIZE), "");
-    EXPECT_EQ(dlg->m_strOutputFolder, "/home/tester/");
-    EXPECT_EQ(dlg->m_strOutputFile, "/home/tester/clip1.wav");
-    EXPECT_EQ(dlg->m_nSplitSeconds, 60);
-    EXPECT_EQ(dlg->m_szSourcePath, "");
+    EXPECT_EQ(dlg->Source().path, "");
 
     EXPECT_TRUE(window->GetCheck(IDC_MODE_BY_SAMPLE));
     EXPECT_TRUE(Visible(IDC_START_BY_SAMPLE));
@@ -66,8 +63,7 @@ TEST_F(MainDlgControlsTest, StoredOutputsReplaceTheDefaults) {
     OpenWindow();
     EXPECT_EQ(Text(IDC_OUTPUT_FOLDER), "/data/cuts/");
     EXPECT_EQ(Text(IDC_OUTPUT_FILE), "/data/one.wav");
-    EXPECT_EQ(dlg->m_strOutputFolder, "/data/cuts/");
-    EXPECT_EQ(dlg->m_strOutputFile, "/data/one.wav");
+    EXPECT_EQ(Shown(MainField::OutputFile), "/data/one.wav");
 }
 
 TEST(MainAppDefaults, OutputFolderEndsWithOneSeparator) {
@@ -157,25 +153,24 @@ TEST_F(MainDlgControlsTest, ExchangeTakesEveryFieldWhenAllParse) {
     Type(IDC_END_SECOND, "006");
     Type(IDC_OUTPUT_FILE, "/tmp/typed.wav");
     Type(IDC_SPLIT_COUNT, "5");
+    Type(IDC_TITLE, "a.wav  (00:00:01)");
     EXPECT_TRUE(dlg->UpdateData(true));
-    EXPECT_EQ(dlg->m_nStartHour, 1);
-    EXPECT_EQ(dlg->m_nStartMinute, 2);
-    EXPECT_EQ(dlg->m_nStartSecond, 3);
-    EXPECT_EQ(dlg->m_nEndHour, -4);
-    EXPECT_EQ(dlg->m_nEndMinute, 75);
-    EXPECT_EQ(dlg->m_nEndSecond, 6);
-    EXPECT_EQ(dlg->m_strOutputFile, "/tmp/typed.wav");
-    EXPECT_EQ(dlg->m_nSplitCount, 5);
     EXPECT_TRUE(boxes.Shown().empty());
 
     // And back: every member shown in its control, typed text replaced.
-    dlg->m_nEndMinute = 9;
-    dlg->m_strTitle = "a.wav  (00:00:01)";
-    Type(IDC_START_HOUR, "junk");
+    for (int id : {IDC_START_HOUR, IDC_START_MINUTE, IDC_START_SECOND, IDC_END_HOUR, IDC_END_MINUTE,
+                   IDC_END_SECOND, IDC_OUTPUT_FILE, IDC_SPLIT_COUNT, IDC_TITLE}) {
+        Type(id, "junk");
+    }
     dlg->UpdateData(false);
     EXPECT_EQ(Text(IDC_START_HOUR), "1");
-    EXPECT_EQ(Text(IDC_END_MINUTE), "9");
+    EXPECT_EQ(Text(IDC_START_MINUTE), "2");
+    EXPECT_EQ(Text(IDC_START_SECOND), "3");
     EXPECT_EQ(Text(IDC_END_HOUR), "-4");
+    EXPECT_EQ(Text(IDC_END_MINUTE), "75");
+    EXPECT_EQ(Text(IDC_END_SECOND), "6");
+    EXPECT_EQ(Text(IDC_OUTPUT_FILE), "/tmp/typed.wav");
+    EXPECT_EQ(Text(IDC_SPLIT_COUNT), "5");
     EXPECT_EQ(Text(IDC_TITLE), "a.wav  (00:00:01)");
 }
 
@@ -196,9 +191,10 @@ TEST_F(MainDlgControlsTest, ExchangeStopsAtTheFirstFieldThatIsNoInteger) {
         SCOPED_TRACE(std::to_string(c.badField) + " \"" + c.badText + "\"");
         OpenWindow();
         boxes.Clear();
-        dlg->m_nStartHour = dlg->m_nStartMinute = dlg->m_nStartSecond = 9;
-        dlg->m_nEndHour = dlg->m_nEndMinute = dlg->m_nEndSecond = 9;
-        dlg->m_nSplitCount = 9;
+        for (int id : order) {
+            Type(id, "9");
+        }
+        ASSERT_TRUE(dlg->UpdateData(true));
         for (int id : order) {
             Type(id, "1");
         }
@@ -214,19 +210,18 @@ TEST_F(MainDlgControlsTest, ExchangeStopsAtTheFirstFieldThatIsNoInteger) {
         EXPECT_EQ(boxes.Last().owner, dlg->OwnerWindow());
         EXPECT_EQ(window->FocusedItem(), c.badField);
 
-        const int* members[] = {&dlg->m_nStartHour, &dlg->m_nStartMinute, &dlg->m_nStartSecond,
-                                &dlg->m_nEndHour,   &dlg->m_nEndMinute,   &dlg->m_nEndSecond,
-                                &dlg->m_nSplitCount};
+        // What was taken shows once the members are shown again.
+        dlg->UpdateData(false);
         bool before = true;
-        for (std::size_t i = 0; i < std::size(order); ++i) {
-            if (order[i] == c.badField) {
+        for (int id : order) {
+            if (id == c.badField) {
                 before = false;
             }
-            EXPECT_EQ(*members[i], before ? 1 : 9) << order[i];
+            EXPECT_EQ(Text(id), before ? "1" : "9") << id;
         }
         // The output file is exchanged between the times and the count.
         const bool fileTaken = c.badField == IDC_SPLIT_COUNT;
-        EXPECT_EQ(dlg->m_strOutputFile,
+        EXPECT_EQ(Text(IDC_OUTPUT_FILE),
                   fileTaken ? "/tmp/typed.wav" : std::string("/home/tester/clip1.wav"));
     }
 }
@@ -292,7 +287,7 @@ TEST_F(MainDlgControlsTest, ModesShowOnlyTheirOwnControls) {
     for (const auto& t : FindDialogTemplate(IDD_MAIN)->controls) {
         EXPECT_EQ(t.id == IDC_STATIC ? "" : Text(t.id), textsBefore[i++]) << t.id;
     }
-    EXPECT_EQ(dlg->m_nStartMinute, 0);  // the modes take no field
+    EXPECT_EQ(Shown(MainField::StartMinute), "0");  // the modes take no field
 }
 
 TEST_F(MainDlgControlsTest, SplitCountReadoutEstimatesOnePiece) {
@@ -338,7 +333,7 @@ TEST_F(MainDlgControlsTest, SplitCountUpDownWritesSeparatorsThatTheExchangeRefus
     EXPECT_EQ(Text(IDC_SPLIT_COUNT), "1,000");
     EXPECT_FALSE(dlg->UpdateData(true));
     EXPECT_EQ(boxes.Last().text, "Please enter an integer.");
-    EXPECT_EQ(dlg->m_nSplitCount, 2);
+    EXPECT_EQ(Shown(MainField::SplitCount), "2");
 
     Type(IDC_SPLIT_SECONDS, "999");
     window->StepUpDown(IDC_SPLIT_SECONDS_SPIN, 1);

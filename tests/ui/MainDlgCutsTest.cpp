@@ -1,10 +1,12 @@
 // The three Start buttons on a real ten-second WAV: the window's own checks, which fields each
 // takes, and the engine's work and boxes reaching the user.
 
+#include <cerrno>
 #include <filesystem>
 
 #include "engine/Messages.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/WindowReporter.h"
 
 namespace korvane::test {
 namespace {
@@ -45,7 +47,7 @@ TEST_F(MainDlgCutsTest, RangeCutWritesTheRangeAndSaysSo) {
     EXPECT_EQ(boxes.Last().icon, BoxIcon::None);
     EXPECT_EQ(boxes.WaitCursorBegins(), 1);
     EXPECT_EQ(boxes.WaitCursorEnds(), 1);
-    EXPECT_EQ(dlg->m_strOutputFile, out.string());
+    EXPECT_EQ(Shown(MainField::OutputFile), out.string());
     EXPECT_TRUE(settings.writes.empty());  // a typed output file is not remembered
 }
 
@@ -95,6 +97,42 @@ TEST_F(MainDlgCutsTest, RangeCutAsksWithoutOwnerBeforeReplacingAFile) {
     EXPECT_EQ(fs::file_size(out), kTenSecondBytes);
 }
 
+TEST_F(MainDlgCutsTest, BoxesNameTheFileAndTheReasonOnASecondLineWhereThereAreAny) {
+    struct Case {
+        BoxSubject about;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{}, "Splitting is done!"},
+        {{"/music/a.wav"}, "Splitting is done!\n/music/a.wav"},
+        {{"/music/a.wav", ENOSPC}, "Splitting is done!\n/music/a.wav (No space left on device)"},
+        {{"", EIO}, "Splitting is done!\n(Input/output error)"},
+    };
+    CWindowReporter reporter(boxes, dlg->OwnerWindow());
+    for (const Case& c : cases) {
+        reporter.DialogBox(msg::kSplittingDone, msg::kCaptionMessage, c.about);
+        EXPECT_EQ(boxes.Last().text, c.text);
+        reporter.ApplicationBox(msg::kSplittingDone, c.about);
+        EXPECT_EQ(boxes.Last().text, c.text);
+    }
+}
+
+TEST_F(MainDlgCutsTest, EqualPartsJoinAFolderTypedWithoutATrailingSeparator) {
+    LoadTenSecondSource();
+    MakeOutputFolder();
+    Click(IDC_MODE_BY_SIZE);
+    Type(IDC_SPLIT_COUNT, "2");
+    std::string folder = Folder();
+    folder.pop_back();  // "…/out", no "/"
+    Type(IDC_OUTPUT_FOLDER, folder);
+    Click(IDC_START_BY_SIZE);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
+    EXPECT_TRUE(fs::exists(temp / "out" / "Song_0.wav"));
+    EXPECT_TRUE(fs::exists(temp / "out" / "Song_1.wav"));
+    EXPECT_FALSE(fs::exists(temp / "outSong_0.wav"));
+    EXPECT_EQ(FolderSavedOnClose(), folder);  // saved as typed
+}
+
 TEST_F(MainDlgCutsTest, RangeCutReportsAnUnreadableSourceInAnApplicationBox) {
     const fs::path source = LoadTenSecondSource();
     fs::remove(source);
@@ -102,7 +140,9 @@ TEST_F(MainDlgCutsTest, RangeCutReportsAnUnreadableSourceInAnApplicationBox) {
     TypeRange("1", "2");
     Click(IDC_START_BY_SAMPLE);
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Last().text, "Can not open the WAV file!");
+    // The file and the system's reason on a second line.
+    EXPECT_EQ(boxes.Last().text,
+              "Can not open the WAV file!\n" + source.string() + " (No such file or directory)");
     EXPECT_EQ(boxes.Last().caption, boxes.applicationName);
     EXPECT_EQ(boxes.Last().icon, BoxIcon::Exclamation);
     EXPECT_EQ(boxes.Last().owner, dlg->OwnerWindow());
@@ -121,8 +161,7 @@ TEST_F(MainDlgCutsTest, EqualPartsWriteIntoTheTypedFolderWhichTheCloseBoxThenSav
         EXPECT_EQ(fs::file_size(temp / "out" / name), 588'044u) << name;
     }
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
-    EXPECT_EQ(dlg->m_nSplitCount, 3);
-    EXPECT_EQ(dlg->m_strOutputFolder, Folder());
+    EXPECT_EQ(Shown(MainField::SplitCount), "3");
 
     window->PressCloseBox();
     ASSERT_EQ(settings.writes.size(), 1u);
@@ -150,7 +189,7 @@ TEST_F(MainDlgCutsTest, EqualPartsWithoutATitleOrWithACountBelowOneDoNothing) {
         Click(IDC_START_BY_SIZE);
         EXPECT_TRUE(boxes.Shown().empty());
         EXPECT_TRUE(fs::is_empty(temp / "out"));
-        EXPECT_EQ(dlg->m_strOutputFolder, "/home/tester/");
+        EXPECT_EQ(FolderSavedOnClose(), "/home/tester/");
     }
 }
 
@@ -164,7 +203,6 @@ TEST_F(MainDlgCutsTest, FixedLengthReadsOnlyTheSecondsEdit) {
     Click(IDC_START_BY_TIME);
 
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
-    EXPECT_EQ(dlg->m_nSplitSeconds, 3);
     // Data from source offsets 44, 529,244, 1,058,444 and 1,587,640 to the end, each with a header.
     const std::uintmax_t sizes[] = {529'244, 529'244, 529'240, 176'448};
     for (int i = 0; i < 4; ++i) {
@@ -173,7 +211,7 @@ TEST_F(MainDlgCutsTest, FixedLengthReadsOnlyTheSecondsEdit) {
         EXPECT_EQ(fs::file_size(piece), sizes[i]) << i;
     }
     EXPECT_FALSE(fs::exists(temp / "out" / "Song_4.wav"));
-    EXPECT_EQ(dlg->m_strOutputFolder, Folder());
+    EXPECT_EQ(FolderSavedOnClose(), Folder());
 }
 
 TEST_F(MainDlgCutsTest, FixedLengthTakesTheLeadingNumberOfTheSecondsText) {
@@ -202,7 +240,6 @@ TEST_F(MainDlgCutsTest, FixedLengthTakesTheLeadingNumberOfTheSecondsText) {
         Type(IDC_OUTPUT_FOLDER, Folder());
         Type(IDC_SPLIT_SECONDS, c.text);
         Click(IDC_START_BY_TIME);
-        EXPECT_EQ(dlg->m_nSplitSeconds, c.seconds);
         EXPECT_EQ(window->GetItemText(IDC_SPLIT_SECONDS), c.text);  // the edit keeps its text
         int written = 0;
         for (const auto& entry : fs::directory_iterator(temp / "out")) {
@@ -216,30 +253,14 @@ TEST_F(MainDlgCutsTest, FixedLengthTakesTheLeadingNumberOfTheSecondsText) {
     }
 }
 
-TEST_F(MainDlgCutsTest, FixedLengthWithoutLengthOrPathDoesNothing) {
-    struct Case {
-        const char* what;
-        int totalSeconds;
-        bool path;
-    };
-    const Case cases[] = {{"no length", 0, true}, {"no path", 10, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        OpenWindow();
-        boxes.Clear();
-        LoadTenSecondSource();
-        MakeOutputFolder();
-        dlg->m_nTotalSeconds = c.totalSeconds;
-        if (!c.path) {
-            dlg->m_szSourcePath.clear();
-        }
-        Type(IDC_OUTPUT_FOLDER, Folder());
-        Type(IDC_SPLIT_SECONDS, "3");
-        Click(IDC_START_BY_TIME);
-        EXPECT_TRUE(boxes.Shown().empty());
-        EXPECT_EQ(dlg->m_nSplitSeconds, 60);
-        EXPECT_TRUE(fs::is_empty(temp / "out"));
-    }
+TEST_F(MainDlgCutsTest, FixedLengthWithoutASourceDoesNothing) {
+    MakeOutputFolder();
+    Type(IDC_OUTPUT_FOLDER, Folder());
+    Type(IDC_SPLIT_SECONDS, "3");
+    Click(IDC_START_BY_TIME);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(fs::is_empty(temp / "out"));
+    EXPECT_EQ(FolderSavedOnClose(), "/home/tester/");  // the folder was not read
 }
 
 }  // namespace

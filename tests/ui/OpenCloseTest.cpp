@@ -52,16 +52,16 @@ struct OpenFile {
 class OpenCloseTest : public SourceFixture {
   protected:
     OpenFile Snapshot() const {
-        return OpenFile{dlg->m_szSourcePath,
-                        dlg->m_strTitle,
+        return OpenFile{dlg->Source().path,
+                        dlg->Source().title,
                         window->GetItemText(IDC_TITLE),
-                        dlg->m_layout.nFileSize,
-                        dlg->m_layout.nHeaderSize,
-                        dlg->m_layout.nBlockAlign,
-                        dlg->m_llDuration,
-                        dlg->m_nTotalSeconds,
-                        dlg->m_pPlayer.get(),
-                        dlg->m_pPlayer != nullptr ? dlg->m_pPlayer->m_szFileName : std::string()};
+                        dlg->Source().layout.nFileSize,
+                        dlg->Source().layout.nHeaderSize,
+                        dlg->Source().layout.nBlockAlign,
+                        dlg->Source().llDuration,
+                        dlg->Source().nTotalSeconds,
+                        dlg->Player(),
+                        dlg->Player() != nullptr ? dlg->Player()->FileName() : std::string()};
     }
 };
 
@@ -80,11 +80,10 @@ TEST_F(OpenCloseTest, OpenShowsTheNameAndLengthAndMakesAPlayerForTheFile) {
     EXPECT_EQ(request.initialFolder, "");
 
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_EQ(Snapshot(),
-              (OpenFile{path, "song.wav  (01:02:05)", "song.wav  (01:02:05)", 1'764'044, 44, 4,
-                        3725 * kSecond + 9'000'000, 3725, dlg->m_pPlayer.get(), path}));
-    ASSERT_NE(dlg->m_pPlayer, nullptr);
-    EXPECT_EQ(dlg->m_pPlayer->m_nState, STATE_STOPPED);
+    EXPECT_EQ(Snapshot(), (OpenFile{path, "song.wav  (01:02:05)", "song.wav  (01:02:05)", 1'764'044,
+                                    44, 4, 3725 * kSecond + 9'000'000, 3725, dlg->Player(), path}));
+    ASSERT_NE(dlg->Player(), nullptr);
+    EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_STOPPED);
     EXPECT_EQ(media.LastSession()->Path(), path);
     EXPECT_EQ(window->GetItemText(IDC_START_MINUTE), "0");
 
@@ -123,9 +122,9 @@ TEST_F(OpenCloseTest, APcmSourceBeyondTwoGibibytesGetsItsLengthFromItsOwnBytes) 
     const std::string path = AddSource("long.wav", 12'173 * kSecond, header);
     fs::resize_file(path, 44 + std::uintmax_t{dataSize});
     ChooseAndOpen(path);
-    EXPECT_EQ(dlg->m_strTitle, "long.wav  (03:30:00)");
-    EXPECT_EQ(dlg->m_llDuration, 12'600 * kSecond);
-    EXPECT_EQ(dlg->m_nTotalSeconds, 12'600);
+    EXPECT_EQ(dlg->Source().title, "long.wav  (03:30:00)");
+    EXPECT_EQ(dlg->Source().llDuration, 12'600 * kSecond);
+    EXPECT_EQ(dlg->Source().nTotalSeconds, 12'600);
 }
 
 TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
@@ -135,7 +134,6 @@ TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
     EXPECT_EQ(Readout(), "00:01:30");
     EXPECT_EQ(Thumb(), 300);
     const int oldGraph = media.LastSession()->Serial();
-    const int invalidations = window->invalidations;
     media.ClearCalls();
 
     const WavBuilder layout = ListChunkBuilder();
@@ -143,8 +141,8 @@ TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
     EXPECT_EQ(Snapshot(), (OpenFile{second, "second.wav  (00:00:05)", "second.wav  (00:00:05)",
                                     static_cast<std::int64_t>(layout.Build().size()),
                                     static_cast<std::int64_t>(layout.DataOffset()), 6, 5 * kSecond,
-                                    5, dlg->m_pPlayer.get(), second}));
-    EXPECT_EQ(dlg->m_layout.nDataEnd, static_cast<std::int64_t>(layout.DataEnd()));
+                                    5, dlg->Player(), second}));
+    EXPECT_EQ(dlg->Source().layout.nDataEnd, static_cast<std::int64_t>(layout.DataEnd()));
     // The new graph was built before the old one was stopped and let go.
     std::size_t rendered = 0;
     std::size_t oldStopped = 0;
@@ -162,22 +160,20 @@ TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
     EXPECT_EQ(media.Session(oldGraph), nullptr);
     EXPECT_EQ(media.LiveSessions(), 1);
 
-    // The slider is back at 0 at once, the readout at the next paint.
+    // The slider and the readout are back at 0 at once.
     EXPECT_EQ(Thumb(), 0);
-    EXPECT_EQ(dlg->m_nSliderPos, 0);
-    EXPECT_GT(window->invalidations, invalidations);
-    Paint();
     EXPECT_EQ(Readout(), "00:00:00");
 }
 
 TEST_F(OpenCloseTest, OpeningTheSameFileAgainGivesANewPlayerAndKeepsTheTimes) {
     const std::string path = OpenSource("song.wav", 60 * kSecond);
-    const CMediaPlayer* first = dlg->m_pPlayer.get();
-    dlg->m_nStartSecond = 7;
-    dlg->m_nEndSecond = 9;
+    const CMediaPlayer* first = dlg->Player();
+    Type(IDC_START_SECOND, "7");
+    Type(IDC_END_SECOND, "9");
+    ASSERT_TRUE(dlg->UpdateData(true));
     ChooseAndOpen(path);
-    EXPECT_NE(dlg->m_pPlayer.get(), first);
-    EXPECT_EQ(dlg->m_pPlayer->m_szFileName, path);
+    EXPECT_NE(dlg->Player(), first);
+    EXPECT_EQ(dlg->Player()->FileName(), path);
     EXPECT_EQ(media.LiveSessions(), 1);
     EXPECT_EQ(window->GetItemText(IDC_START_SECOND), "7");
     EXPECT_EQ(window->GetItemText(IDC_END_SECOND), "9");
@@ -220,7 +216,7 @@ class OpenFailureTest : public OpenCloseTest, public ::testing::WithParamInterfa
     std::string FailingSource(const std::string& name) {
         switch (GetParam().failure) {
             case Failure::LayoutRefused:  // the service could play it, the layout is refused
-                return AddSource(name, 10 * kSecond, Bytes(46, 'R'));
+                return AddSource(name, 10 * kSecond, Bytes(8, 'R'));
             case Failure::LengthUnknown:
                 return AddSource(name, std::nullopt);
             case Failure::LengthZero:
@@ -234,7 +230,11 @@ class OpenFailureTest : public OpenCloseTest, public ::testing::WithParamInterfa
     void ExpectTheBoxOnly() {
         const FailureCase& c = GetParam();
         ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Last().text, c.text);
+        // The file it is about may follow on a second line.
+        const std::string& text = boxes.Last().text;
+        const std::string expected = c.text;
+        EXPECT_EQ(text.substr(0, expected.size()), expected);
+        EXPECT_TRUE(text.size() == expected.size() || text[expected.size()] == '\n') << text;
         EXPECT_EQ(boxes.Last().caption, *c.caption != '\0' ? c.caption : "korvane");
         EXPECT_EQ(boxes.Last().owner, c.ownedByWindow ? dlg->OwnerWindow() : nullptr);
         EXPECT_EQ(boxes.Last().icon, c.icon);
@@ -250,7 +250,7 @@ TEST_P(OpenFailureTest, WithNoFileOpenNothingIsOpenAfterwards) {
     EXPECT_EQ(Snapshot().path, "");
     EXPECT_EQ(Snapshot().title, "");
     EXPECT_EQ(Snapshot().label, "");
-    EXPECT_EQ(dlg->m_pPlayer, nullptr);
+    EXPECT_EQ(dlg->Player(), nullptr);
     EXPECT_EQ(media.Count(MediaStep::Open), GetParam().playerMade ? 1 : 0);
     EXPECT_EQ(media.LiveSessions(), 0);
     // A player that could not open leaves no player and the slider at 0, as closing one does;
@@ -341,7 +341,7 @@ TEST(OpenVanishingFileTest, AFileGoneBeforeItsSizeIsTakenIsNotOpened) {
 
     choosers.Pick(good.string());
     dlg.OnOpenWav();
-    const CMediaPlayer* player = dlg.m_pPlayer.get();
+    const CMediaPlayer* player = dlg.Player();
     ASSERT_NE(player, nullptr);
 
     choosers.Pick(gone.string());
@@ -351,9 +351,9 @@ TEST(OpenVanishingFileTest, AFileGoneBeforeItsSizeIsTakenIsNotOpened) {
     EXPECT_EQ(boxes.Last().caption, "korvane");
     EXPECT_EQ(boxes.Last().icon, BoxIcon::Exclamation);
     EXPECT_EQ(boxes.Last().owner, dlg.OwnerWindow());
-    EXPECT_EQ(dlg.m_szSourcePath, good.string());
-    EXPECT_EQ(dlg.m_strTitle, "good.wav  (00:00:10)");
-    EXPECT_EQ(dlg.m_pPlayer.get(), player);
+    EXPECT_EQ(dlg.Source().path, good.string());
+    EXPECT_EQ(dlg.Source().title, "good.wav  (00:00:10)");
+    EXPECT_EQ(dlg.Player(), player);
     EXPECT_EQ(media.SessionsOpened(), 1);
 }
 
@@ -362,17 +362,17 @@ enum class CloseBy { Button, PreviewWindow };
 class CloseFileTest : public OpenCloseTest, public ::testing::WithParamInterface<CloseBy> {
   protected:
     void CloseFile() {
-        if (GetParam() == CloseBy::Button || dlg->m_pPlayer == nullptr) {
+        if (GetParam() == CloseBy::Button || dlg->Player() == nullptr) {
             Click(IDC_CLOSE_FILE);
             return;
         }
         // The preview window's close box asks the main window to close the file, which it does
         // once the preview window's own event handling is over.
-        ASSERT_NE(dlg->m_pPlayer.get(), nullptr);
-        auto* preview = static_cast<fakes::FakePreviewView*>(dlg->m_pPlayer.get()->PreviewWindow());
+        ASSERT_NE(dlg->Player(), nullptr);
+        auto* preview = static_cast<fakes::FakePreviewView*>(dlg->Player()->PreviewWindow());
         ASSERT_NE(preview, nullptr);
         preview->PressCloseBox();
-        EXPECT_NE(dlg->m_pPlayer.get(), nullptr);  // nothing happens before the event loop runs
+        EXPECT_NE(dlg->Player(), nullptr);  // nothing happens before the event loop runs
         EXPECT_EQ(previews.LiveCount(), 1u);
         events.DeliverPosted();
         EXPECT_EQ(previews.LiveCount(), 0u);
@@ -389,25 +389,22 @@ TEST_P(CloseFileTest, ClosingForgetsTheFileAndClearsTheTimesButNotTheOutputs) {
     Type(IDC_OUTPUT_FILE, "/out/piece.wav");
     Type(IDC_OUTPUT_FOLDER, "/out/pieces/");
     Type(IDC_SPLIT_SECONDS, "17");
+    Type(IDC_SPLIT_COUNT, "5");
     dlg->UpdateData(true);
-    dlg->m_nSplitCount = 5;
     ASSERT_EQ(Thumb(), 400);
 
     CloseFile();
-    EXPECT_EQ(dlg->m_pPlayer.get(), nullptr);
+    EXPECT_EQ(dlg->Player(), nullptr);
     EXPECT_EQ(media.LiveSessions(), 0);
-    EXPECT_EQ(dlg->m_szSourcePath, "");
-    EXPECT_EQ(dlg->m_strTitle, "");
+    EXPECT_EQ(dlg->Source().path, "");
+    EXPECT_EQ(dlg->Source().title, "");
     EXPECT_EQ(window->GetItemText(IDC_TITLE), "");
     for (int id : {IDC_START_HOUR, IDC_START_MINUTE, IDC_START_SECOND, IDC_END_HOUR, IDC_END_MINUTE,
                    IDC_END_SECOND}) {
         EXPECT_EQ(window->GetItemText(id), "0") << id;
     }
-    EXPECT_EQ(dlg->m_nStartMinute, 0);
-    EXPECT_EQ(dlg->m_nEndMinute, 0);
     EXPECT_EQ(Readout(), "00:00:00");
     EXPECT_EQ(Thumb(), 0);
-    EXPECT_EQ(dlg->m_nSliderPos, 0);
     EXPECT_EQ(window->GetItemText(IDC_OUTPUT_FILE), "/out/piece.wav");
     EXPECT_EQ(window->GetItemText(IDC_SPLIT_COUNT), "5");
     EXPECT_EQ(window->GetItemText(IDC_SPLIT_SECONDS), "17");
@@ -451,13 +448,12 @@ struct RouteOutcome {
 class OpenRouteTest : public OpenCloseTest {
   protected:
     RouteOutcome Outcome() const {
-        RouteOutcome outcome{
-            dlg->m_szSourcePath,
-            dlg->m_strTitle,
-            window->GetItemText(IDC_TITLE),
-            dlg->m_layout.nFileSize,
-            dlg->m_pPlayer != nullptr ? dlg->m_pPlayer->m_szFileName : std::string(),
-            {}};
+        RouteOutcome outcome{dlg->Source().path,
+                             dlg->Source().title,
+                             window->GetItemText(IDC_TITLE),
+                             dlg->Source().layout.nFileSize,
+                             dlg->Player() != nullptr ? dlg->Player()->FileName() : std::string(),
+                             {}};
         for (const fakes::FakeBoxes::Box& box : boxes.Shown()) {
             outcome.boxes.push_back(box.text + " | " + box.caption + " | " +
                                     (box.owner == dlg->OwnerWindow() ? "window" : "none"));
@@ -533,7 +529,7 @@ TEST_F(OpenRouteTest, EveryRouteOpensTheSameFileOrShowsTheSameBoxes) {
 TEST_F(OpenRouteTest, WithoutAStartUpFileTheWindowOpensNothing) {
     windows.OnRun([&](fakes::FakeMainWindow&) {
         EXPECT_EQ(events.DeliverPosted(), 0);
-        EXPECT_EQ(dlg->m_szSourcePath, "");
+        EXPECT_EQ(dlg->Source().path, "");
     });
     dlg->DoModal();
     EXPECT_TRUE(boxes.Shown().empty());

@@ -77,7 +77,7 @@ TEST_F(SourceOutputTest, SilentPlaybackIsToldOnceARun) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.find("No sound output was found"), std::string::npos);
     EXPECT_EQ(boxes.Shown()[0].icon, BoxIcon::Exclamation);
-    EXPECT_EQ(dlg->m_pPlayer->m_nState, STATE_RUNNING);
+    EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_RUNNING);
 
     Click(IDC_STOP);
     Click(IDC_PLAY);

@@ -28,7 +28,6 @@ TEST_P(TickTest, TheTickShowsThePositionAndMovesTheSlider) {
     OpenSource("song.wav", c.stop);
     TickAt(c.pos);
     EXPECT_EQ(Readout(), c.readout);
-    EXPECT_EQ(dlg->m_nSliderPos, c.slider);
     EXPECT_EQ(Thumb(), c.slider);
     // A repaint shows the same.
     window->SetText(MainField::Position, "");
@@ -54,8 +53,6 @@ TEST_F(TransportTest, BeforeTheFirstTickTheSliderStaysAtZeroAndAReleaseSeeksNoth
     PressSlider(300);
     ReleaseSlider();
     EXPECT_TRUE(Seeks().empty());
-    EXPECT_EQ(dlg->m_nSliderPos, 300);
-    EXPECT_FALSE(dlg->SeekToSliderPos(300));
 }
 
 struct SeekCase {
@@ -71,12 +68,10 @@ TEST_P(SeekTest, ReleasingTheSliderSeeksOnceToItsShareOfTheStopPosition) {
     OpenSource("song.wav", c.stop);
     TickAt(0);
     PressSlider(c.thumb);
-    EXPECT_TRUE(dlg->m_sliderSeek.IsTracking());
     EXPECT_TRUE(Seeks().empty());  // the press alone seeks nothing
     ReleaseSlider();
-    EXPECT_FALSE(dlg->m_sliderSeek.IsTracking());
     EXPECT_EQ(Seeks(), std::vector<std::int64_t>{c.target});
-    EXPECT_EQ(dlg->m_nSliderPos, c.thumb);
+    EXPECT_EQ(Thumb(), c.thumb);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +125,7 @@ TEST_F(TransportTest, TheEndOfTheMediaRewindsTheReadout) {
     EXPECT_EQ(Readout(), "00:00:09");
     EXPECT_EQ(Thumb(), 540);
     events.Advance(2000);
-    EXPECT_EQ(dlg->m_pPlayer->m_nState, STATE_STOPPED);
+    EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_STOPPED);
     EXPECT_EQ(Readout(), "00:00:00");
     EXPECT_EQ(Thumb(), 0);
     // Play starts again from the beginning.
@@ -143,17 +138,17 @@ TEST_F(TransportTest, TheButtonsDriveThePlayer) {
     OpenSource("song.wav", 60 * kSecond);
     Click(IDC_PLAY);
     EXPECT_EQ(media.LastSession()->State(), RunState::Running);
-    EXPECT_EQ(dlg->m_pPlayer->m_nState, STATE_RUNNING);
+    EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_RUNNING);
     events.Advance(5000);
     Click(IDC_PAUSE);
-    EXPECT_EQ(dlg->m_pPlayer->m_nState, STATE_PAUSED);
+    EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_PAUSED);
     events.Advance(3000);
     EXPECT_EQ(Readout(), "00:00:05");
     Click(IDC_PLAY);
     events.Advance(1000);
     EXPECT_EQ(Readout(), "00:00:06");
     Click(IDC_STOP);
-    EXPECT_EQ(dlg->m_pPlayer->m_nState, STATE_STOPPED);
+    EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_STOPPED);
     events.Advance(1000);
     EXPECT_EQ(Readout(), "00:00:00");
 }
@@ -182,9 +177,6 @@ TEST_F(TransportTest, StartAndEndTimeTakeTheCachedPositionInWholeSeconds) {
 
     TickAt(3725 * kSecond + 9'000'000);
     Click(IDC_START_TIME);
-    EXPECT_EQ(dlg->m_nStartHour, 1);
-    EXPECT_EQ(dlg->m_nStartMinute, 2);
-    EXPECT_EQ(dlg->m_nStartSecond, 5);
     EXPECT_EQ(window->GetItemText(IDC_START_HOUR), "1");
     EXPECT_EQ(window->GetItemText(IDC_START_MINUTE), "2");
     EXPECT_EQ(window->GetItemText(IDC_START_SECOND), "5");
@@ -197,7 +189,7 @@ TEST_F(TransportTest, StartAndEndTimeTakeTheCachedPositionInWholeSeconds) {
     EXPECT_EQ(window->GetItemText(IDC_END_HOUR), "1");
     EXPECT_EQ(window->GetItemText(IDC_END_MINUTE), "59");
     EXPECT_EQ(window->GetItemText(IDC_END_SECOND), "59");
-    EXPECT_EQ(dlg->m_nStartSecond, 5);
+    EXPECT_EQ(Shown(MainField::StartSecond), "5");
 }
 
 TEST(SeekSliderTest, ScaleArithmetic) {

@@ -15,14 +15,10 @@ void UiFixture::OpenWindow() {
 std::filesystem::path UiFixture::LoadTenSecondSource(const std::string& name) {
     const std::filesystem::path path = temp / name;
     WriteFile(path, MakeTenSecondWav());
-    CWindowReporter reporter(boxes, dlg->OwnerWindow());
-    EXPECT_TRUE(ReadWavLayout(path.string(), dlg->m_layout, reporter));
-    dlg->m_layout.nFileSize = static_cast<std::int64_t>(std::filesystem::file_size(path));
-    dlg->m_szSourcePath = path.string();
-    dlg->m_llDuration = 10 * kUnitsPerSecond;
-    dlg->m_nTotalSeconds = 10;
-    dlg->m_strTitle = name + "  (00:00:10)";
-    dlg->UpdateData(false);
+    media.AddFile(path.string(), fakes::FakeMediaFile{10 * kUnitsPerSecond});
+    dlg->OpenSourceFile(path.string());
+    EXPECT_EQ(dlg->Source().path, path.string());
+    EXPECT_EQ(dlg->Source().title, name + "  (00:00:10)");
     return path;
 }
 

@@ -31,11 +31,22 @@ class UiFixture : public ::testing::Test, protected fakes::FakePlatform {
     // Creates and initialises the main window, as the modal run does before its loop.
     void OpenWindow();
     // The ten-second canonical WAV (1,764,044 bytes) written into the temporary folder as name
-    // and set up in the window as the open source, as opening it would.
+    // and opened in the window.
     std::filesystem::path LoadTenSecondSource(const std::string& name = "Song.wav");
     // Sets a field's text and runs a button, as the user would.
     void Type(int id, const std::string& text) { window->Type(id, text); }
     void Click(int id) { window->Click(id); }
+    // Presses the close box and returns the output folder it saved ("" when it saved none).
+    std::string FolderSavedOnClose() {
+        settings.writes.clear();
+        window->PressCloseBox();
+        return settings.writes.empty() ? std::string() : settings.writes.back().value;
+    }
+    // The text of a field once the window has shown its members' values in the fields.
+    std::string Shown(MainField field) {
+        dlg->UpdateData(false);
+        return window->Text(field);
+    }
 };
 
 }  // namespace korvane::test

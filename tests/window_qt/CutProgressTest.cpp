@@ -70,7 +70,7 @@ TEST(CutProgressTest, ALongCutShowsProgressAndCancelKeepsOnlyTheFinishedPieces) 
     fs::create_directory(out);
 
     FastClockLoop events;
-    windowtest::FailingMediaFactory media;
+    windowtest::StillMediaBackend media;
     qt::QtPlatform platform(events, media);
     platform.platform().settings.SetRegistryKey("Morrowlake");
     CMainApp app(platform.platform());
@@ -78,17 +78,11 @@ TEST(CutProgressTest, ALongCutShowsProgressAndCancelKeepsOnlyTheFinishedPieces) 
     qt::QtMainWindowView* window = windowtest::CreateAndShow(dlg);
     ASSERT_NE(window, nullptr);
 
-    // The state an opened source leaves, set directly: this window has no media service.
-    dlg.m_szSourcePath = source.string();
-    dlg.m_layout.nFormId = 0x46464952;  // "RIFF"
-    dlg.m_layout.nFmtSize = 16;
-    dlg.m_layout.nHeaderSize = 44;
-    dlg.m_layout.nBlockAlign = 4;
-    dlg.m_layout.nFileSize = static_cast<std::int64_t>(builder.FullSize());
-    dlg.m_nTotalSeconds = static_cast<int>(kDataBytes / 176'400);
-    dlg.m_strTitle = "Long.wav";
-    dlg.m_nSplitCount = 8;
-    dlg.UpdateData(false);
+    dlg.OpenSourceFile(source.string());
+    ASSERT_EQ(dlg.Source().path, source.string());
+    auto* count = qobject_cast<QLineEdit*>(window->Form().Control(res::IDC_SPLIT_COUNT));
+    ASSERT_NE(count, nullptr);
+    count->setText("8");
     auto* bySize = qobject_cast<QRadioButton*>(window->Form().Control(res::IDC_MODE_BY_SIZE));
     ASSERT_NE(bySize, nullptr);
     bySize->click();

@@ -238,7 +238,7 @@ class MainWindowTest : public ::testing::Test {
     }
 
     qt::QtEventLoop events_;
-    windowtest::FailingMediaFactory media_;
+    windowtest::StillMediaBackend media_;
     qt::QtPlatform platform_;
     CMainApp app_;
     CMainDlg dlg_;
@@ -398,15 +398,7 @@ TEST_F(MainWindowTest, EqualPartsStartWritesThePiecesIntoTheFolderField) {
     const fs::path path = source / "Song.wav";
     test::WriteFile(path, wav);
 
-    // The state an opened source leaves, set directly: this window has no media service.
-    dlg_.m_szSourcePath = path.string();
-    dlg_.m_layout.nFmtSize = 16;
-    dlg_.m_layout.nHeaderSize = 44;
-    dlg_.m_layout.nBlockAlign = 4;
-    dlg_.m_layout.nFileSize = static_cast<std::int64_t>(wav.size());
-    dlg_.m_nTotalSeconds = 10;
-    dlg_.m_strTitle = "Song.wav  (00:00:10)";
-    dlg_.UpdateData(false);
+    dlg_.OpenSourceFile(path.string());
     EXPECT_EQ(TextOf(Control(res::IDC_TITLE)), "Song.wav  (00:00:10)");
 
     ClickRadio(Mode::BySize);
@@ -433,7 +425,6 @@ TEST_F(MainWindowTest, EqualPartsStartWritesThePiecesIntoTheFolderField) {
         EXPECT_TRUE(std::equal(bytes.begin() + 44, bytes.end(), wav.begin() + halfStart)) << piece;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(output.path()), fs::directory_iterator()), 2);
-    EXPECT_EQ(dlg_.m_strOutputFolder, output.path().string() + "/");
 }
 
 // Faults of the window as a new user met them, each mended.
@@ -489,18 +480,17 @@ TEST_F(MainWindowTest, ALongFileNameIsShortenedInTheMiddleAndKeepsTheLength) {
     const std::string name =
         "A very long recording of an evening concert in the old town hall, "
         "second half with the encore and the applause at the end.wav";
-    dlg_.m_szSourcePath = "/music/" + name;
-    dlg_.m_strTitle = name + "  (01:02:03)";
-    dlg_.UpdateData(false);
+    // The title as the window shows it for an open source; the tool tip names the whole path.
+    title->setToolTip(QString::fromStdString("/music/" + name));
+    qt::QtMainWindowView* view = window_;
+    view->SetText(MainField::Title, name + "  (01:02:03)");
     const QString shown = title->text();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("  (01:02:03)"))) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("A very"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
     EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->width());
-    EXPECT_EQ(title->toolTip().toStdString(), dlg_.m_szSourcePath);
     // The window still knows the whole title.
-    dlg_.UpdateData(true);
-    EXPECT_EQ(dlg_.m_strTitle, name + "  (01:02:03)");
+    EXPECT_EQ(view->Text(MainField::Title), name + "  (01:02:03)");
 }
 
 TEST_F(MainWindowTest, ModeRadiosSitInTheMiddleOfTheirFrame) {
@@ -562,7 +552,7 @@ TEST_F(MainWindowTest, SavesScreenshotsOfEachModeAndTheAboutBox) {
 // after the output folder has gone into the settings store.
 TEST(MainApplicationTest, RunsTheWindowUntilItsCloseBox) {
     qt::QtEventLoop events;
-    windowtest::FailingMediaFactory media;
+    windowtest::StillMediaBackend media;
     qt::QtPlatform platform(events, media);
     CMainApp app(platform.platform());
 

@@ -116,7 +116,7 @@ class RealPlaybackTest : public ::testing::Test {
 TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
     Click(res::IDC_OPEN_WAV);
     EXPECT_EQ(Text(res::IDC_TITLE), "Song.wav  (00:00:05)");
-    ASSERT_NE(dlg_.m_pPlayer, nullptr);
+    ASSERT_NE(dlg_.Player(), nullptr);
 
     // The readout moves once a second while playing.
     Click(res::IDC_PLAY);
@@ -124,11 +124,11 @@ TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
     EXPECT_GT(Slider()->value(), 0);
 
     Click(res::IDC_PAUSE);
-    EXPECT_EQ(dlg_.m_pPlayer->m_nState, STATE_PAUSED);
+    EXPECT_EQ(dlg_.Player()->State(), PlayerState::STATE_PAUSED);
 
     // Back to the first second with the slider, while paused; then take the start time there.
     DragSliderTo(200);  // a third of 600 steps: 1 s
-    ASSERT_TRUE(WaitUntil([&] { return dlg_.m_pPlayer->GetCurrentPos() / kUnitsPerSecond == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg_.Player()->GetCurrentPos() / kUnitsPerSecond == 1; }));
     Click(res::IDC_START_TIME);
     EXPECT_EQ(Text(res::IDC_START_SECOND), "1");
 
@@ -136,13 +136,14 @@ TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
     // once a second, so it reads 2 or, on a slow machine, 3).
     Click(res::IDC_PLAY);
     ASSERT_TRUE(
-        WaitUntil([&] { return dlg_.m_pPlayer->GetCurrentPos() >= 2 * kUnitsPerSecond; }, 4000));
+        WaitUntil([&] { return dlg_.Player()->GetCurrentPos() >= 2 * kUnitsPerSecond; }, 4000));
     Click(res::IDC_END_TIME);
     const int end = std::stoi(Text(res::IDC_END_SECOND));
     EXPECT_TRUE(end == 2 || end == 3) << end;
 
     // The end of the file rewinds and stops.
-    ASSERT_TRUE(WaitUntil([&] { return dlg_.m_pPlayer->m_nState == STATE_STOPPED; }, 6000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return dlg_.Player()->State() == PlayerState::STATE_STOPPED; }, 6000));
     ASSERT_TRUE(WaitUntil([&] { return Text(res::IDC_POSITION) == "00:00:00"; }, 3000));
 
     // Cut the captured range: exactly those seconds of samples.
@@ -159,7 +160,7 @@ TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
     EXPECT_TRUE(std::equal(piece.begin() + 44, piece.end(), source_.begin() + 44 + 176'400));
 
     Click(res::IDC_CLOSE_FILE);
-    EXPECT_EQ(dlg_.m_pPlayer, nullptr);
+    EXPECT_EQ(dlg_.Player(), nullptr);
     EXPECT_EQ(Text(res::IDC_TITLE), "");
 }
 
@@ -184,17 +185,18 @@ TEST_F(RealPlaybackTest, ASourcePastTwoGiBPlaysAndSeeksToItsEnd) {
         EXPECT_TRUE(boxes.Texts().empty());
     }
     EXPECT_EQ(Text(res::IDC_TITLE), "Long.wav  (05:55:04)");
-    ASSERT_NE(dlg_.m_pPlayer, nullptr);
+    ASSERT_NE(dlg_.Player(), nullptr);
     const std::int64_t length =
         static_cast<std::int64_t>(kDataBytes / 4) * kUnitsPerSecond / 44'100;
-    ASSERT_TRUE(WaitUntil([&] { return dlg_.m_pPlayer->GetStopPos() == length; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return dlg_.Player()->GetStopPos() == length; }, 3000));
 
     DragSliderTo(599);
     ASSERT_TRUE(WaitUntil([&] { return Text(res::IDC_POSITION) == "05:54:28"; }, 3000));
 
-    ASSERT_TRUE(dlg_.m_pPlayer->SeekTo(length - kUnitsPerSecond / 2));
+    DragSliderTo(600);  // the end itself
     Click(res::IDC_PLAY);
-    ASSERT_TRUE(WaitUntil([&] { return dlg_.m_pPlayer->m_nState == STATE_STOPPED; }, 4000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return dlg_.Player()->State() == PlayerState::STATE_STOPPED; }, 4000));
     Click(res::IDC_CLOSE_FILE);
     fs::remove(choosers_.path);
 }

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
 
     korvane::qt::QtEventLoop events;
-    korvane::windowtest::FailingMediaFactory media;
+    korvane::windowtest::StillMediaBackend media;
     korvane::qt::QtPlatform platform(events, media);
     platform.platform().settings.SetRegistryKey("Morrowlake");
     korvane::CMainApp app(platform.platform());

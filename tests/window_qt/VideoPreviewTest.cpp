@@ -56,9 +56,8 @@ bool MakeVideo(const std::string& path, const std::string& encodeAndMux) {
 class QuietOwner final : public PlayerOwner {
   public:
     Rect OwnerWindowRect() const override { return Rect{100, 500, 700, 900}; }
-    void OnPositionTick() override {}
+    void OnPositionTick(std::int64_t /*position*/, std::int64_t /*stop*/) override {}
     void OnPreviewCloseRequested() override {}
-    void InvalidateOwner() override {}
     void UpdateOwner() override {}
     void StackOwner(WindowStacking) override {}
 };
@@ -109,8 +108,7 @@ TEST_P(VideoPreviewTest, ShowsThePicturesAndFullScreenComesBackToThePlaceAndSize
     ASSERT_TRUE(MakeVideo(path, GetParam())) << GetParam();
 
     VideoPlayer player(qtPlatform_.platform(), owner_);
-    player.m_szFileName = path;
-    ASSERT_TRUE(player.Open());
+    ASSERT_TRUE(player.Open(path));
     auto* view = dynamic_cast<qt::QtPreviewView*>(player.PreviewWindow());
     ASSERT_NE(view, nullptr);
     QWidget* widget = view->Widget();

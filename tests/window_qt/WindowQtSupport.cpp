@@ -13,12 +13,30 @@ namespace korvane::windowtest {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<MediaSession> FailingMediaFactory::Open(const MediaSource& /*source*/,
-                                                        MediaCallbacks /*callbacks*/) {
-    return nullptr;
+namespace {
+
+class StillSession final : public MediaSession {
+  public:
+    bool Play() override { return true; }
+    bool Pause() override { return true; }
+    bool Stop() override { return true; }
+    std::int64_t CurrentPosition() override { return 0; }
+    std::int64_t StopPosition() override { return 0; }
+    bool Seek(std::int64_t /*position*/) override { return true; }
+    bool SetRate(double rate) override { return rate > 0; }
+    std::optional<VideoSize> GetVideoSize() override { return std::nullopt; }
+    void SetVideoSink(VideoSink* /*sink*/) override {}
+    AudioOutput GetAudioOutput() override { return AudioOutput::Device; }
+};
+
+}  // namespace
+
+std::unique_ptr<MediaSession> StillMediaBackend::Open(const MediaSource& /*source*/,
+                                                      MediaCallbacks /*callbacks*/) {
+    return std::make_unique<StillSession>();
 }
 
-std::optional<std::int64_t> FailingMediaFactory::MeasureLength(const std::string& /*path*/) {
+std::optional<std::int64_t> StillMediaBackend::MeasureLength(const std::string& /*path*/) {
     return std::nullopt;
 }
 
@@ -108,7 +126,9 @@ bool AnyMessageBoxVisible() {
 
 qt::QtMainWindowView* CreateAndShow(CMainDlg& dlg) {
     dlg.Create();
-    auto* window = dynamic_cast<qt::QtMainWindowView*>(dlg.m_view.get());
+    // The window as its owner sees it; the view behind it is the Qt one, which the test drives.
+    auto* window = const_cast<qt::QtMainWindowView*>(
+        dynamic_cast<const qt::QtMainWindowView*>(dlg.OwnerWindow()));
     if (window == nullptr) {
         ADD_FAILURE() << "the main window is not a Qt window";
         return nullptr;

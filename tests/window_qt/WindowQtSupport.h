@@ -19,9 +19,9 @@
 
 namespace korvane::windowtest {
 
-// Files that cannot be opened and lengths that cannot be measured: the window runs without any
-// media backend.
-class FailingMediaFactory final : public MediaBackend {
+// Every file opens into a session that stands still at its start and shows no video; no length
+// is measured (a PCM file's length comes from its bytes). The window runs without a media graph.
+class StillMediaBackend final : public MediaBackend {
   public:
     std::unique_ptr<MediaSession> Open(const MediaSource& source,
                                        MediaCallbacks callbacks) override;

@@ -1,0 +1,39 @@
+#pragma once
+
+// The one executor: writes any cut plan from a source opened once, and returns what happened.
+
+#include "engine/CutHooks.h"
+#include "engine/Failure.h"
+#include "engine/OpenWav.h"
+#include "engine/Plan.h"
+
+namespace korvane {
+
+struct ExecuteOptions {
+    // Lay each piece out (a JUNK chunk before its data chunk) so that its sample data can share
+    // the source's disk blocks, and share them where the file system can.
+    bool shareExtents = false;
+};
+
+struct CutResult {
+    Failure failure;        // empty when every piece was written, or when the cut was stopped
+    bool stopped = false;   // the stop hook said so; piecesWritten pieces stay
+    int piecesWritten = 0;  // pieces that took their names
+    int pieceCount = 0;     // pieces in the plan
+
+    bool Done() const { return !failure && !stopped; }
+};
+
+// Writes plan's pieces from wav's one descriptor, in order. Before anything is written every
+// output is checked: a link at a piece's path is followed to its target; a folder, device, FIFO or
+// socket, a missing folder, a piece that resolves to the source or to another piece's file (by
+// device and inode, or folder and name for a file not there yet), an empty piece and a piece too
+// large for its size fields are refused; for plan.askBeforeReplacing, confirmReplace is asked for
+// every existing file. Each piece is written under a name no one else uses in the output's folder
+// (O_TMPFILE, else a hidden temporary name) and takes its name by an atomic rename once complete
+// and its fields are final; a replaced file's permission bits are kept. Whatever stops or fails
+// the cut, a file that had a piece's name is untouched and no unfinished piece carries one.
+CutResult ExecutePlan(OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks,
+                      const ExecuteOptions& options = {});
+
+}  // namespace korvane

@@ -1,0 +1,87 @@
+#include "engine/Failure.h"
+
+#include <cstdio>
+
+#include "engine/Messages.h"
+
+namespace korvane {
+
+const char* ErrorText(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::kNone:
+            return "";
+        case ErrorCode::kCanNotOpenSource:
+            return msg::kCanNotOpenWav;
+        case ErrorCode::kSourceIsFolder:
+            return msg::kSourceIsFolder;
+        case ErrorCode::kSourceNotRegular:
+            return msg::kSourceNotRegular;
+        case ErrorCode::kSourceTooSmall:
+            return msg::kWavSizeNotRight;
+        case ErrorCode::kCanNotReadHead:
+            return msg::kCanNotReadHead;
+        case ErrorCode::kNotWav:
+            return msg::kNotWav;
+        case ErrorCode::kNotWave64:
+            return msg::kNotWavWave64;
+        case ErrorCode::kNotRifx:
+            return msg::kNotWavRifx;
+        case ErrorCode::kChunkListBroken:
+            return msg::kChunkListBroken;
+        case ErrorCode::kBlockAlignZero:
+            return msg::kBlockAlignZero;
+        case ErrorCode::kNoSamples:
+            return msg::kNoSamples;
+        case ErrorCode::kLengthUnknown:
+            return msg::kCanNotOpenTotalTime;
+        case ErrorCode::kNegativeTime:
+            return msg::kNegativeTime;
+        case ErrorCode::kStartBeyondTotal:
+            return msg::kStartBeyondTotal;
+        case ErrorCode::kEndBeyondTotal:
+            return msg::kEndBeyondTotal;
+        case ErrorCode::kStartBeyondEnd:
+            return msg::kStartBeyondEnd;
+        case ErrorCode::kStartEqualsEnd:
+            return msg::kStartEqualsEnd;
+        case ErrorCode::kPieceLengthNotPositive:
+            return msg::kPieceLengthNotPositive;
+        case ErrorCode::kTooShortForPieces:
+            return msg::kTooShortForPieces;
+        case ErrorCode::kTooManyPieces:
+            return msg::kTooManyPieces;
+        case ErrorCode::kEmptyPiece:
+            return msg::kCanNotSplit;
+        case ErrorCode::kOutputFolderEmpty:
+            return msg::kOutputFolderEmpty;
+        case ErrorCode::kCanNotCreateFolder:
+            return msg::kCanNotCreateFolder;
+        case ErrorCode::kOutputFolderMissing:
+            return msg::kOutputFolderMissing;
+        case ErrorCode::kOutputNotRegular:
+            return msg::kOutputNotRegular;
+        case ErrorCode::kOutputIsSource:
+            return msg::kOutputIsSource;
+        case ErrorCode::kSameOutputTwice:
+            return msg::kSameOutputTwice;
+        case ErrorCode::kPieceTooLarge:
+            return msg::kPieceTooLarge;
+        case ErrorCode::kNotReplaced:
+            return msg::kNotReplaced;
+        case ErrorCode::kCanNotOpenOutput:
+            return msg::kCanNotOpenOutput;
+        case ErrorCode::kCanNotWriteOutput:
+            return msg::kCanNotWriteOutput;
+        case ErrorCode::kCanNotReadSource:
+            return msg::kCanNotReadSource;
+    }
+    return msg::kCanNotSplit;
+}
+
+std::string StoppedText(int piecesWritten, int pieceCount) {
+    char text[160];
+    (void)std::snprintf(text, sizeof text, msg::kSplittingStopped, piecesWritten, pieceCount);
+    return text;
+}
+
+}  // namespace korvane

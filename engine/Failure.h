@@ -1,0 +1,65 @@
+#pragma once
+
+// What went wrong, as a value: a code, the file it is about and the system's reason. The engine
+// never shows a failure itself; the window and korvane-split turn it into their own words.
+
+#include <cstdint>
+#include <string>
+
+namespace korvane {
+
+enum class ErrorCode {
+    kNone,
+    // Opening the source.
+    kCanNotOpenSource,
+    kSourceIsFolder,
+    kSourceNotRegular,
+    kSourceTooSmall,  // too short to hold a RIFF header
+    kCanNotReadHead,
+    kNotWav,     // not RIFF, RF64 or BW64 WAVE
+    kNotWave64,  // a Wave64 file
+    kNotRifx,    // a big-endian RIFX file
+    kChunkListBroken,
+    kBlockAlignZero,
+    kNoSamples,
+    kLengthUnknown,  // no byte rate and no frame count to measure the length by
+    // Building a plan.
+    kNegativeTime,
+    kStartBeyondTotal,
+    kEndBeyondTotal,
+    kStartBeyondEnd,
+    kStartEqualsEnd,
+    kPieceLengthNotPositive,
+    kTooShortForPieces,  // shorter than one second: no whole second to lay pieces over
+    kTooManyPieces,      // more pieces than sample frames (or compressed blocks)
+    kEmptyPiece,         // a piece that holds no sample byte
+    kOutputFolderEmpty,
+    kCanNotCreateFolder,
+    // Checking the outputs.
+    kOutputFolderMissing,
+    kOutputNotRegular,
+    kOutputIsSource,
+    kSameOutputTwice,
+    kPieceTooLarge,
+    kNotReplaced,  // the replace hook said No
+    // Writing.
+    kCanNotOpenOutput,
+    kCanNotWriteOutput,
+    kCanNotReadSource,
+};
+
+struct Failure {
+    ErrorCode code = ErrorCode::kNone;
+    std::string path;     // the file it is about; may be empty
+    int systemError = 0;  // errno, 0 when the system gave no reason
+
+    explicit operator bool() const { return code != ErrorCode::kNone; }
+};
+
+// The text of a code, from engine/Messages.h (empty for kNone).
+const char* ErrorText(ErrorCode code);
+
+// "Splitting was stopped, W of P pieces were written!"
+std::string StoppedText(int piecesWritten, int pieceCount);
+
+}  // namespace korvane

@@ -1,0 +1,321 @@
+// The level summary's worker and its queries. The finest level is written block by block and
+// published by a count (release), coarser levels once all their entries below are final; a reader
+// only touches entries below the counts it loaded (acquire), so no entry is read while written.
+
+#include "engine/LevelSummary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace korvane {
+
+namespace {
+
+std::int16_t LowStep(float value) {
+    const double step = std::floor(static_cast<double>(value) * LevelSummary::kExtremeScale);
+    return static_cast<std::int16_t>(std::clamp(step, -32768.0, 32767.0));
+}
+
+std::int16_t HighStep(float value) {
+    const double step = std::ceil(static_cast<double>(value) * LevelSummary::kExtremeScale);
+    return static_cast<std::int16_t>(std::clamp(step, -32768.0, 32767.0));
+}
+
+}  // namespace
+
+std::int64_t ColumnStart(std::int64_t first, std::int64_t end, int columns, int i) {
+    return first + (end - first) * i / columns;
+}
+
+bool ReadColumnLevels(SampleReader& reader, std::int64_t first, std::int64_t end, int columns,
+                      ColumnLevels& out) {
+    const int channels = reader.Channels();
+    end = std::clamp<std::int64_t>(end, 0, reader.TotalFrames());
+    first = std::clamp<std::int64_t>(first, 0, end);
+    columns = std::max(columns, 1);
+    out.channels = channels;
+    out.columns = columns;
+    out.knownColumns = 0;
+    const auto cells = static_cast<std::size_t>(channels) * static_cast<std::size_t>(columns);
+    out.minimum.assign(cells, 0.0F);
+    out.maximum.assign(cells, 0.0F);
+    if (first == end) {
+        return true;
+    }
+    const std::int64_t chunk = FramesPerRead(reader.Format(), 1);
+    const auto stride = static_cast<std::size_t>(chunk);
+    std::vector<float> values(stride * static_cast<std::size_t>(channels));
+    std::int64_t bufferFirst = 0;
+    std::int64_t bufferEnd = 0;
+    for (int i = 0; i < columns; ++i) {
+        const std::int64_t c0 = ColumnStart(first, end, columns, i);
+        const std::int64_t c1 = std::max(ColumnStart(first, end, columns, i + 1), c0 + 1);
+        std::vector<ChannelStats> column(static_cast<std::size_t>(channels),
+                                         ChannelStats{std::numeric_limits<float>::max(),
+                                                      std::numeric_limits<float>::lowest(), 0, 0});
+        for (std::int64_t f = c0; f < c1;) {
+            if (f < bufferFirst || f >= bufferEnd) {
+                const std::int64_t got = reader.Read(f, chunk, values.data(), stride);
+                if (got <= 0) {
+                    return false;
+                }
+                bufferFirst = f;
+                bufferEnd = f + got;
+            }
+            const std::int64_t take = std::min(c1, bufferEnd) - f;
+            for (int c = 0; c < channels; ++c) {
+                const ChannelStats e =
+                    MeasureValues(values.data() + static_cast<std::size_t>(c) * stride +
+                                      static_cast<std::size_t>(f - bufferFirst),
+                                  static_cast<std::size_t>(take), false);
+                auto& into = column[static_cast<std::size_t>(c)];
+                into.low = std::min(into.low, e.low);
+                into.high = std::max(into.high, e.high);
+            }
+            f += take;
+        }
+        for (int c = 0; c < channels; ++c) {
+            const auto at = static_cast<std::size_t>(c) * static_cast<std::size_t>(columns) +
+                            static_cast<std::size_t>(i);
+            out.minimum[at] = column[static_cast<std::size_t>(c)].low;
+            out.maximum[at] = column[static_cast<std::size_t>(c)].high;
+        }
+        out.knownColumns = i + 1;
+    }
+    return true;
+}
+
+std::unique_ptr<LevelSummary> LevelSummary::Start(std::shared_ptr<ByteSource> source,
+                                                  const WavLayout& layout, std::int64_t dataEnd,
+                                                  Finished finished) {
+    SampleFormat format;
+    if (source == nullptr || !SampleFormatOf(layout, format)) {
+        return nullptr;
+    }
+    std::unique_ptr<LevelSummary> summary(
+        new LevelSummary(std::move(source), layout, format, dataEnd, std::move(finished)));
+    summary->worker_ = std::thread([s = summary.get()] { s->Run(); });
+    return summary;
+}
+
+LevelSummary::LevelSummary(std::shared_ptr<ByteSource> source, const WavLayout& layout,
+                           const SampleFormat& format, std::int64_t dataEnd, Finished finished)
+    : source_(std::move(source)),
+      reader_(*source_, layout, format, dataEnd),
+      format_(format),
+      dataStart_(layout.nHeaderSize),
+      sampleRate_(layout.nSampleRate),
+      totalFrames_(reader_.TotalFrames()),
+      finished_(std::move(finished)),
+      sums_(static_cast<std::size_t>(format.channels), 0.0) {
+    const auto channels = static_cast<std::size_t>(format_.channels);
+    levels_[0].blockFrames = kBlockFrames;
+    levels_[0].blocks = (totalFrames_ + kBlockFrames - 1) / kBlockFrames;
+    while (levelCount_ < kMaxLevels && levels_[levelCount_ - 1].blocks > kLevelFactor) {
+        const Level& below = levels_[levelCount_ - 1];
+        levels_[levelCount_].blockFrames = below.blockFrames * kLevelFactor;
+        levels_[levelCount_].blocks = (below.blocks + kLevelFactor - 1) / kLevelFactor;
+        ++levelCount_;
+    }
+    for (std::size_t l = 0; l < levelCount_; ++l) {
+        levels_[l].extremes.resize(static_cast<std::size_t>(levels_[l].blocks) * channels * 2);
+    }
+    spread_.resize(static_cast<std::size_t>(levels_[0].blocks) * channels);
+}
+
+LevelSummary::~LevelSummary() {
+    Cancel();
+}
+
+void LevelSummary::Cancel() {
+    RequestStop();
+    Wait();
+}
+
+void LevelSummary::Wait() {
+    const std::lock_guard lock(joinMutex_);
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+std::size_t LevelSummary::Bytes() const {
+    std::size_t bytes = spread_.capacity() * sizeof(std::uint16_t);
+    for (std::size_t l = 0; l < levelCount_; ++l) {
+        bytes += levels_[l].extremes.capacity() * sizeof(std::int16_t);
+    }
+    return bytes;
+}
+
+void LevelSummary::Run() {
+    const std::int64_t chunk = FramesPerRead(format_, kBlockFrames);
+    const auto stride = static_cast<std::size_t>(chunk);
+    const auto channels = static_cast<std::size_t>(format_.channels);
+    // Packed 16-bit mono and stereo is measured from the bytes themselves; the rest as floats.
+    const bool packed16 = IsPackedInt16(format_);
+    std::vector<float> values(packed16 ? 0 : stride * channels);
+    std::vector<std::int16_t> samples(packed16 ? stride * channels : 0);
+    std::vector<ChannelStats> stats(channels);
+    std::vector<double> sums(channels);
+    for (std::int64_t frame = 0; frame < totalFrames_;) {
+        if (cancel_.load(std::memory_order_relaxed)) {
+            End(State::kCancelled);
+            return;
+        }
+        const std::int64_t want = std::min(chunk, totalFrames_ - frame);
+        const std::int64_t got =
+            packed16 ? ReadInt16(*source_, dataStart_, format_, frame, want, samples.data())
+                     : reader_.Read(frame, want, values.data(), stride);
+        if (got != want) {
+            // A read error, or the source ended before its sample data did (0: no error number).
+            const int error = packed16 ? source_->SystemError() : reader_.SystemError();
+            error_.store(got < 0 ? error : 0, std::memory_order_release);
+            End(State::kFailed);
+            return;
+        }
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (std::int64_t at = 0; at < got; at += kBlockFrames) {
+            const auto n = static_cast<std::size_t>(std::min(kBlockFrames, got - at));
+            if (packed16) {
+                MeasureInt16(samples.data() + static_cast<std::size_t>(at) * channels, n,
+                             format_.channels, true, stats.data(), sums.data());
+            } else {
+                for (std::size_t c = 0; c < channels; ++c) {
+                    stats[c] = MeasureValues(
+                        values.data() + c * stride + static_cast<std::size_t>(at), n, true);
+                    sums[c] += static_cast<double>(stats[c].mean) * static_cast<double>(n);
+                }
+            }
+            StoreBlock((frame + at) / kBlockFrames, stats);
+        }
+        frame += got;
+        {
+            const std::lock_guard lock(sumsMutex_);
+            for (std::size_t c = 0; c < channels; ++c) {
+                sums_[c] += sums[c];
+            }
+            sumFrames_ = frame;
+        }
+        levels_[0].done.store((frame + kBlockFrames - 1) / kBlockFrames, std::memory_order_release);
+        FillCoarse(frame == totalFrames_);
+        framesDone_.store(frame, std::memory_order_release);
+    }
+    End(State::kDone);
+}
+
+void LevelSummary::StoreBlock(std::int64_t block, const std::vector<ChannelStats>& stats) {
+    std::vector<std::int16_t>& extremes = levels_[0].extremes;
+    for (std::size_t c = 0; c < stats.size(); ++c) {
+        const auto cell = static_cast<std::size_t>(block) * stats.size() + c;
+        extremes[cell * 2] = LowStep(stats[c].low);
+        extremes[cell * 2 + 1] = HighStep(stats[c].high);
+        const double spread = std::sqrt(std::max(static_cast<double>(stats[c].spread), 0.0));
+        spread_[cell] =
+            static_cast<std::uint16_t>(std::min(std::lround(spread * kSpreadScale), long{65535}));
+    }
+}
+
+void LevelSummary::FillCoarse(bool last) {
+    const auto channels = static_cast<std::size_t>(format_.channels);
+    for (std::size_t l = 1; l < levelCount_; ++l) {
+        const Level& below = levels_[l - 1];
+        Level& level = levels_[l];
+        const std::int64_t belowDone = below.done.load(std::memory_order_relaxed);
+        const std::int64_t complete = last ? level.blocks : belowDone / kLevelFactor;
+        for (std::int64_t k = level.done.load(std::memory_order_relaxed); k < complete; ++k) {
+            const std::int64_t from = k * kLevelFactor;
+            const std::int64_t to = std::min(from + kLevelFactor, belowDone);
+            for (std::size_t c = 0; c < channels; ++c) {
+                std::int16_t low = std::numeric_limits<std::int16_t>::max();
+                std::int16_t high = std::numeric_limits<std::int16_t>::min();
+                for (std::int64_t b = from; b < to; ++b) {
+                    const std::size_t cell = static_cast<std::size_t>(b) * channels + c;
+                    low = std::min(low, below.extremes[cell * 2]);
+                    high = std::max(high, below.extremes[cell * 2 + 1]);
+                }
+                const std::size_t cell = static_cast<std::size_t>(k) * channels + c;
+                level.extremes[cell * 2] = low;
+                level.extremes[cell * 2 + 1] = high;
+            }
+        }
+        level.done.store(complete, std::memory_order_release);
+    }
+}
+
+void LevelSummary::End(State state) {
+    state_.store(state, std::memory_order_release);
+    if (finished_) {
+        finished_(state);
+    }
+}
+
+bool LevelSummary::NeedsSamples(std::int64_t first, std::int64_t end, int columns) {
+    return end - first < kBlockFrames * std::max(columns, 1);
+}
+
+void LevelSummary::Columns(std::int64_t first, std::int64_t end, int columns,
+                           ColumnLevels& out) const {
+    const int channels = format_.channels;
+    end = std::clamp<std::int64_t>(end, 0, totalFrames_);
+    first = std::clamp<std::int64_t>(first, 0, end);
+    columns = std::max(columns, 1);
+    out.channels = channels;
+    out.columns = columns;
+    out.knownColumns = 0;
+    const auto cells = static_cast<std::size_t>(channels) * static_cast<std::size_t>(columns);
+    out.minimum.assign(cells, 0.0F);
+    out.maximum.assign(cells, 0.0F);
+    if (first == end) {
+        return;
+    }
+    const std::int64_t perColumn = (end - first) / columns;
+    std::size_t l = 0;
+    while (l + 1 < levelCount_ && levels_[l + 1].blockFrames <= perColumn) {
+        ++l;
+    }
+    const Level& level = levels_[l];
+    const std::int64_t done = level.done.load(std::memory_order_acquire);
+    const auto stride = static_cast<std::size_t>(channels);
+    for (int i = 0; i < columns; ++i) {
+        const std::int64_t c0 = ColumnStart(first, end, columns, i);
+        const std::int64_t c1 = std::max(ColumnStart(first, end, columns, i + 1), c0 + 1);
+        const std::int64_t b0 = c0 / level.blockFrames;
+        const std::int64_t b1 = (c1 + level.blockFrames - 1) / level.blockFrames;
+        if (b1 > done) {
+            return;
+        }
+        for (std::size_t c = 0; c < stride; ++c) {
+            std::int16_t low = std::numeric_limits<std::int16_t>::max();
+            std::int16_t high = std::numeric_limits<std::int16_t>::min();
+            for (std::int64_t b = b0; b < b1; ++b) {
+                const std::size_t cell = static_cast<std::size_t>(b) * stride + c;
+                low = std::min(low, level.extremes[cell * 2]);
+                high = std::max(high, level.extremes[cell * 2 + 1]);
+            }
+            const std::size_t at =
+                c * static_cast<std::size_t>(columns) + static_cast<std::size_t>(i);
+            out.minimum[at] = static_cast<float>(low / kExtremeScale);
+            out.maximum[at] = static_cast<float>(high / kExtremeScale);
+        }
+        out.knownColumns = i + 1;
+    }
+}
+
+LevelSummary::BlockLevel LevelSummary::Block(std::int64_t block, int channel) const {
+    const auto cell = static_cast<std::size_t>(block * format_.channels + channel);
+    return {levels_[0].extremes[cell * 2], levels_[0].extremes[cell * 2 + 1], spread_[cell]};
+}
+
+std::vector<double> LevelSummary::ChannelMeans() const {
+    const std::lock_guard lock(sumsMutex_);
+    std::vector<double> means(sums_.size(), 0.0);
+    if (sumFrames_ > 0) {
+        for (std::size_t c = 0; c < sums_.size(); ++c) {
+            means[c] = sums_[c] / static_cast<double>(sumFrames_);
+        }
+    }
+    return means;
+}
+
+}  // namespace korvane

@@ -1,0 +1,44 @@
+#pragma once
+
+// Opening a WAV source once for a whole command: the one descriptor every later read goes
+// through, its layout, where its samples end and how long it plays.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/ByteIo.h"
+#include "engine/Engine.h"
+#include "engine/Failure.h"
+
+namespace korvane {
+
+inline constexpr std::int64_t kUnitsPer100Ns = 10'000'000;  // 100-ns units in a second
+
+struct OpenedWav {
+    std::string path;                    // as given; never normalised
+    std::unique_ptr<FileSource> source;  // the one open descriptor
+    WavLayout layout;                    // nFileSize set
+    std::int64_t dataEnd = 0;            // one past the last sample byte
+    std::int64_t totalFrames = 0;        // sample frames in the data (TotalFrames)
+    // The length where the file gives it: fact frames / sample rate for a compressed format with
+    // a frame count, else sample bytes / byte rate. Empty when neither is known.
+    std::optional<std::int64_t> length100Ns;
+    std::optional<std::int32_t> wholeSeconds;  // the length in whole seconds, truncated
+};
+
+struct OpenWavResult {
+    OpenedWav wav;    // valid when failure is empty
+    Failure failure;  // the code, the path and the system's reason
+};
+
+// Opens path once (only a regular file, or a link to one; never blocking on a FIFO), probes it,
+// measures its size, where its samples end, its frames and its length. Refuses a file that is not
+// RIFF, RF64 or BW64 WAVE, a block alignment of 0 and a file without a single sample frame.
+OpenWavResult OpenWav(const std::string& path);
+
+// The frame that the source byte offset (on a block boundary inside the sample data) starts.
+std::int64_t FrameAtOffset(const WavLayout& layout, std::int64_t offset, std::int64_t dataEnd);
+
+}  // namespace korvane
