@@ -57,6 +57,7 @@ WaveformController::~WaveformController() {
 
 void WaveformController::Open(WaveSource source) {
     m_source = std::move(source);
+    m_open = true;
     m_source.totalFrames = std::max<std::int64_t>(m_source.totalFrames, 0);
     m_summaryEnded = false;
     m_play = 0;
@@ -75,6 +76,7 @@ void WaveformController::Close() {
     m_loop.StopTimer(m_growTimer);
     m_growTimer = 0;
     m_source = {};
+    m_open = false;
     m_summaryEnded = true;
     m_play = 0;
     m_span.reset();
@@ -171,7 +173,7 @@ void WaveformController::ScrollTo(std::int64_t first) {
 void WaveformController::PullColumns() {
     bool complete = true;
     const std::int64_t dataEnd = std::min(EndFrame(), m_source.totalFrames);
-    if (!IsOpen() || m_width <= 0 || dataEnd <= m_first) {
+    if (!IsOpen() || !m_source.columns || m_width <= 0 || dataEnd <= m_first) {
         m_view.SetColumns(WaveColumns{});
     } else {
         const int columns =

@@ -54,12 +54,13 @@ class WaveformController final : public WaveformInput {
     WaveformController(const WaveformController&) = delete;
     WaveformController& operator=(const WaveformController&) = delete;
 
-    // A file opened: the whole of it shows, the play position at 0, no span, no gaps. Until
+    // A file opened (without columns: a file with no summary, whose positions and marks still
+    // show): the whole of it shows, the play position at 0, no span, no gaps. Until
     // SummaryEnded, the columns are pulled again every kGrowPeriodMs while some are unknown.
     void Open(WaveSource source);
     // The file closed: nothing shows.
     void Close();
-    bool IsOpen() const { return m_source.columns != nullptr; }
+    bool IsOpen() const { return m_open; }
     // The source will not grow any more (its summary is done, failed or cancelled).
     void SummaryEnded();
 
@@ -127,6 +128,7 @@ class WaveformController final : public WaveformInput {
     int m_marksSubscription = 0;
 
     WaveSource m_source;
+    bool m_open = false;  // a file is open (it may have no columns to show)
     bool m_summaryEnded = false;
     int m_width = 0;
     std::int64_t m_first = 0;
