@@ -186,7 +186,7 @@ bool FileSink::Close() {
 
 std::int64_t MemorySource::ReadAt(std::int64_t offset, void* buffer, std::size_t size) {
     const auto length = static_cast<std::int64_t>(bytes_.size());
-    if (offset < 0 || offset >= length) {
+    if (offset < 0 || offset >= length || size == 0) {
         return 0;
     }
     const auto count = static_cast<std::size_t>(

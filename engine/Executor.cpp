@@ -344,21 +344,22 @@ CutResult ExecutePlan(OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks
         result.failure = {ErrorCode::kCanNotReadSource, wav.path, wav.source->SystemError()};
         return result;
     }
-    std::vector<HeaderImage> images;
+    // Headers are composed again as each piece is written: a large header (an iXML chunk of
+    // hundreds of KB) kept for thousands of pieces would take gigabytes.
     std::vector<PieceShape> shapes;
     std::int64_t totalBytes = 0;
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
         const PlannedPiece& piece = plan.pieces[i];
-        images.push_back(ComposePieceHeader(metadata, piece));
+        const HeaderImage image = ComposePieceHeader(metadata, piece);
         // The JUNK chunk puts the piece's first sample byte at the source's offset within a block.
         const std::int64_t block =
             options.shareExtents ? SharingBlockSizeOf(outputs[i].folder->fd()) : 0;
         const std::int64_t dataFrom = std::max(piece.bytes.nStart, wav.layout.nHeaderSize);
-        shapes.push_back(
-            block > 0 ? PieceShape{JunkBytesToAlign(images.back().layout, dataFrom, block), block}
-                      : PieceShape{});
+        shapes.push_back(block > 0
+                             ? PieceShape{JunkBytesToAlign(image.layout, dataFrom, block), block}
+                             : PieceShape{});
         const std::int64_t bytes = PieceSampleBytes(piece, wav.layout);
-        if (!FitsSizeFields(images.back(), shapes.back().junkBytes, bytes)) {
+        if (!FitsSizeFields(image, shapes.back().junkBytes, bytes)) {
             result.failure = {ErrorCode::kPieceTooLarge, piece.outputPath, 0};
             return result;
         }
@@ -381,8 +382,8 @@ CutResult ExecutePlan(OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks
             return result;
         }
         const PieceResult written =
-            WritePieceImage(*wav.source, file.Sink(), images[i], piece.bytes, wav.layout,
-                            wav.dataEnd, session, shapes[i]);
+            WritePieceImage(*wav.source, file.Sink(), ComposePieceHeader(metadata, piece),
+                            piece.bytes, wav.layout, wav.dataEnd, session, shapes[i]);
         switch (written.outcome) {
             case PieceOutcome::kWritten:
                 break;

@@ -8,8 +8,9 @@ namespace korvane {
 
 namespace {
 
-constexpr std::size_t kFirstChunk = 12;  // after "RIFF", its size and "WAVE"
-constexpr std::size_t kChunkHeaderBytes = 8;
+constexpr auto kFirstChunk = static_cast<std::size_t>(kFirstChunkOffset);
+// Sizes as offsets into a header held in memory.
+constexpr auto kChunkHead = static_cast<std::size_t>(kChunkHeaderBytes);
 constexpr std::size_t kListTypeBytes = 4;
 // A guard against a crafted file of endless empty chunks, as the source's own chunk walk has.
 constexpr int kMostChunks = 10000;
@@ -42,23 +43,23 @@ void TakeChunk(std::uint32_t id, const char* body, std::size_t size, SourceMetad
 // source's probe walked them.
 bool WalkHeader(SourceMetadata& metadata) {
     const std::vector<char>& header = metadata.header;
-    if (header.size() < kFirstChunk + kChunkHeaderBytes || !IsRiffFormId(metadata.layout.nFormId)) {
+    if (header.size() < kFirstChunk + kChunkHead || !IsRiffFormId(metadata.layout.nFormId)) {
         return false;
     }
-    const std::size_t dataChunk = header.size() - kChunkHeaderBytes;
+    const std::size_t dataChunk = header.size() - kChunkHead;
     if (ReadLe32(header.data() + dataChunk) != kDataId) {
         return false;
     }
     std::size_t at = kFirstChunk;
     for (int count = 0; at < dataChunk && count < kMostChunks; ++count) {
-        if (at + kChunkHeaderBytes > dataChunk) {
+        if (at + kChunkHead > dataChunk) {
             return false;
         }
         HeaderChunk chunk;
         chunk.id = ReadLe32(header.data() + at);
         chunk.offset = at;
         chunk.size = ReadLe32(header.data() + at + 4);
-        const std::size_t body = at + kChunkHeaderBytes;
+        const std::size_t body = at + kChunkHead;
         if (chunk.id == kDataId || chunk.size > dataChunk - body) {
             return false;
         }
@@ -109,7 +110,7 @@ bool ReadTrailingChunks(ByteSource& source, SourceMetadata& metadata) {
         if (at < 0) {
             return false;
         }
-        char head[kChunkHeaderBytes];
+        char head[kChunkHead];
         if (at + static_cast<std::int64_t>(sizeof head) > fileSize) {
             return true;
         }
@@ -195,7 +196,7 @@ class HeaderComposer {
         // What stood after the data, or was not there at all, comes last before it.
         PutInfo(out);
         PutMarkers(out);
-        out.insert(out.end(), header.end() - kChunkHeaderBytes, header.end());
+        out.insert(out.end(), header.end() - kChunkHead, header.end());
         return (metadata_.layout.nFactOffset < 0 || factOffset_ >= 0) &&
                (!rf64 || ds64Offset_ >= 0);
     }
@@ -205,8 +206,8 @@ class HeaderComposer {
 
   private:
     ChunkBytes BodyOf(const HeaderChunk& chunk) const {
-        const auto body = metadata_.header.begin() +
-                          static_cast<std::ptrdiff_t>(chunk.offset + kChunkHeaderBytes);
+        const auto body =
+            metadata_.header.begin() + static_cast<std::ptrdiff_t>(chunk.offset + kChunkHead);
         return ChunkBytes(body, body + chunk.size);
     }
 
@@ -215,9 +216,8 @@ class HeaderComposer {
         if (static_cast<std::int64_t>(chunk.offset) == metadata_.layout.nDs64Offset) {
             ds64Offset_ = at;
         }
-        if (static_cast<std::int64_t>(chunk.offset + kChunkHeaderBytes) ==
-            metadata_.layout.nFactOffset) {
-            factOffset_ = at + static_cast<std::int64_t>(kChunkHeaderBytes);
+        if (static_cast<std::int64_t>(chunk.offset + kChunkHead) == metadata_.layout.nFactOffset) {
+            factOffset_ = at + static_cast<std::int64_t>(kChunkHead);
         }
         const auto frames = static_cast<std::uint64_t>(origin_);
         if (chunk.id == kBextId) {
@@ -290,7 +290,7 @@ bool ReadSourceMetadata(ByteSource& source, const WavLayout& layout, SourceMetad
         return true;
     }
     for (const HeaderChunk& chunk : metadata.chunks) {
-        TakeChunk(chunk.id, metadata.header.data() + chunk.offset + kChunkHeaderBytes, chunk.size,
+        TakeChunk(chunk.id, metadata.header.data() + chunk.offset + kChunkHead, chunk.size,
                   metadata);
     }
     return ReadTrailingChunks(source, metadata);

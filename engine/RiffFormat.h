@@ -62,6 +62,17 @@ inline std::uint64_t ReadLe64(const unsigned char* bytes) {
            static_cast<std::uint64_t>(ReadLe32(bytes + 4)) << 32;
 }
 
+// The same over the signed bytes of a chunk body; the caller checks that the bytes are there.
+inline std::uint32_t ReadLe32(const char* bytes) {
+    return ReadLe32(reinterpret_cast<const unsigned char*>(bytes));
+}
+
+inline void PutLe32(char* bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
 // Puts the length low bytes of value at bytes, least significant first.
 inline void WriteLe(unsigned char* bytes, std::uint64_t value, int length) {
     for (int i = 0; i < length; ++i) {

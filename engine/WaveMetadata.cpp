@@ -10,7 +10,8 @@ namespace korvane {
 
 namespace {
 
-constexpr std::size_t kChunkHeaderBytes = 8;
+// Sizes as offsets into a header held in memory.
+constexpr auto kChunkHead = static_cast<std::size_t>(kChunkHeaderBytes);
 constexpr std::size_t kCuePointBytes = 24;
 constexpr std::size_t kCueCountBytes = 4;
 constexpr std::size_t kCueIdBytes = 4;
@@ -114,18 +115,6 @@ std::uint64_t Rescale(std::uint64_t frames, std::uint64_t fromRate, std::uint64_
 
 // --- Bytes and chunks ---------------------------------------------------------------------------
 
-std::uint32_t ReadLe32(const char* bytes) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
-
-void PutLe32(char* bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<char>(value >> (8 * i));
-    }
-}
-
 void AppendLe32(ChunkBytes& bytes, std::uint32_t value) {
     char field[4];
     PutLe32(field, value);
@@ -199,12 +188,12 @@ ChunkBytes ShiftIxmlTimeReference(const ChunkBytes& body, std::uint64_t frames,
 
 std::vector<InfoField> ReadInfoFields(const char* body, std::size_t size) {
     std::vector<InfoField> fields;
-    for (std::size_t at = 0; at + kChunkHeaderBytes <= size;) {
+    for (std::size_t at = 0; at + kChunkHead <= size;) {
         if (!IsPrintableChunkId(body + at)) {
             break;
         }
         const std::uint32_t length = ReadLe32(body + at + 4);
-        const std::size_t text = at + kChunkHeaderBytes;
+        const std::size_t text = at + kChunkHead;
         if (length > size - text) {
             break;
         }
@@ -284,12 +273,12 @@ std::vector<CuePoint> ReadCuePoints(const char* body, std::size_t size) {
 
 std::vector<CueLabel> ReadCueLabels(const char* body, std::size_t size) {
     std::vector<CueLabel> labels;
-    for (std::size_t at = 0; at + kChunkHeaderBytes <= size;) {
+    for (std::size_t at = 0; at + kChunkHead <= size;) {
         if (!IsPrintableChunkId(body + at)) {
             break;
         }
         const std::uint32_t length = ReadLe32(body + at + 4);
-        const std::size_t text = at + kChunkHeaderBytes;
+        const std::size_t text = at + kChunkHead;
         if (length > size - text) {
             break;
         }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Plan.h"
-#include "engine/Rf64.h"
+#include "engine/RiffFormat.h"
 
 namespace korvane {
 
@@ -24,12 +24,9 @@ inline constexpr std::uint32_t kListId = FourCc("LIST");
 inline constexpr std::uint32_t kInfoType = FourCc("INFO");  // a LIST chunk's type
 inline constexpr std::uint32_t kAdtlType = FourCc("adtl");  // a LIST chunk's type
 inline constexpr std::uint32_t kCueId = FourCc("cue ");
-inline constexpr std::uint32_t kDataId = FourCc("data");
 inline constexpr std::uint32_t kLtxtId = FourCc("ltxt");  // an adtl entry with a length
 
-// Little-endian numbers in a body; the caller checks that the bytes are there.
-std::uint32_t ReadLe32(const char* bytes);
-void PutLe32(char* bytes, std::uint32_t value);
+// Appends a little-endian number to a body.
 void AppendLe32(ChunkBytes& bytes, std::uint32_t value);
 
 // Where the chunk after the one whose body of size bytes starts at body lies in bytes (total

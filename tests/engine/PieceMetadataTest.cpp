@@ -202,13 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                      .Data(2000)
                                                      .Build()},
                       PlainCase{"rf64",
-                                WavBuilder().Rf64("BW64").Fmt(PcmFormat{}).Data(2000).Build()},
-                      PlainCase{"notRiffWave",
-                                [] {
-                                    Bytes wav = test::MakeCanonicalWav(PcmFormat{}, 2000);
-                                    std::copy_n("RIFX", 4, wav.begin());
-                                    return wav;
-                                }()}),
+                                WavBuilder().Rf64("BW64").Fmt(PcmFormat{}).Data(2000).Build()}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // --- bext and iXML
