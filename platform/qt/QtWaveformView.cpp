@@ -1,0 +1,390 @@
+#include "platform/qt/QtWaveformView.h"
+
+#include <QFocusEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace korvane::qt {
+
+namespace {
+
+constexpr int kDragDistance = 3;  // a press that moves further is a drag
+constexpr int kWheelStep = 120;   // one notch of a wheel, in eighths of a degree
+
+std::optional<WaveKey> KeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return WaveKey::Left;
+        case Qt::Key_Right:
+            return WaveKey::Right;
+        case Qt::Key_PageUp:
+            return WaveKey::PageUp;
+        case Qt::Key_PageDown:
+            return WaveKey::PageDown;
+        case Qt::Key_Home:
+            return WaveKey::Home;
+        case Qt::Key_End:
+            return WaveKey::End;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return WaveKey::ZoomIn;
+        case Qt::Key_Minus:
+            return WaveKey::ZoomOut;
+        case Qt::Key_M:
+            return WaveKey::AddMark;
+        case Qt::Key_Delete:
+            return WaveKey::Delete;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+class WaveCanvas final : public QWidget {
+  public:
+    explicit WaveCanvas(QWidget* parent) : QWidget(parent) {
+        setObjectName("waveform");
+        setAccessibleName("Waveform");
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setMinimumHeight(48);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+    }
+
+    QSize sizeHint() const override { return {640, 140}; }
+
+    WaveformInput* input = nullptr;
+    WavePointer pointer = WavePointer::Normal;
+    WaveColumns columns;
+    int playLine = -1;
+    PixelSpan span;
+    std::vector<MarkLine> marks;
+    std::vector<PixelSpan> gaps;
+
+    void ColumnsChanged() {
+        dirty_ = true;
+        update();
+    }
+    void MovePlayLine(int x) {
+        if (x == playLine) {
+            return;
+        }
+        UpdateLine(playLine);
+        playLine = x;
+        UpdateLine(playLine);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (dirty_ || image_.size() != size()) {
+            DrawColumns();
+        }
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        const QPalette& colors = palette();
+        painter.fillRect(rect(), colors.color(QPalette::Base));
+        const int h = height();
+        QColor gapShade = colors.color(QPalette::Mid);
+        gapShade.setAlpha(90);
+        for (const PixelSpan& gap : gaps) {
+            painter.fillRect(gap.left, 0, gap.right - gap.left, h, gapShade);
+        }
+        if (span.right > span.left) {
+            QColor spanShade = colors.color(QPalette::Highlight);
+            spanShade.setAlpha(70);
+            painter.fillRect(span.left, 0, span.right - span.left, h, spanShade);
+        }
+        painter.drawImage(0, 0, image_);
+        for (const MarkLine& mark : marks) {
+            painter.fillRect(mark.selected ? mark.x - 1 : mark.x, 0, mark.selected ? 3 : 1, h,
+                             mark.selected ? QColor(210, 40, 30) : QColor(230, 140, 20));
+        }
+        if (playLine >= 0) {
+            painter.fillRect(playLine, 0, 1, h, colors.color(QPalette::Text));
+        }
+        if (hasFocus()) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.backgroundColor = colors.color(QPalette::Base);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        dirty_ = true;
+        if (event->size().width() != event->oldSize().width() && input != nullptr) {
+            input->OnWaveResize(event->size().width());
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        pressed_ = true;
+        dragging_ = false;
+        pressX_ = XOf(event);
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const int x = XOf(event);
+        if (!pressed_ || !event->buttons().testFlag(Qt::LeftButton)) {
+            if (event->buttons() == Qt::NoButton && input != nullptr) {
+                input->OnWaveHover(x);
+            }
+            return;
+        }
+        if (!dragging_ && std::abs(x - pressX_) > kDragDistance) {
+            dragging_ = true;
+            if (input != nullptr) {
+                input->OnWaveDragStart(pressX_);
+            }
+        }
+        if (dragging_ && input != nullptr) {
+            input->OnWaveDragMove(x);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton || !pressed_) {
+            QWidget::mouseReleaseEvent(event);
+            return;
+        }
+        pressed_ = false;
+        const int x = XOf(event);
+        if (input == nullptr) {
+            return;
+        }
+        if (dragging_) {
+            dragging_ = false;
+            input->OnWaveDragEnd(x);
+        } else {
+            input->OnWaveClick(pressX_);
+        }
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        wheel_ += delta.y() != 0 ? delta.y() : delta.x();
+        const int steps = wheel_ / kWheelStep;
+        wheel_ -= steps * kWheelStep;
+        if (steps != 0 && input != nullptr) {
+            input->OnWaveWheel(static_cast<int>(std::floor(event->position().x())), steps);
+        }
+        event->accept();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const Qt::KeyboardModifiers others =
+            event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        const std::optional<WaveKey> key = KeyOf(event->key());
+        if (!key || others != Qt::NoModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (input != nullptr) {
+            input->OnWaveKey(*key, event->modifiers().testFlag(Qt::ShiftModifier) &&
+                                       event->key() != Qt::Key_Plus);
+        }
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        update();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        update();
+        QWidget::focusOutEvent(event);
+    }
+
+  private:
+    static int XOf(const QMouseEvent* event) {
+        return static_cast<int>(std::floor(event->position().x()));
+    }
+    void UpdateLine(int x) {
+        if (x >= 0) {
+            update(x - 1, 0, 3, height());
+        }
+    }
+
+    // The columns as an image with a clear background: each lane's column a vertical run of
+    // pixels from its highest to its lowest value, silence a single pixel on the lane's middle.
+    void DrawColumns() {
+        dirty_ = false;
+        if (image_.size() != size()) {
+            image_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        }
+        image_.fill(Qt::transparent);
+        const int w = width();
+        const int h = height();
+        const int lanes = columns.channels;
+        if (lanes <= 0 || w <= 0 || h <= 0) {
+            return;
+        }
+        const QRgb ink = palette().color(QPalette::Highlight).rgba();
+        const int laneHeight = (h - (lanes - 1)) / lanes;
+        if (laneHeight <= 0) {
+            return;
+        }
+        const int count = std::min({columns.knownColumns, columns.columns, w});
+        const auto bytesPerLine = static_cast<std::size_t>(image_.bytesPerLine());
+        uchar* bits = image_.bits();
+        const float half = static_cast<float>(laneHeight - 1) / 2.0F;
+        for (int lane = 0; lane < lanes; ++lane) {
+            const int top = lane * (laneHeight + 1);
+            const float* low =
+                columns.minimum.data() +
+                static_cast<std::size_t>(lane) * static_cast<std::size_t>(columns.columns);
+            const float* high =
+                columns.maximum.data() +
+                static_cast<std::size_t>(lane) * static_cast<std::size_t>(columns.columns);
+            for (int x = 0; x < count; ++x) {
+                const float hi = std::clamp(high[x], -1.0F, 1.0F);
+                const float lo = std::clamp(low[x], -1.0F, hi);
+                const int y0 = top + static_cast<int>(std::lround((1.0F - hi) * half));
+                const int y1 = top + static_cast<int>(std::lround((1.0F - lo) * half));
+                for (int y = y0; y <= y1; ++y) {
+                    reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * bytesPerLine)[x] =
+                        ink;
+                }
+            }
+        }
+    }
+
+    QImage image_;
+    bool dirty_ = true;
+    bool pressed_ = false;
+    bool dragging_ = false;
+    int pressX_ = 0;
+    int wheel_ = 0;
+};
+
+QtWaveformView::QtWaveformView(QWidget* parent) : container_(std::make_unique<QWidget>(parent)) {
+    auto* layout = new QVBoxLayout(container_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    canvas_ = new WaveCanvas(container_.get());
+    scrollBar_ = new QScrollBar(Qt::Horizontal, container_.get());
+    scrollBar_->setAccessibleName("Waveform scroll");
+    scrollBar_->setRange(0, 0);
+    layout->addWidget(canvas_, 1);
+    layout->addWidget(scrollBar_);
+    QObject::connect(scrollBar_, &QScrollBar::valueChanged, container_.get(), [this](int value) {
+        if (!settingScroll_ && canvas_->input != nullptr) {
+            canvas_->input->OnWaveScroll(value);
+        }
+    });
+}
+
+QtWaveformView::~QtWaveformView() = default;
+
+QWidget* QtWaveformView::Canvas() const {
+    return canvas_;
+}
+
+void QtWaveformView::SetInput(WaveformInput* input) {
+    canvas_->input = input;
+}
+
+int QtWaveformView::Width() const {
+    return canvas_->width();
+}
+
+void QtWaveformView::SetColumns(const WaveColumns& columns) {
+    canvas_->columns = columns;
+    canvas_->ColumnsChanged();
+}
+
+void QtWaveformView::SetPlayLine(int x) {
+    canvas_->MovePlayLine(x >= 0 && x < canvas_->width() ? x : -1);
+}
+
+void QtWaveformView::SetSpan(PixelSpan span) {
+    span = span.right > span.left ? span : PixelSpan{};
+    if (span != canvas_->span) {
+        canvas_->span = span;
+        canvas_->update();
+    }
+}
+
+void QtWaveformView::SetMarkLines(const std::vector<MarkLine>& marks) {
+    if (marks != canvas_->marks) {
+        canvas_->marks = marks;
+        canvas_->update();
+    }
+}
+
+void QtWaveformView::SetGaps(const std::vector<PixelSpan>& gaps) {
+    std::vector<PixelSpan> shown;
+    for (const PixelSpan& gap : gaps) {
+        if (gap.right > gap.left) {
+            shown.push_back(gap);
+        }
+    }
+    if (shown != canvas_->gaps) {
+        canvas_->gaps = std::move(shown);
+        canvas_->update();
+    }
+}
+
+void QtWaveformView::SetScroll(const WaveScroll& scroll) {
+    settingScroll_ = true;
+    const int maximum = std::max(scroll.maximum, 0);
+    const int page = std::max(scroll.page, 1);
+    scrollBar_->setRange(0, maximum);
+    scrollBar_->setPageStep(page);
+    scrollBar_->setSingleStep(std::max(1, page / 10));
+    scrollBar_->setValue(scroll.value);
+    settingScroll_ = false;
+}
+
+void QtWaveformView::SetPointer(WavePointer pointer) {
+    if (pointer == canvas_->pointer) {
+        return;
+    }
+    canvas_->pointer = pointer;
+    if (pointer == WavePointer::MoveMark) {
+        canvas_->setCursor(Qt::SizeHorCursor);
+    } else {
+        canvas_->unsetCursor();
+    }
+}
+
+WavePointer QtWaveformView::Pointer() const {
+    return canvas_->pointer;
+}
+
+int QtWaveformView::PlayLine() const {
+    return canvas_->playLine;
+}
+
+PixelSpan QtWaveformView::Span() const {
+    return canvas_->span;
+}
+
+std::vector<MarkLine> QtWaveformView::MarkLines() const {
+    return canvas_->marks;
+}
+
+std::vector<PixelSpan> QtWaveformView::Gaps() const {
+    return canvas_->gaps;
+}
+
+WaveScroll QtWaveformView::Scroll() const {
+    return WaveScroll{scrollBar_->maximum(), scrollBar_->pageStep(), scrollBar_->value()};
+}
+
+}  // namespace korvane::qt

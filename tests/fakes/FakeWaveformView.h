@@ -1,0 +1,60 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/WaveformView.h"
+
+namespace korvane::fakes {
+
+// A waveform without a screen: what it is given is plain data for the tests, and the user's
+// actions are played with the helpers, which call the input as the real widget does.
+class FakeWaveformView : public WaveformView {
+  public:
+    explicit FakeWaveformView(int width = 0) : width_(width) {}
+
+    // The user's side.
+    void Click(int x) const;
+    // Presses at from, moves through each of the points, and lets go at the last one. A drag
+    // that never gets further than kDragDistance pixels from where it started is a click.
+    void Drag(int from, const std::vector<int>& through) const;
+    void Wheel(int x, int steps) const;
+    void Hover(int x) const;
+    void Press(WaveKey key, bool shift = false) const;
+    void Resize(int width);
+    // Moves the scroll bar to value, limited as the real one is; reported when it moved.
+    void MoveScrollBar(int value);
+
+    static constexpr int kDragDistance = 3;  // the widget's start of a drag, at least
+
+    WaveColumns columns;
+    int columnUpdates = 0;  // SetColumns calls: pulls of new columns
+    int playLine = -1;
+    PixelSpan span;
+    std::vector<MarkLine> markLines;
+    std::vector<PixelSpan> gaps;
+    WaveScroll scroll;
+    WavePointer pointer = WavePointer::Normal;
+    WaveformInput* input = nullptr;
+
+    // WaveformView
+    void SetInput(WaveformInput* to) override { input = to; }
+    int Width() const override { return width_; }
+    void SetColumns(const WaveColumns& to) override;
+    void SetPlayLine(int x) override;
+    void SetSpan(PixelSpan to) override;
+    void SetMarkLines(const std::vector<MarkLine>& to) override { markLines = to; }
+    void SetGaps(const std::vector<PixelSpan>& to) override;
+    void SetScroll(const WaveScroll& to) override;
+    void SetPointer(WavePointer to) override { pointer = to; }
+    int PlayLine() const override { return playLine; }
+    PixelSpan Span() const override { return span; }
+    std::vector<MarkLine> MarkLines() const override { return markLines; }
+    std::vector<PixelSpan> Gaps() const override { return gaps; }
+    WaveScroll Scroll() const override { return scroll; }
+    WavePointer Pointer() const override { return pointer; }
+
+  private:
+    int width_ = 0;
+};
+
+}  // namespace korvane::fakes

@@ -1,0 +1,151 @@
+#pragma once
+
+// The waveform's logic: which frames the view shows (the whole file at first, zoomed around the
+// pointer down to one frame per pixel, panned by the scroll bar), what each pixel column holds
+// (pulled from a column source such as the engine's level summary, again while it grows), the
+// play position, the span to cut, the marks and the gaps as lines and shading, and what clicks,
+// drags, the wheel and keys do.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/EventLoop.h"
+#include "platform/WaveformView.h"
+#include "ui/Marks.h"
+
+namespace korvane {
+
+// Fills out with columns columns (at least 1) over frames [first, end) of the file, column i
+// holding frames [first + (end - first) * i / columns, first + (end - first) * (i + 1) / columns),
+// one lane per channel; columns past what is known yet are left out of knownColumns.
+using ColumnSource =
+    std::function<void(std::int64_t first, std::int64_t end, int columns, WaveColumns& out)>;
+
+struct WaveSource {
+    std::int64_t totalFrames = 0;
+    std::uint32_t sampleRate = 0;
+    ColumnSource columns;
+};
+
+// What the waveform asks of its owner (the main window's logic).
+class WaveformOwner {
+  public:
+    virtual ~WaveformOwner() = default;
+    // Move the play position to frame (a click, Left/Right, Page Up/Down, Home, End); the
+    // waveform already shows it there.
+    virtual void OnWaveSeek(std::int64_t frame) = 0;
+    // The user dragged out the frames [first, end) (the By sample start and end); the waveform
+    // already shades it.
+    virtual void OnWaveSpan(std::int64_t first, std::int64_t end) = 0;
+};
+
+class WaveformController final : public WaveformInput {
+  public:
+    static constexpr unsigned kGrowPeriodMs = 100;           // pulls again while the summary grows
+    static constexpr unsigned kFollowPeriodMs = 40;          // the play position while playing
+    static constexpr int kHitPixels = 4;                     // a mark this near the pointer is hit
+    static constexpr double kZoomStep = 1.4142135623730951;  // one wheel step or + / -
+
+    WaveformController(WaveformView& view, EventLoop& loop, Marks& marks, WaveformOwner& owner);
+    ~WaveformController() override;
+    WaveformController(const WaveformController&) = delete;
+    WaveformController& operator=(const WaveformController&) = delete;
+
+    // A file opened (without columns: a file with no summary, whose positions and marks still
+    // show): the whole of it shows, the play position at 0, no span, no gaps. Until
+    // SummaryEnded, the columns are pulled again every kGrowPeriodMs while some are unknown.
+    void Open(WaveSource source);
+    // The file closed: nothing shows.
+    void Close();
+    bool IsOpen() const { return m_open; }
+    // The source will not grow any more (its summary is done, failed or cancelled).
+    void SummaryEnded();
+
+    void SetPlayPosition(std::int64_t frame);
+    std::int64_t PlayPosition() const { return m_play; }
+    // While playing: position() is asked every kFollowPeriodMs and shown; when it leaves the
+    // visible frames, the view pages on so that it is at the left.
+    void StartFollowing(std::function<std::int64_t()> position);
+    void StopFollowing();
+    // The span to shade (the By sample start and end); nothing: none.
+    void SetSpan(std::optional<std::pair<std::int64_t, std::int64_t>> span);
+    std::optional<std::pair<std::int64_t, std::int64_t>> Span() const { return m_span; }
+    // Gaps to shade (silences found), [first, end) each.
+    void SetGaps(std::vector<std::pair<std::int64_t, std::int64_t>> gaps);
+
+    // The visible frames [FirstFrame(), EndFrame()) over Width() pixels (EndFrame may lie past a
+    // file shorter than the width: never fewer than one frame per pixel).
+    std::int64_t FirstFrame() const { return m_first; }
+    std::int64_t EndFrame() const { return m_first + m_spanFrames; }
+    int Width() const { return m_width; }
+    double FramesPerPixel() const;
+    // The first frame of pixel column x (x may lie outside the view).
+    std::int64_t FrameAtX(int x) const;
+    // The column that holds frame.
+    int XOfFrame(std::int64_t frame) const;
+    // Zooms by steps (> 0 in) around pixel x, keeping the frame under x where it is.
+    void ZoomAt(int x, int steps);
+    // The whole file.
+    void ShowAll();
+    // Shows frames from first on at the present zoom (limited to the file).
+    void ScrollTo(std::int64_t first);
+
+    // WaveformInput
+    void OnWaveClick(int x) override;
+    void OnWaveDragStart(int x) override;
+    void OnWaveDragMove(int x) override;
+    void OnWaveDragEnd(int x) override;
+    void OnWaveHover(int x) override;
+    void OnWaveWheel(int x, int steps) override;
+    void OnWaveKey(WaveKey key, bool shift) override;
+    void OnWaveResize(int width) override;
+    void OnWaveScroll(int value) override;
+
+  private:
+    // The frames the widest view shows: the file, or one per pixel for a file shorter than that.
+    std::int64_t MaxSpan() const;
+    std::int64_t ScrollUnit() const;
+    void SetView(std::int64_t first, std::int64_t spanFrames);
+    void PullColumns();
+    void ShowLines();
+    void ShowScroll();
+    void UpdateGrowTimer(bool complete);
+    // The index of the mark nearest x within kHitPixels, or -1.
+    int MarkAt(int x) const;
+    std::int64_t ClampFrame(std::int64_t frame) const;
+    // Moves the play position (and the view, to keep it in sight) and tells the owner.
+    void SeekTo(std::int64_t frame);
+    void KeepInSight(std::int64_t frame);
+    PixelSpan PixelsOf(std::int64_t first, std::int64_t end) const;
+
+    WaveformView& m_view;
+    EventLoop& m_loop;
+    Marks& m_marks;
+    WaveformOwner& m_owner;
+    int m_marksSubscription = 0;
+
+    WaveSource m_source;
+    bool m_open = false;  // a file is open (it may have no columns to show)
+    bool m_summaryEnded = false;
+    int m_width = 0;
+    std::int64_t m_first = 0;
+    std::int64_t m_spanFrames = 0;
+    std::int64_t m_play = 0;
+    std::optional<std::pair<std::int64_t, std::int64_t>> m_span;
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_gaps;
+
+    enum class Drag { None, Span, Mark };
+    Drag m_drag = Drag::None;
+    std::int64_t m_dragAnchor = 0;
+
+    TimerId m_growTimer = 0;
+    TimerId m_followTimer = 0;
+    std::function<std::int64_t()> m_followPosition;
+    WaveColumns m_pulled;  // reused between pulls
+    WaveColumns m_shown;
+};
+
+}  // namespace korvane
