@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/Messages.h"
+#include "tests/fakes/FakeSilenceDialog.h"
 #include "tests/ui/SourceFixture.h"
 
 namespace korvane::test {
@@ -336,7 +337,9 @@ TEST(OpenVanishingFileTest, AFileGoneAfterItsOpenIsCutFromTheOneDescriptorTakenT
     fakes::FakeEventLoop events;
     fakes::FakePreviewViews previews;
     VanishingMedia media{events};
-    Platform platform{boxes, choosers, shell, settings, windows, events, previews, media};
+    fakes::FakeSilenceDialogViews silenceDialogs;
+    Platform platform{boxes,  choosers, shell, settings,      windows,
+                      events, previews, media, silenceDialogs};
     CMainApp app{platform, [] { return std::string(kHome); }};
     CMainDlg dlg(platform, app);
     dlg.Create();
