@@ -31,6 +31,9 @@ constexpr const char* kAllSilence =
     "The WAV file is silent throughout (below the threshold), there is nothing to cut between!";
 constexpr const char* kUnsupported =
     "The silence search reads PCM and float samples only, this WAV file can not be searched!";
+constexpr std::int64_t kMostPieces = 1'000'000;
+constexpr const char* kTooManyPiecesOfLength =
+    "LENGTH would cut the WAV file into more than 1,000,000 pieces, it is not split!";
 constexpr const char* kSearchStopped = "The search for silences was stopped, nothing was written!";
 
 std::string ReplaceQuestion(const std::string& outputPath) {
@@ -169,6 +172,10 @@ class Runner {
         const auto frames = FrameOf(command_.length, "LENGTH", wav);
         if (!frames) {
             return std::nullopt;
+        }
+        // A length of a few frames over a long file would plan more pieces than memory holds.
+        if (*frames > 0 && (wav.totalFrames - 1) / *frames >= kMostPieces) {
+            return Refuse(kTooManyPiecesOfLength, wav.path);
         }
         return Checked(BuildEveryPlanFrames(wav, *frames, command_.outputFolder));
     }
