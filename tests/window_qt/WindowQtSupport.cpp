@@ -52,10 +52,11 @@ fs::path& SettingsFolder() {
     return folder;
 }
 
+// Where QSettings keeps the per-user files. XDG_CONFIG_HOME stays where UseScratchHome put it:
+// libraries read their own settings from there once, when first used.
 void PointSettingsAt(const fs::path& folder) {
     fs::create_directories(folder);
     SettingsFolder() = folder;
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.string()));
     const QString settings = QString::fromStdString(folder.string());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
@@ -89,6 +90,7 @@ void UseScratchHome(const fs::path& folder) {
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     qputenv("HOME", QByteArray::fromStdString(home.string()));
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder / "config").string()));
     PointSettingsAt(folder / "config");
 }
 

@@ -38,8 +38,8 @@ const std::filesystem::path& ScratchFolder();
 std::filesystem::path ScratchHome();
 std::filesystem::path ScratchSettings();
 
-// Points XDG_CONFIG_HOME and every per-user QSettings file at a new folder of the scratch folder,
-// named name: what one test saves, no later test reads.
+// Points every per-user QSettings file at a new folder of the scratch folder, named name: what
+// one test saves, no later test reads.
 void UseFreshSettings(const std::string& name);
 
 // While it lives, polls for the modal message box in front, records its text and caption and
