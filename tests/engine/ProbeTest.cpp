@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -152,8 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                     msg::kNoSamples},
         RefusalCase{"Mp3",
                     [] {
-                        Bytes mp3{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
-                        mp3.resize(400, 0xFF);
+                        // An ID3 tag's head, then frame bytes.
+                        Bytes mp3(400, 0xFF);
+                        const Bytes head{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+                        std::copy(head.begin(), head.end(), mp3.begin());
                         return mp3;
                     },
                     msg::kNotWav},
@@ -178,9 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
                     msg::kNotWavRifx},
         RefusalCase{"Wave64",
                     [] {
-                        Bytes w64{'r',  'i',  'f',  'f',  0x2E, 0x91, 0xCF, 0x11,
-                                  0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
-                        w64.resize(200, 0);
+                        // Wave64's RIFF GUID, then zeros.
+                        Bytes w64(200, 0);
+                        const Bytes guid{'r',  'i',  'f',  'f',  0x2E, 0x91, 0xCF, 0x11,
+                                         0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
+                        std::copy(guid.begin(), guid.end(), w64.begin());
                         return w64;
                     },
                     msg::kNotWavWave64},
