@@ -1,10 +1,12 @@
 // Opening and closing the source file, and the player that goes with it.
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "engine/Messages.h"
 #include "engine/OpenWav.h"
+#include "engine/Plan.h"
 #include "platform/Paths.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
@@ -29,10 +31,15 @@ std::string FormatTitle(const std::string& fileTitle, int totalSeconds) {
 }
 
 // Integer or float PCM is handed to the player as its sample bytes and format: GStreamer's WAV
-// parser stops at 2 GiB of sample data, and these bytes play as they are. Other formats go
-// through the parser and their decoders.
+// parser stops at 2 GiB of sample data, and these bytes play as they are. IMA and Microsoft ADPCM
+// go as their blocks with the frames each holds and the file's frame count: the parser times them
+// by a byte rate it works out wrongly (a mono file reports and plays half its length), while the
+// blocks' frames time them exactly. Other formats go through the parser and their decoders.
 std::optional<RawPcmSource> RawSourceOf(const WavLayout& layout) {
-    if (!IsPcmLayout(layout) || layout.nHeaderSize <= 0) {
+    const bool adpcm =
+        (layout.nFormatTag == kWaveFormatImaAdpcm || layout.nFormatTag == kWaveFormatMsAdpcm) &&
+        layout.nSamplesPerBlock > 0;
+    if (!(IsPcmLayout(layout) || adpcm) || layout.nHeaderSize <= 0) {
         return std::nullopt;
     }
     const std::int64_t end = layout.nDataEnd >= 0 ? layout.nDataEnd : layout.nFileSize;
@@ -47,6 +54,12 @@ std::optional<RawPcmSource> RawSourceOf(const WavLayout& layout) {
     source.sampleRate = layout.nSampleRate;
     source.bitsPerSample = layout.nBitsPerSample;
     source.blockAlign = static_cast<std::uint16_t>(layout.nBlockAlign);
+    if (adpcm) {
+        source.formatTag = layout.nFormatTag;
+        source.framesPerBlock = layout.nSamplesPerBlock;
+        source.frames =
+            static_cast<std::uint64_t>(std::max<std::int64_t>(TotalFrames(layout, end), 0));
+    }
     return source;
 }
 

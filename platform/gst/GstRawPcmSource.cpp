@@ -12,8 +12,13 @@ namespace korvane::gst {
 
 namespace {
 
-// About 64 KiB a buffer, in whole frames.
+// About 64 KiB a buffer, in whole blocks.
 constexpr std::uint64_t kBufferBytes = std::uint64_t{64} * 1024;
+
+// What GStreamer's ADPCM decoder takes.
+constexpr std::uint16_t kAdpcmMinBlockAlign = 64;
+constexpr std::uint16_t kAdpcmMaxBlockAlign = 8192;
+constexpr std::uint16_t kAdpcmMaxChannels = 2;
 
 GstAudioFormat SampleFormat(const RawPcmSource& source) {
     if (source.channels == 0 || source.blockAlign == 0 ||
@@ -51,9 +56,50 @@ GstAudioFormat SampleFormat(const RawPcmSource& source) {
     return GST_AUDIO_FORMAT_UNKNOWN;
 }
 
+// IMA and Microsoft ADPCM: each block starts with a header per channel (4 and 7 bytes) that holds
+// one frame (two for Microsoft's); every further byte holds two 4-bit samples. The decoder finds
+// the frames per block from the block's size, so a source that says otherwise is not taken.
+GstCaps* AdpcmCaps(const RawPcmSource& source) {
+    const char* layout = nullptr;
+    std::uint32_t headerBytes = 0;
+    std::uint32_t headerFrames = 0;
+    if (source.formatTag == kWaveFormatImaAdpcm) {
+        layout = "dvi";
+        headerBytes = 4;
+        headerFrames = 1;
+    } else if (source.formatTag == kWaveFormatMsAdpcm) {
+        layout = "microsoft";
+        headerBytes = 7;
+        headerFrames = 2;
+    } else {
+        return nullptr;
+    }
+    const std::uint32_t channels = source.channels;
+    const std::uint32_t blockAlign = source.blockAlign;
+    if (channels == 0 || channels > kAdpcmMaxChannels || blockAlign < kAdpcmMinBlockAlign ||
+        blockAlign > kAdpcmMaxBlockAlign || source.sampleRate == 0 ||
+        source.sampleRate > G_MAXINT) {
+        return nullptr;
+    }
+    const std::uint32_t nibbles = (blockAlign - headerBytes * channels) * 2;
+    if (nibbles % channels != 0 || source.framesPerBlock != headerFrames + nibbles / channels) {
+        return nullptr;
+    }
+    return gst_caps_new_simple("audio/x-adpcm", "layout", G_TYPE_STRING, layout, "block_align",
+                               G_TYPE_INT, static_cast<gint>(blockAlign), "rate", G_TYPE_INT,
+                               static_cast<gint>(source.sampleRate), "channels", G_TYPE_INT,
+                               static_cast<gint>(channels), nullptr);
+}
+
 }  // namespace
 
 GstCaps* RawPcmCaps(const RawPcmSource& source) {
+    if (source.formatTag == kWaveFormatImaAdpcm || source.formatTag == kWaveFormatMsAdpcm) {
+        return AdpcmCaps(source);
+    }
+    if (source.framesPerBlock != 1) {
+        return nullptr;
+    }
     const GstAudioFormat format = SampleFormat(source);
     if (format == GST_AUDIO_FORMAT_UNKNOWN || source.sampleRate == 0 ||
         source.sampleRate > G_MAXINT || source.channels > 64) {
@@ -68,7 +114,7 @@ GstCaps* RawPcmCaps(const RawPcmSource& source) {
 
 std::shared_ptr<RawPcmFeeder> RawPcmFeeder::Open(const std::string& path,
                                                  const RawPcmSource& source) {
-    if (source.dataEnd < source.dataStart) {
+    if (source.dataEnd < source.dataStart || source.blockAlign == 0 || source.framesPerBlock == 0) {
         return nullptr;
     }
     GstCaps* caps = RawPcmCaps(source);
@@ -87,7 +133,11 @@ RawPcmFeeder::RawPcmFeeder(int fd, const RawPcmSource& source, GstCaps* caps)
     : fd_(fd),
       dataStart_(source.dataStart),
       blockAlign_(source.blockAlign),
-      frames_((source.dataEnd - source.dataStart) / source.blockAlign),
+      framesPerBlock_(source.framesPerBlock),
+      blocks_((source.dataEnd - source.dataStart) / source.blockAlign),
+      frames_(source.frames > 0 && source.frames < blocks_ * framesPerBlock_
+                  ? source.frames
+                  : blocks_ * framesPerBlock_),
       sampleRate_(source.sampleRate),
       caps_(caps) {}
 
@@ -98,6 +148,10 @@ RawPcmFeeder::~RawPcmFeeder() {
 
 GstClockTime RawPcmFeeder::TimeOfFrame(std::uint64_t frame) const {
     return gst_util_uint64_scale(frame, GST_SECOND, sampleRate_);
+}
+
+GstClockTime RawPcmFeeder::TimeOfBlock(std::uint64_t block) const {
+    return TimeOfFrame(block * framesPerBlock_);
 }
 
 GstClockTime RawPcmFeeder::Duration() const {
@@ -123,7 +177,7 @@ void RawPcmFeeder::Configure(GstElement* appsrc) {
                  GST_APP_STREAM_TYPE_SEEKABLE, "duration", Duration(), nullptr);
     {
         std::lock_guard lock(mutex_);
-        nextFrame_ = 0;
+        nextBlock_ = 0;
     }
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = [](GstAppSrc* src, guint /*length*/, gpointer self) {
@@ -142,18 +196,18 @@ bool RawPcmFeeder::SeekTo(GstClockTime position) {
     if (!GST_CLOCK_TIME_IS_VALID(position)) {
         return false;
     }
-    // The frame that holds position; the sink clips what lies before it.
+    // The block that holds position; what lies before it is clipped after decoding.
     const std::uint64_t frame = gst_util_uint64_scale(position, sampleRate_, GST_SECOND);
     std::lock_guard lock(mutex_);
-    nextFrame_ = std::min(frame, frames_);
+    nextBlock_ = std::min(frame / framesPerBlock_, blocks_);
     return true;
 }
 
 void RawPcmFeeder::FeedOneBuffer(GstElement* appsrc) {
     std::unique_lock lock(mutex_);
-    const std::uint64_t first = nextFrame_;
+    const std::uint64_t first = nextBlock_;
     const std::uint64_t count =
-        std::min(frames_ - first, std::max<std::uint64_t>(1, kBufferBytes / blockAlign_));
+        std::min(blocks_ - first, std::max<std::uint64_t>(1, kBufferBytes / blockAlign_));
     if (count == 0) {
         lock.unlock();
         gst_app_src_end_of_stream(GST_APP_SRC(appsrc));
@@ -177,10 +231,10 @@ void RawPcmFeeder::FeedOneBuffer(GstElement* appsrc) {
         }
     }
     gst_buffer_unmap(buffer, &map);
-    const std::uint64_t framesRead = filled / blockAlign_;
-    if (framesRead == 0) {
+    const std::uint64_t blocksRead = filled / blockAlign_;
+    if (blocksRead == 0) {
         gst_buffer_unref(buffer);
-        nextFrame_ = frames_;  // nothing more can be read
+        nextBlock_ = blocks_;  // nothing more can be read
         lock.unlock();
         if (readError) {
             GST_ELEMENT_ERROR(appsrc, RESOURCE, READ, ("Could not read the sample data."),
@@ -190,12 +244,12 @@ void RawPcmFeeder::FeedOneBuffer(GstElement* appsrc) {
         }
         return;
     }
-    gst_buffer_set_size(buffer, static_cast<gssize>(framesRead * blockAlign_));
-    GST_BUFFER_PTS(buffer) = TimeOfFrame(first);
-    GST_BUFFER_DURATION(buffer) = TimeOfFrame(first + framesRead) - TimeOfFrame(first);
-    GST_BUFFER_OFFSET(buffer) = first;
-    GST_BUFFER_OFFSET_END(buffer) = first + framesRead;
-    nextFrame_ = framesRead < count ? frames_ : first + framesRead;
+    gst_buffer_set_size(buffer, static_cast<gssize>(blocksRead * blockAlign_));
+    GST_BUFFER_PTS(buffer) = TimeOfBlock(first);
+    GST_BUFFER_DURATION(buffer) = TimeOfBlock(first + blocksRead) - TimeOfBlock(first);
+    GST_BUFFER_OFFSET(buffer) = first * framesPerBlock_;
+    GST_BUFFER_OFFSET_END(buffer) = (first + blocksRead) * framesPerBlock_;
+    nextBlock_ = blocksRead < count ? blocks_ : first + blocksRead;
     lock.unlock();
     gst_app_src_push_buffer(GST_APP_SRC(appsrc), buffer);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-// Plays uncompressed sample bytes straight from a file through playbin's "appsrc://" source: the
-// appsrc runs in time format, is seekable, knows the exact duration, and reads whole frames from
-// [dataStart, dataEnd) on demand. Nothing depends on the file's header, so sources of any size
-// (past 2 and 4 GiB) play, seek and end exactly where their sample data ends.
+// Plays sample bytes straight from a file through playbin's "appsrc://" source: the appsrc runs in
+// time format, is seekable, knows the exact duration, and reads whole frames (or whole blocks of
+// an ADPCM format, which a decoder after it turns into frames) from [dataStart, dataEnd) on
+// demand, each stamped with the time of its first frame. Nothing depends on the file's header, so
+// sources of any size (past 2 and 4 GiB) play, seek and end exactly where their sample data ends,
+// and block-coded sources are timed by their frames, not by a byte rate.
 
 #include <gst/gst.h>
 
@@ -16,9 +18,10 @@
 
 namespace korvane::gst {
 
-// The raw-audio caps for source's format; nullptr when it is not one that can be played as raw
-// samples (an unknown tag, a sample width GStreamer has no format for, a frame size that does not
-// match the channels, a zero rate).
+// The caps for source's format: raw audio for PCM, "audio/x-adpcm" for IMA and Microsoft ADPCM.
+// nullptr when it is not one that can be played this way (an unknown tag, a sample width
+// GStreamer has no format for, a frame size that does not match the channels, a zero rate, an
+// ADPCM block whose frames are not the count its size gives or that the decoder does not take).
 GstCaps* RawPcmCaps(const RawPcmSource& source);
 
 class RawPcmFeeder : public std::enable_shared_from_this<RawPcmFeeder> {
@@ -35,7 +38,8 @@ class RawPcmFeeder : public std::enable_shared_from_this<RawPcmFeeder> {
     // and its appsrc keep the feeder alive.
     static void ConnectTo(GstElement* playbin, const std::shared_ptr<RawPcmFeeder>& feeder);
 
-    // The whole frames' playing time.
+    // The playing time of the frames that count: those of the whole blocks, or the source's
+    // frame count where it gives a smaller one.
     GstClockTime Duration() const;
 
   private:
@@ -45,18 +49,21 @@ class RawPcmFeeder : public std::enable_shared_from_this<RawPcmFeeder> {
     void FeedOneBuffer(GstElement* appsrc);  // on the appsrc's streaming thread
     bool SeekTo(GstClockTime position);      // on the seeking thread
     GstClockTime TimeOfFrame(std::uint64_t frame) const;
+    GstClockTime TimeOfBlock(std::uint64_t block) const;
 
     static void OnSourceSetup(GstElement* playbin, GstElement* source, gpointer feeder);
 
     const int fd_;
     const std::uint64_t dataStart_;
-    const std::uint64_t blockAlign_;
-    const std::uint64_t frames_;  // whole frames in the data; a trailing partial frame is left out
+    const std::uint64_t blockAlign_;      // bytes per block (a frame for PCM)
+    const std::uint64_t framesPerBlock_;  // 1 for PCM
+    const std::uint64_t blocks_;  // whole blocks in the data; a trailing partial block is left out
+    const std::uint64_t frames_;  // the frames that count, at most blocks_ * framesPerBlock_
     const std::uint32_t sampleRate_;
     GstCaps* const caps_;
 
     std::mutex mutex_;
-    std::uint64_t nextFrame_ = 0;  // under mutex_
+    std::uint64_t nextBlock_ = 0;  // under mutex_
 };
 
 }  // namespace korvane::gst

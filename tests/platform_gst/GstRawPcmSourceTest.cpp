@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -286,6 +287,146 @@ TEST_F(RawPcmSourceTest, FormatsThatPlayRaw) {
     }
     RawPcmSource noRate{44, 48, kWaveFormatPcm, 1, 0, 16, 2};
     EXPECT_EQ(gst::RawPcmCaps(noRate), nullptr);
+}
+
+// IMA and Microsoft ADPCM play as blocks for the decoder when a block's frames are those its size
+// gives and the decoder takes the block and the channels.
+TEST_F(RawPcmSourceTest, AdpcmBlocksThatPlay) {
+    struct Case {
+        std::uint16_t tag, channels, blockAlign;
+        std::uint32_t framesPerBlock;
+        const char* layout;  // nullptr: not played as blocks
+    };
+    const Case cases[] = {
+        {kWaveFormatImaAdpcm, 1, 256, 505, "dvi"},
+        {kWaveFormatImaAdpcm, 2, 2048, 2041, "dvi"},
+        {kWaveFormatMsAdpcm, 1, 1024, 2036, "microsoft"},
+        {kWaveFormatMsAdpcm, 2, 512, 500, "microsoft"},
+        {kWaveFormatImaAdpcm, 1, 256, 504, nullptr},  // not the frames 256 bytes hold
+        {kWaveFormatImaAdpcm, 1, 256, 1, nullptr},
+        {kWaveFormatMsAdpcm, 3, 1024, 676, nullptr},  // more channels than the decoder takes
+        {kWaveFormatImaAdpcm, 1, 32, 57, nullptr},    // a block smaller than it takes
+        {kWaveFormatPcm, 1, 2, 505, nullptr},         // PCM has one frame per block
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tag) + "/" + std::to_string(c.channels) + "/" +
+                     std::to_string(c.blockAlign) + "/" + std::to_string(c.framesPerBlock));
+        RawPcmSource source{44, 44, c.tag, c.channels, 44100, 4, c.blockAlign};
+        source.framesPerBlock = c.framesPerBlock;
+        GstCaps* caps = gst::RawPcmCaps(source);
+        ASSERT_EQ(caps != nullptr, c.layout != nullptr);
+        if (caps != nullptr) {
+            const GstStructure* s = gst_caps_get_structure(caps, 0);
+            EXPECT_STREQ(gst_structure_get_name(s), "audio/x-adpcm");
+            EXPECT_STREQ(gst_structure_get_string(s, "layout"), c.layout);
+            gint blockAlign = 0;
+            EXPECT_TRUE(gst_structure_get_int(s, "block_align", &blockAlign));
+            EXPECT_EQ(blockAlign, c.blockAlign);
+            gst_caps_unref(caps);
+        }
+    }
+}
+
+// Makes a 44.1 kHz ADPCM file with sox: 15 s of silence, then 5 s of tone. False without sox.
+bool MakeWithSox(const std::string& path, const char* encoding, int channels) {
+    const std::string command = "sox -q -n -r 44100 -c " + std::to_string(channels) + " -e " +
+                                encoding + " '" + path + "' synth 5 sine 440 pad 15 0 2>/dev/null";
+    return std::system(command.c_str()) == 0 && std::filesystem::exists(path);
+}
+
+// The blocks of an ADPCM file as the window hands them over: the data chunk's bounds, the fmt
+// chunk's format and frames per block, the fact chunk's frame count.
+RawPcmSource BlocksOf(const Bytes& file) {
+    RawPcmSource source;
+    std::size_t at = 12;
+    while (at + 8 <= file.size()) {
+        const std::string id(file.begin() + static_cast<std::ptrdiff_t>(at),
+                             file.begin() + static_cast<std::ptrdiff_t>(at + 4));
+        const std::uint32_t size = test::ReadLe32(file, at + 4);
+        const std::size_t body = at + 8;
+        const auto le16 = [&](std::size_t offset) {
+            return static_cast<std::uint16_t>(file.at(body + offset) | file.at(body + offset + 1)
+                                                                           << 8);
+        };
+        if (id == "fmt ") {
+            source.formatTag = le16(0);
+            source.channels = le16(2);
+            source.sampleRate = test::ReadLe32(file, body + 4);
+            source.blockAlign = le16(12);
+            source.bitsPerSample = le16(14);
+            source.framesPerBlock = le16(18);
+        } else if (id == "fact") {
+            source.frames = test::ReadLe32(file, body);
+        } else if (id == "data") {
+            source.dataStart = body;
+            source.dataEnd = body + size;
+        }
+        at = body + size + (size & 1);
+    }
+    return source;
+}
+
+// 20.0 s of IMA ADPCM (mono, where GStreamer's WAV parser reads half the length and plays half of
+// it, and stereo) and of Microsoft ADPCM: the session's length is the file's, a seek lands where
+// it was asked, and playing near the end plays on to the end; from 15 s the whole 5 s of tone is
+// heard, and from the start all 20 s.
+TEST_F(RawPcmSourceTest, AdpcmSourcesPlayForTheirWholeLength) {
+    struct Case {
+        const char* encoding;
+        int channels;
+    };
+    const Case cases[] = {{"ima-adpcm", 1}, {"ima-adpcm", 2}, {"ms-adpcm", 1}};
+    constexpr std::uint64_t kFrames = 20 * 44100;
+    constexpr std::uint64_t kFromFifteen = 5 * 44100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + " x" + std::to_string(c.channels));
+        const std::string path = (folder / "adpcm.wav").string();
+        if (!MakeWithSox(path, c.encoding, c.channels)) {
+            GTEST_SKIP() << "sox is not installed: no ADPCM file to play";
+        }
+        const RawPcmSource source = BlocksOf(test::ReadFile(path));
+        ASSERT_GT(source.framesPerBlock, 1u);
+        ASSERT_EQ(source.frames, kFrames);
+        const std::uint64_t capacity =
+            (source.dataEnd - source.dataStart) / source.blockAlign * source.framesPerBlock;
+        ASSERT_GE(capacity, kFrames);
+        {
+            GstMediaGraphFactory factory(events, "fakesink sync=true");
+            auto session = Open(factory, path, source);
+            ASSERT_NE(session, nullptr);
+            const std::int64_t stop = session->StopPosition();
+            EXPECT_EQ(stop, 20 * kUnitsPerSecond);
+            ASSERT_TRUE(session->Seek(15 * kUnitsPerSecond));
+            EXPECT_NEAR(static_cast<double>(session->CurrentPosition()),
+                        static_cast<double>(15 * kUnitsPerSecond), 100 * kMs);
+            ASSERT_TRUE(session->Seek(stop - 300 * kMs));
+            const int endsBefore = ends;
+            const auto started = std::chrono::steady_clock::now();
+            ASSERT_TRUE(PlayUntilPosted(*session));
+            EXPECT_GE(std::chrono::steady_clock::now() - started, 250ms) << "ended early";
+            EXPECT_EQ(ends, endsBefore + 1);
+            EXPECT_EQ(session->CurrentPosition(), stop);
+        }
+        const auto feeder = gst::RawPcmFeeder::Open(path, source);
+        ASSERT_TRUE(feeder);
+        Listener listener(feeder);
+        ASSERT_TRUE(listener.Cue());
+        EXPECT_EQ(listener.Duration(), static_cast<gint64>(20 * GST_SECOND));
+        // Decoded 16-bit samples; the last block's unused frames may be heard too, and a seek
+        // may start at the beginning of the block that holds its position.
+        const std::uint64_t frameBytes = 2u * static_cast<unsigned>(c.channels);
+        ASSERT_TRUE(listener.SeekAndCue(static_cast<gint64>(15 * GST_SECOND)));
+        ASSERT_TRUE(listener.PlayToEnd());
+        const std::uint64_t fromFifteen = listener.Got().bytes / frameBytes;
+        EXPECT_GE(fromFifteen, kFromFifteen);
+        EXPECT_LE(fromFifteen, kFromFifteen + (capacity - kFrames) + source.framesPerBlock);
+        ASSERT_TRUE(listener.SeekAndCue(0));
+        ASSERT_TRUE(listener.PlayToEnd());
+        const std::uint64_t whole = listener.Got().bytes / frameBytes;
+        EXPECT_GE(whole, kFrames);
+        EXPECT_LE(whole, capacity);
+    }
+    EXPECT_EQ(errors, 0);
 }
 
 // The session on a raw source past 2 GiB, at the real pace: the slider's length is exact, a seek

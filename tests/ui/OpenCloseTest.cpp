@@ -393,6 +393,20 @@ TEST_F(OpenCloseTest, AFileThatGivesItsLengthIsShownAndCutByItsOwnLength) {
     EXPECT_EQ(dlg->Source().llDuration, 20 * kSecond);
     EXPECT_EQ(dlg->Source().nTotalSeconds, 20);
     EXPECT_EQ(media.Count(MediaStep::MeasureLength), 0);
+    // The player gets the blocks with their frames, so playback is timed by them, not by the
+    // media graph's reading of the header.
+    const std::vector<const fakes::MediaCall*> opens = media.CallsOf(MediaStep::Open);
+    ASSERT_FALSE(opens.empty());
+    ASSERT_TRUE(opens.back()->samples.has_value());
+    const RawPcmSource& blocks = *opens.back()->samples;
+    EXPECT_EQ(blocks.formatTag, kWaveFormatImaAdpcm);
+    EXPECT_EQ(blocks.dataStart, 60u);
+    EXPECT_EQ(blocks.dataEnd, 60u + 317 * 256);
+    EXPECT_EQ(blocks.blockAlign, 256);
+    EXPECT_EQ(blocks.framesPerBlock, 505u);
+    EXPECT_EQ(blocks.frames, 160'000u);
+    EXPECT_EQ(blocks.channels, 1);
+    EXPECT_EQ(blocks.sampleRate, 8000u);
 
     // 2 to 4 s of 20: about 32 of the 317 blocks (of 9 s it would be about 70).
     const fs::path out = temp / "cut.wav";
