@@ -32,7 +32,7 @@ CMediaPlayer::~CMediaPlayer() {
 
 bool CMediaPlayer::Open(const std::string& path, std::optional<RawPcmSource> rawSource) {
     m_szFileName = path;
-    m_rawSource = std::move(rawSource);
+    m_rawSource = rawSource;
     m_nState = PlayerState::STATE_STOPPED;
     CreatePreviewWindow();
     if (!BuildGraph(m_szFileName)) {

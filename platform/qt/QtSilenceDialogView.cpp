@@ -87,7 +87,7 @@ QtSilenceDialogView::QtSilenceDialogView(QWidget* parent, const SilenceDialogVal
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [this] { Reject(); });
     outer->addWidget(buttons);
 
-    SetValues(values);
+    QtSilenceDialogView::SetValues(values);
     for (QDoubleSpinBox* box : {threshold_, minimum_, cutAt_}) {
         QObject::connect(box, &QDoubleSpinBox::valueChanged, dialog, [this] { Changed(); });
     }

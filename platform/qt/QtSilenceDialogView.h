@@ -16,7 +16,7 @@ namespace korvane::qt {
 // The silence dialog as a window-modal QDialog: three spin boxes under their labels, the status
 // line, OK (the default button) and Cancel. Enter presses OK; Escape and the close box call the
 // cancel callback and leave the dialog up for the controller to close.
-class QtSilenceDialogView : public SilenceDialogView {
+class QtSilenceDialogView final : public SilenceDialogView {
   public:
     QtSilenceDialogView(QWidget* parent, const SilenceDialogValues& values,
                         SilenceDialogCallbacks callbacks);

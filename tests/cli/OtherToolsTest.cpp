@@ -96,7 +96,7 @@ TEST(AlbumTest, TwentyTracksFromACueSheetHoldTheirLengthsAndTags) {
     const fs::path album = folder / "Album.wav";
     // 41 seconds of CD audio; track k starts at 2 seconds and k * 7 75ths of a second times k.
     constexpr int kTracks = 20;
-    constexpr std::int64_t kFrames = 41 * 44'100;
+    constexpr std::int64_t kFrames = std::int64_t{41} * 44'100;
     WriteFile(album, ::korvane::test::MakeCanonicalWav({2, 44100, 16, 1}, kFrames));
     std::string sheet = "PERFORMER \"The Band\"\nTITLE \"Twenty\"\nFILE \"Album.wav\" WAVE\n";
     std::vector<std::int64_t> starts;

@@ -314,8 +314,8 @@ Bytes WavOfSounds(double seconds, const std::vector<std::pair<double, double>>& 
             }
         }
         const auto sample = static_cast<std::int16_t>(std::lround(value * 32767));
-        wav[kHeaderSize + 2 * i] = static_cast<std::uint8_t>(sample & 0xFF);
-        wav[kHeaderSize + 2 * i + 1] = static_cast<std::uint8_t>((sample >> 8) & 0xFF);
+        wav[kHeaderSize + std::size_t{2} * i] = static_cast<std::uint8_t>(sample & 0xFF);
+        wav[kHeaderSize + std::size_t{2} * i + 1] = static_cast<std::uint8_t>((sample >> 8) & 0xFF);
     }
     return wav;
 }
