@@ -130,6 +130,7 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
     // Every bound member is shown: the title, and the fields' own values in place of text typed
     // into them that no command has taken yet.
     UpdateData(false);
+    OnSourceOpened();
 }
 
 std::optional<std::int64_t> CMainDlg::QueryTotalTime(const std::string& path,
@@ -171,6 +172,7 @@ void CMainDlg::OnCloseFile() {
     m_nEndMinute = 0;
     m_nEndSecond = 0;
     UpdateData(false);
+    OnSourceClosed();
 }
 
 void CMainDlg::ReleasePlayer() {
