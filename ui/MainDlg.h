@@ -18,9 +18,9 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/LevelSummary.h"
 #include "platform/Platform.h"
 #include "player/MediaPlayer.h"
-#include "engine/LevelSummary.h"
 #include "ui/Marks.h"
 #include "ui/MarksTable.h"
 #include "ui/SeekSlider.h"

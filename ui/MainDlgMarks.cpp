@@ -117,15 +117,14 @@ void CMainDlg::OnSourceOpened() {
     if (bytes) {
         std::weak_ptr<CMainDlg*> weak = m_self;
         EventLoop& events = m_platform.events;
-        m_summary = LevelSummary::Start(bytes, m_layout, dataEnd,
-                                        [weak, &events](LevelSummary::State /*state*/) {
-                                            events.Post([weak] {
-                                                if (auto self = weak.lock();
-                                                    self && (*self)->m_waveform) {
-                                                    (*self)->m_waveform->SummaryEnded();
-                                                }
-                                            });
-                                        });
+        m_summary = LevelSummary::Start(
+            bytes, m_layout, dataEnd, [weak, &events](LevelSummary::State /*state*/) {
+                events.Post([weak] {
+                    if (auto self = weak.lock(); self && (*self)->m_waveform) {
+                        (*self)->m_waveform->SummaryEnded();
+                    }
+                });
+            });
         if (m_summary) {
             source.columns = LevelColumns(m_summary, bytes, m_layout, dataEnd);
             growing = true;
@@ -165,9 +164,8 @@ void CMainDlg::OnPlayerPositionTimer() {
         return;
     }
     m_lastPlayerPos = position;
-    const std::int64_t frame = position == m_soughtPos
-                                   ? m_soughtFrame
-                                   : FrameOfPosition(position, m_layout.nSampleRate);
+    const std::int64_t frame =
+        position == m_soughtPos ? m_soughtFrame : FrameOfPosition(position, m_layout.nSampleRate);
     if (frame < m_waveform->FirstFrame() || frame >= m_waveform->EndFrame()) {
         m_waveform->ScrollTo(frame);
     }
@@ -226,8 +224,10 @@ void CMainDlg::OnModeByMarks() {
 }
 
 void CMainDlg::OnAddMark() {
-    if (m_waveform && m_waveform->IsOpen()) {
-        m_marks.Add(m_waveform->PlayPosition());
+    // The new mark is left unselected: the arrow keys go on moving the play position (they
+    // nudge a mark once it is selected in the table or on the waveform).
+    if (m_waveform && m_waveform->IsOpen() && m_marks.Add(m_waveform->PlayPosition())) {
+        m_marks.ClearSelection();
     }
 }
 
@@ -364,8 +364,7 @@ void CMainDlg::OnSplitByMarks() {
                                 wav.layout.nSampleRate};
     if (const std::optional<TextError> naming =
             NamePieces(plan, m_view->Text(MainField::NameTemplate), context)) {
-        reporter.DialogBox(std::string(kCanNotName) + ": " + naming->Message(),
-                           msg::kCaptionError);
+        reporter.DialogBox(std::string(kCanNotName) + ": " + naming->Message(), msg::kCaptionError);
         return;
     }
 
@@ -380,8 +379,7 @@ void CMainDlg::OnSplitByMarks() {
     };
     hooks.progress = [&](std::int64_t done, std::int64_t total) { reporter.Progress(done, total); };
     hooks.stopRequested = [&] { return reporter.StopRequested(); };
-    const CutResult result =
-        ExecutePlan(wav, plan, hooks, {.shareExtents = ShareExtentsSetting()});
+    const CutResult result = ExecutePlan(wav, plan, hooks, {.shareExtents = ShareExtentsSetting()});
     wav.source.reset();
     if (waitCursor) {
         reporter.EndWaitCursor();

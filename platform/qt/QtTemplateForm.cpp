@@ -10,8 +10,8 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionGroupBox>

@@ -87,7 +87,7 @@ class FakeMainWindow : public MainWindowView {
     std::vector<WindowStacking> stackings;  // in the order asked
     std::optional<DialogResult> endResult;
     std::string windowTitle;
-    FakeWaveformView waveform;
+    FakeWaveformView waveform{1000};
     FakeMarksTableView marksTable;
 
     // MainWindowView
