@@ -22,6 +22,9 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/Engine.h"
+#include "engine/Executor.h"
+#include "engine/OpenWav.h"
+#include "engine/PlanBuilders.h"
 
 namespace {
 
@@ -78,23 +81,22 @@ int Run(int argc, char** argv) {
     korvane::bench::MakeNoiseWav(source, dataSize);
     ::sync();
 
-    korvane::bench::SilentReporter reporter;
-    korvane::WavLayout layout;
-    if (!korvane::ReadWavLayout(source.string(), layout, reporter)) {
-        (void)std::fprintf(stderr, "%s\n", reporter.last.c_str());
+    korvane::OpenWavResult opened = korvane::OpenWav(source.string());
+    if (opened.failure) {
+        (void)std::fprintf(stderr, "%s\n", korvane::ErrorText(opened.failure.code));
         return 1;
     }
+    korvane::OpenedWav& wav = opened.wav;
     const fs::path pieces = work / "pieces";
     const auto split = [&](bool share) {
         return [&, share] {
-            korvane::RunEqualPartsSplit({.sourcePath = source.string(),
-                                         .layout = layout,
-                                         .count = 10,
-                                         .outputFolder = [&] { return pieces.string() + "/"; },
-                                         .shareExtents = share},
-                                        reporter);
-            if (reporter.last != "Splitting is done!") {
-                throw std::runtime_error("the cut failed: " + reporter.last);
+            const korvane::BuiltPlan built = korvane::BuildPartsPlan(wav, 10, pieces.string());
+            const korvane::CutResult result =
+                built.failure ? korvane::CutResult{.failure = built.failure}
+                              : korvane::ExecutePlan(wav, built.plan, {}, {.shareExtents = share});
+            if (!result.Done()) {
+                throw std::runtime_error(std::string("the cut failed: ") +
+                                         korvane::ErrorText(result.failure.code));
             }
         };
     };

@@ -5,6 +5,7 @@
 // machine.
 //
 //   korvane-bench [FOLDER] [SIZE_MIB]     (defaults: the temporary folder, 1024)
+//   korvane-bench --album [FOLDER]        an hour of CD audio cut into 20 tracks by a cue sheet
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,8 +24,10 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "engine/CutLists.h"
 #include "engine/Executor.h"
 #include "engine/OpenWav.h"
+#include "engine/PieceNames.h"
 #include "engine/PlanBuilders.h"
 
 extern char** environ;
@@ -136,7 +139,98 @@ void Print(const char* title, const std::vector<Side>& sides) {
     }
 }
 
+// One hour of 16-bit stereo at 44,100 Hz (635,040,000 sample bytes) cut into 20 tracks of about
+// three minutes by a cue sheet, as an album is: the cue sheet read, the plan named and written
+// (each piece with its own title and track number), beside the plain copy of the same bytes and
+// shnsplit -f on the same sheet.
+int RunAlbum(const fs::path& base) {
+    constexpr int kTracks = 20;
+    constexpr std::uint32_t kHourBytes = 3600U * 176'400U;
+    const fs::path work = base / "korvane-bench-album";
+    fs::create_directories(work);
+    const fs::path source = work / "album.wav";
+    std::printf("source: one hour of 16-bit stereo at 44.1 kHz (%u bytes) in %s; best of %d\n",
+                kHourBytes, work.c_str(), kRounds);
+    korvane::bench::MakeNoiseWav(source, kHourBytes);
+    const fs::path sheet = work / "album.cue";
+    {
+        std::ofstream out(sheet);
+        out << "PERFORMER \"Bench\"\nTITLE \"An Hour\"\nFILE \"album.wav\" WAVE\n";
+        for (int k = 0; k < kTracks; ++k) {
+            // Tracks of three minutes, give or take a few 75ths of a second.
+            const int at = k == 0 ? 0 : k * 13'500 + (k * 37) % 75;
+            char line[160];
+            (void)std::snprintf(line, sizeof line,
+                                "  TRACK %02d AUDIO\n    TITLE \"Track %d\"\n"
+                                "    INDEX 01 %02d:%02d:%02d\n",
+                                k + 1, k + 1, at / 75 / 60, at / 75 % 60, at % 75);
+            out << line;
+        }
+    }
+
+    const fs::path tracks = work / "tracks";
+    const auto plan = [&](korvane::OpenedWav& wav) {
+        const korvane::CutListContext context{wav.layout.nSampleRate, wav.totalFrames, wav.path,
+                                              korvane::PregapMode::kAppend};
+        const auto list = korvane::ReadCutListFile(sheet.string(), context);
+        if (!list) {
+            throw std::runtime_error("the cue sheet was refused: " + list.Error().Message());
+        }
+        korvane::CutPlan cut = korvane::PlanOfPieces(list->pieces, wav.layout, wav.dataEnd);
+        if (korvane::NamePieces(cut, "{n:02} {title}",
+                                {wav.path, tracks.string(), wav.layout.nSampleRate})) {
+            throw std::runtime_error("the pieces could not be named");
+        }
+        return cut;
+    };
+    std::vector<korvane::CutRange> ranges;
+    {
+        korvane::OpenWavResult probe = korvane::OpenWav(source.string());
+        if (probe.failure) {
+            throw std::runtime_error(korvane::ErrorText(probe.failure.code));
+        }
+        for (const korvane::PlannedPiece& piece : plan(probe.wav).pieces) {
+            ranges.push_back(piece.bytes);
+        }
+    }
+    if (ranges.size() != kTracks) {
+        throw std::runtime_error("the cue sheet did not give 20 tracks");
+    }
+
+    std::vector<Side> sides;
+    sides.push_back({"korvane", tracks, [&] {
+                         korvane::OpenWavResult opened = korvane::OpenWav(source.string());
+                         if (opened.failure ||
+                             !korvane::ExecutePlan(opened.wav, plan(opened.wav), {}).Done()) {
+                             throw std::runtime_error("the cut failed");
+                         }
+                     }});
+    const fs::path copies = work / "copies";
+    sides.push_back({"plain copy", copies, [&] {
+                         for (std::size_t i = 0; i < ranges.size(); ++i) {
+                             PlainCopy(source, ranges[i].nStart, ranges[i].nEnd,
+                                       copies / std::to_string(i));
+                         }
+                     }});
+    const fs::path shn = work / "shnsplit";
+    if (HaveProgram("shnsplit")) {
+        sides.push_back({"shnsplit", shn, [&] {
+                             RunProgram({"shnsplit", "-q", "-O", "always", "-d", shn.string(), "-o",
+                                         "wav", "-f", sheet.string(), source.string()});
+                         }});
+    } else {
+        std::printf("shnsplit not found (Debian package shntool): left out\n");
+    }
+    Measure(sides);
+    Print("an hour into 20 tracks by a cue sheet", sides);
+    fs::remove_all(work);
+    return 0;
+}
+
 int Run(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--album") {
+        return RunAlbum(argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path());
+    }
     const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
     const std::uint64_t sizeMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024;
     const fs::path work = base / "korvane-bench";

@@ -1,6 +1,8 @@
 #include "cli/Arguments.h"
 
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -12,46 +14,152 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage:\n"
-    "  korvane-split info  SOURCE\n"
-    "  korvane-split range SOURCE START END OUTPUT [--overwrite] [--reflink]\n"
-    "  korvane-split parts SOURCE N OUTDIR [--reflink]\n"
-    "  korvane-split every SOURCE SECONDS OUTDIR [--reflink]\n"
+    "  korvane-split info    SOURCE\n"
+    "  korvane-split range   SOURCE START END OUTPUT [--overwrite] [--proportional]\n"
+    "  korvane-split parts   SOURCE N OUTDIR\n"
+    "  korvane-split every   SOURCE LENGTH OUTDIR [--proportional]\n"
+    "  korvane-split marks   SOURCE LIST OUTDIR [--pregap append|prepend|split]\n"
+    "  korvane-split silence SOURCE OUTDIR [SILENCE OPTIONS]\n"
+    "  korvane-split silence SOURCE --marks [SILENCE OPTIONS]\n"
+    "Every cut also takes --reflink and --dry-run; parts, every, marks and silence take --names.\n"
     "\n"
     "Cuts a WAV file by copying its bytes: nothing is decoded or re-encoded, so every piece holds\n"
     "exactly the source's sample bytes behind a copy of the source's header.\n"
     "\n"
-    "  info   print the layout and the length of SOURCE\n"
-    "  range  cut the part from START to END into OUTPUT\n"
-    "  parts  cut SOURCE into N pieces of equal share, written into OUTDIR\n"
-    "  every  cut SOURCE into pieces of SECONDS seconds, written into OUTDIR; the last piece\n"
-    "         takes what is left\n"
+    "  info     print the layout and the length of SOURCE\n"
+    "  range    cut the part from START to END into OUTPUT\n"
+    "  parts    cut SOURCE into N pieces of equal share, written into OUTDIR\n"
+    "  every    cut SOURCE into pieces of LENGTH each, written into OUTDIR; the last piece takes\n"
+    "           what is left\n"
+    "  marks    cut SOURCE at the positions of the cut list LIST (a cue sheet, a label file or a\n"
+    "           plain list), written into OUTDIR\n"
+    "  silence  cut SOURCE in the gaps of silence between its sounds, written into OUTDIR; with\n"
+    "           --marks, print the cuts as a label file instead, to edit and give to 'marks'\n"
     "\n"
-    "Times are whole seconds, given as H:M:S (fields above 59 add up; only H may be negative) or\n"
-    "as plain seconds. A time is laid over the sample data in proportion to the length in whole\n"
-    "seconds, and every cut falls on a sample frame boundary.\n"
+    "Times:\n"
+    "  START, END, LENGTH and the times of the options are exact positions in the sample data:\n"
+    "    SS or SS.fff        seconds, any number of decimals        90, 90.25\n"
+    "    M:SS or M:SS.fff    minutes and seconds                    1:30, 1:30.5\n"
+    "    H:MM:SS.fff         hours, minutes and seconds             1:02:03.250\n"
+    "    Ns                  N sample frames                        44100s\n"
+    "    end                 the end of the sample data\n"
+    "  A time in seconds becomes the sample frame round(seconds x sample rate). The older H:M:S "
+    "form\n"
+    "  with any number in each field (0:0:75 is 75 seconds) is read as well.\n"
+    "  --proportional (range and every) keeps the whole-second rule of the window's three cutting\n"
+    "  modes: times are whole seconds, laid over the sample data in proportion to its length in "
+    "whole\n"
+    "  seconds. Plain whole seconds give the same cut both ways when the length is whole seconds.\n"
+    "  Every cut falls on a sample frame boundary (a block boundary in a compressed format).\n"
     "\n"
-    "Pieces of 'parts' and 'every' are named after SOURCE (Song.wav gives Song_0.wav, Song_1.wav,\n"
-    "...) and replace existing files of those names without asking; OUTDIR is created when it is\n"
-    "missing. An existing OUTPUT of 'range' is replaced only after a question on the terminal, or\n"
-    "with --overwrite. Only regular files are ever replaced; a link is followed to its target.\n"
+    "Cut lists (marks):\n"
+    "  LIST is read by its content, as UTF-8 (with or without a byte order mark) or else as\n"
+    "  Windows-1252.\n"
+    "  A cue sheet: track n runs from its INDEX 01 to the next track's INDEX 01, the last track to "
+    "the\n"
+    "    end of the data; audio before the first track's INDEX 01 goes to track 1. mm:ss:ff "
+    "counts\n"
+    "    75ths of a second. --pregap prepend starts each track at its INDEX 00, --pregap split "
+    "writes\n"
+    "    each gap (INDEX 00 to INDEX 01) as a piece of its own; append (the default) leaves the "
+    "gap at\n"
+    "    the end of the track before. Of several FILE lines only the tracks of the FILE that "
+    "names\n"
+    "    SOURCE's file name are cut (else the first FILE's); the others are named on standard "
+    "error.\n"
+    "    TITLE, PERFORMER and the album's TITLE (before the first TRACK) fill each piece's tags.\n"
+    "  A label file (start TAB end TAB text per line, seconds with a point or a comma): when "
+    "every\n"
+    "    label is a point, the whole file is cut at each point; otherwise each label is a piece "
+    "(a\n"
+    "    region exactly, a point up to the next label). A piece's label is the text of the label "
+    "that\n"
+    "    starts it.\n"
+    "  A plain list: one time per line in any spelling above, optionally followed by TAB and a "
+    "label;\n"
+    "    blank lines and lines starting with # are passed over. The file is cut at each time.\n"
+    "  Positions outside the data, out of order or given twice are refused with the line they are "
+    "on.\n"
     "\n"
-    "Each piece is written under a hidden temporary name and takes its own name only when it is\n"
-    "complete: whatever stops or fails a cut, a file that had that name is untouched.\n"
+    "Names (--names TEMPLATE):\n"
+    "  {source}     SOURCE's file name without its extension\n"
+    "  {i} {n}      the piece's index from 0, its number from 1; a width pads with zeros: {n:02}\n"
+    "  {label}      the text of the mark or label that starts the piece ({title} is the same)\n"
+    "  {performer} {album}   the piece's tags from a cue sheet\n"
+    "  {start} {end}         the piece's start and end time as HH-MM-SS.mmm\n"
+    "  {{ and }} stand for single braces. The default is {source}_{i} (Song_0.wav, Song_1.wav, "
+    "...).\n"
+    "  .wav is added unless the template ends with it. A / or a control character in a filled-in\n"
+    "  value becomes -. A template that gives two pieces the same name, or an empty name, is "
+    "refused\n"
+    "  before anything is written.\n"
+    "  --dry-run writes nothing and prints the plan, one line per piece, TAB between the fields:\n"
+    "  number, first frame, end frame, start time, end time, output path.\n"
     "\n"
-    "Ctrl-C, SIGTERM, SIGHUP and every other signal that would end the program stop a cut at its\n"
-    "next check (before every piece and after every MiB); the finished pieces stay.\n"
+    "Silence options (silence):\n"
+    "  A window of 10 ms is silent when its level stays below the threshold on every channel; a "
+    "gap\n"
+    "  is a run of silent windows at least the shortest silence long, its edges found to the "
+    "sample\n"
+    "  frame. PCM and float sources only.\n"
+    "  --threshold DB        the level of silence in dBFS (default -48)\n"
+    "  --min-silence TIME    the shortest gap (default 1)\n"
+    "  --at FRACTION         where in a gap to cut: 0 where the sound ends, 0.5 the middle "
+    "(default),\n"
+    "                        1 where the next sound starts\n"
+    "  --min-piece TIME      a shorter piece joins its neighbour (default 0)\n"
+    "  --trim PADDING        trim each piece to its sound plus PADDING of silence on each side; "
+    "the\n"
+    "                        silence between pieces is left out\n"
+    "  --pieces N            cut at the N-1 longest gaps only\n"
+    "  --rms                 measure the level as RMS instead of the peak\n"
+    "  --marks               print the cuts as a label file on standard output instead of cutting\n"
     "\n"
-    "RF64 and BW64 sources (WAV files past 4 GiB) are cut as well: a piece that fits the 32-bit\n"
-    "sizes of a WAV file is written as one, a larger piece stays RF64.\n"
+    "Writing:\n"
+    "  Pieces are replaced without asking when they exist; OUTDIR is created when it is missing, "
+    "as\n"
+    "  mkdir -p would. An existing OUTPUT of 'range' is replaced only after a question on the\n"
+    "  terminal, or with --overwrite. Only regular files are ever replaced; a link is followed to "
+    "its\n"
+    "  target. Each piece is written under a hidden temporary name and takes its own name only "
+    "when\n"
+    "  it is complete: whatever stops or fails a cut, a file that had that name is untouched.\n"
+    "  Each piece keeps the source's bext, iXML, LIST/INFO and cue chunks, made true for the "
+    "piece:\n"
+    "  its bext time reference moved on by its start, its own title, performer, album and track\n"
+    "  number from a cut list, and only the cue markers inside it.\n"
+    "  Ctrl-C, SIGTERM, SIGHUP and every other signal that would end the program stop a cut or a\n"
+    "  search at its next check (before every piece and after every MiB); the finished pieces "
+    "stay.\n"
+    "  RF64 and BW64 sources (WAV files past 4 GiB) are cut as well: a piece that fits the 32-bit\n"
+    "  sizes of a WAV file is written as one, a larger piece stays RF64.\n"
     "\n"
     "Options:\n"
-    "  --overwrite  replace an existing OUTPUT of 'range' without asking\n"
-    "  --reflink    on file systems that share disk blocks between files (XFS, btrfs, bcachefs),\n"
-    "               let each piece's samples share the source's blocks: the cut takes moments and\n"
-    "               almost no disk space. Each piece then gets a JUNK chunk before its data chunk\n"
-    "               to line its samples up with the blocks; elsewhere the samples are copied.\n"
-    "  -h, --help   print this text\n"
-    "  --version    print the version\n"
+    "  --overwrite       replace an existing OUTPUT of 'range' without asking\n"
+    "  --proportional    range and every: whole seconds in proportion, as the window cuts\n"
+    "  --pregap MODE     marks: where a cue sheet's gaps go: append, prepend or split\n"
+    "  --names TEMPLATE  name the pieces after TEMPLATE (see Names)\n"
+    "  --dry-run         print the plan and write nothing\n"
+    "  --reflink         on file systems that share disk blocks between files (XFS, btrfs, "
+    "bcachefs),\n"
+    "                    let each piece's samples share the source's blocks: the cut takes moments "
+    "and\n"
+    "                    almost no disk space. Each piece then gets a JUNK chunk before its data "
+    "chunk\n"
+    "                    to line its samples up with the blocks; elsewhere the samples are "
+    "copied.\n"
+    "  -h, --help        print this text\n"
+    "  --version         print the version\n"
+    "\n"
+    "Examples:\n"
+    "  korvane-split range Song.wav 1:30 2:45 Chorus.wav\n"
+    "  korvane-split range Song.wav 90.5 end Tail.wav\n"
+    "  korvane-split parts Song.wav 4 pieces/\n"
+    "  korvane-split every Song.wav 2.5 pieces/ --names \"{source} {n:02}\"\n"
+    "  korvane-split marks Album.wav Album.cue tracks/ --names \"{n:02} {title}\"\n"
+    "  korvane-split silence Side.wav tracks/ --min-silence 2 --dry-run\n"
+    "  korvane-split silence Side.wav --marks > Side.txt\n"
+    "  korvane-split marks Side.wav Side.txt tracks/\n"
     "\n"
     "Exit status:\n"
     "  0  the command is done\n"
@@ -81,6 +189,16 @@ std::optional<Integer> ParseInteger(std::string_view text, NumberError& why) {
     return value;
 }
 
+std::optional<double> ParseReal(std::string_view text) {
+    double value = 0;
+    const char* last = text.data() + text.size();
+    auto [end, error] = std::from_chars(text.data(), last, value);
+    if (text.empty() || end != last || error != std::errc{} || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 bool LooksLikeOption(std::string_view arg) {
     if (arg.size() < 2 || arg[0] != '-') {
         return false;
@@ -89,50 +207,123 @@ bool LooksLikeOption(std::string_view arg) {
     return !negativeNumber;
 }
 
+constexpr unsigned Bit(CommandKind kind) {
+    return 1U << static_cast<unsigned>(kind);
+}
+
+constexpr unsigned kCuts = Bit(CommandKind::Range) | Bit(CommandKind::Parts) |
+                           Bit(CommandKind::Every) | Bit(CommandKind::Marks) |
+                           Bit(CommandKind::Silence);
+constexpr unsigned kMultiPiece = kCuts & ~Bit(CommandKind::Range);
+
+// Every option, whether a value follows it and the commands it applies to ("which" words them).
+struct OptionSpec {
+    std::string_view name;
+    bool takesValue;
+    unsigned commands;
+    std::string_view which;
+};
+
+constexpr std::array kOptions{
+    OptionSpec{"--overwrite", false, Bit(CommandKind::Range), "'range'"},
+    OptionSpec{"--proportional", false, Bit(CommandKind::Range) | Bit(CommandKind::Every),
+               "'range' and 'every'"},
+    OptionSpec{"--reflink", false, kCuts, "the cuts"},
+    OptionSpec{"--dry-run", false, kCuts, "the cuts"},
+    OptionSpec{"--names", true, kMultiPiece, "'parts', 'every', 'marks' and 'silence'"},
+    OptionSpec{"--pregap", true, Bit(CommandKind::Marks), "'marks'"},
+    OptionSpec{"--threshold", true, Bit(CommandKind::Silence), "'silence'"},
+    OptionSpec{"--min-silence", true, Bit(CommandKind::Silence), "'silence'"},
+    OptionSpec{"--at", true, Bit(CommandKind::Silence), "'silence'"},
+    OptionSpec{"--min-piece", true, Bit(CommandKind::Silence), "'silence'"},
+    OptionSpec{"--trim", true, Bit(CommandKind::Silence), "'silence'"},
+    OptionSpec{"--pieces", true, Bit(CommandKind::Silence), "'silence'"},
+    OptionSpec{"--rms", false, Bit(CommandKind::Silence), "'silence'"},
+    OptionSpec{"--marks", false, Bit(CommandKind::Silence), "'silence'"},
+};
+
+const OptionSpec* OptionNamed(std::string_view name) {
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.name == name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+struct GivenOption {
+    const OptionSpec* spec = nullptr;
+    std::string value;
+};
+
 struct SplitArguments {
     std::vector<std::string_view> positional;
+    std::vector<GivenOption> options;
     bool help = false;
     bool version = false;
-    bool overwrite = false;
-    bool reflink = false;
-    std::optional<std::string> unknownOption;
+    std::optional<std::string> error;  // the first usage error among the options
 };
 
 SplitArguments SeparateOptions(std::span<const std::string_view> args) {
     SplitArguments split;
     bool optionsEnded = false;
-    for (std::string_view arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
         if (optionsEnded || !LooksLikeOption(arg)) {
             split.positional.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            split.help = true;
-        } else if (arg == "--version") {
-            split.version = true;
-        } else if (arg == "--overwrite") {
-            split.overwrite = true;
-        } else if (arg == "--reflink") {
-            split.reflink = true;
-        } else if (!split.unknownOption) {
-            split.unknownOption = std::string(arg);
+            continue;
         }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            split.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            split.version = true;
+            continue;
+        }
+        const auto equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const OptionSpec* spec = OptionNamed(name);
+        if (spec == nullptr) {
+            split.error = split.error.value_or("unknown option '" + std::string(arg) + "'");
+            continue;
+        }
+        GivenOption given{spec, {}};
+        if (!spec->takesValue) {
+            if (equals != std::string_view::npos) {
+                split.error = split.error.value_or(std::string(name) + " takes no value: '" +
+                                                   std::string(arg) + "'");
+            }
+        } else if (equals != std::string_view::npos) {
+            given.value = std::string(arg.substr(equals + 1));
+        } else if (i + 1 < args.size()) {
+            given.value = std::string(args[++i]);
+        } else {
+            split.error = split.error.value_or(std::string(name) + " needs a value");
+            continue;
+        }
+        split.options.push_back(std::move(given));
     }
     return split;
 }
 
 std::optional<CommandKind> CommandNamed(std::string_view name) {
-    if (name == "info") {
-        return CommandKind::Info;
-    }
-    if (name == "range") {
-        return CommandKind::Range;
-    }
-    if (name == "parts") {
-        return CommandKind::Parts;
-    }
-    if (name == "every") {
-        return CommandKind::Every;
+    static constexpr std::array<std::pair<std::string_view, CommandKind>, 6> kCommands{{
+        {"info", CommandKind::Info},
+        {"range", CommandKind::Range},
+        {"parts", CommandKind::Parts},
+        {"every", CommandKind::Every},
+        {"marks", CommandKind::Marks},
+        {"silence", CommandKind::Silence},
+    }};
+    for (const auto& [word, kind] : kCommands) {
+        if (word == name) {
+            return kind;
+        }
     }
     return std::nullopt;
 }
@@ -146,7 +337,11 @@ std::string_view Synopsis(CommandKind kind) {
         case CommandKind::Parts:
             return "parts SOURCE N OUTDIR";
         case CommandKind::Every:
-            return "every SOURCE SECONDS OUTDIR";
+            return "every SOURCE LENGTH OUTDIR";
+        case CommandKind::Marks:
+            return "marks SOURCE LIST OUTDIR";
+        case CommandKind::Silence:
+            return "silence SOURCE OUTDIR (or silence SOURCE --marks)";
     }
     return {};
 }
@@ -159,7 +354,10 @@ std::size_t OperandCount(CommandKind kind) {
             return 4;
         case CommandKind::Parts:
         case CommandKind::Every:
+        case CommandKind::Marks:
             return 3;
+        case CommandKind::Silence:
+            return 2;
     }
     return 0;
 }
@@ -173,7 +371,9 @@ UsageError NotA(std::string_view what, std::string_view operand, std::string_vie
                       std::string(text) + "'"};
 }
 
-std::optional<std::int64_t> ReadTime(std::string_view text, NumberError& why) {
+// The older form: plain signed seconds, or H:M:S with signed hours and any number in the minutes
+// and seconds ("0:-1:61" is no time).
+std::optional<std::int64_t> ReadOlderTime(std::string_view text, NumberError& why) {
     why = NumberError::kNotANumber;
     if (text.find(':') == std::string_view::npos) {
         return ParseInteger<std::int64_t>(text, why);
@@ -194,7 +394,6 @@ std::optional<std::int64_t> ReadTime(std::string_view text, NumberError& why) {
         if (!parts[i]) {
             return std::nullopt;
         }
-        // Only the hours carry a sign: "0:-1:61" is no time.
         if (i > 0 && *parts[i] < 0) {
             why = NumberError::kNotANumber;
             return std::nullopt;
@@ -203,18 +402,48 @@ std::optional<std::int64_t> ReadTime(std::string_view text, NumberError& why) {
     return HmsToSeconds(*parts[0], *parts[1], *parts[2]);
 }
 
+// A time as an option's value: only the engine's spellings, never negative.
+std::optional<TimeSpelling> ReadOptionTime(std::string_view name, std::string_view text,
+                                           UsageError& error) {
+    const Parsed<TimeSpelling> spelling = ParseTime(text);
+    if (!spelling) {
+        error = UsageError{std::string(name) + ": " + spelling.Error().Message()};
+        return std::nullopt;
+    }
+    return *spelling;
+}
+
+// --proportional lays whole seconds over the data: a fraction or a count of frames has no place.
+bool WholeSeconds(const TimeArgument& time) {
+    const TimeSpelling& spelling = time.spelling;
+    if (spelling.kind == TimeSpelling::Kind::kFrames) {
+        return false;
+    }
+    return spelling.fractionDigits.find_first_not_of('0') == std::string::npos;
+}
+
+std::optional<UsageError> ReadTimeOperand(std::string_view operand, std::string_view text,
+                                          TimeArgument& into) {
+    std::string why;
+    auto time = ParseTimeArgument(text, &why);
+    if (!time) {
+        if (why.empty()) {
+            return UsageError{std::string(operand) + " is out of range: '" + std::string(text) +
+                              "'"};
+        }
+        return UsageError{std::string(operand) + ": " + why};
+    }
+    into = std::move(*time);
+    return std::nullopt;
+}
+
 ParseResult FillRange(CommandLine command, std::span<const std::string_view> operands) {
-    NumberError why = NumberError::kNone;
-    const auto start = ReadTime(operands[1], why);
-    if (!start) {
-        return NotA("seconds or H:M:S", "START", operands[1], why);
+    if (auto error = ReadTimeOperand("START", operands[1], command.start)) {
+        return *error;
     }
-    const auto end = ReadTime(operands[2], why);
-    if (!end) {
-        return NotA("seconds or H:M:S", "END", operands[2], why);
+    if (auto error = ReadTimeOperand("END", operands[2], command.end)) {
+        return *error;
     }
-    command.startSeconds = *start;
-    command.endSeconds = *end;
     command.outputPath = std::string(operands[3]);
     return command;
 }
@@ -232,22 +461,100 @@ ParseResult FillParts(CommandLine command, std::span<const std::string_view> ope
 }
 
 ParseResult FillEvery(CommandLine command, std::span<const std::string_view> operands) {
-    // Zero and negative lengths are numbers: the split itself refuses them.
-    NumberError why = NumberError::kNone;
-    const auto seconds = ParseInteger<std::int32_t>(operands[1], why);
-    if (!seconds) {
-        return NotA("a whole number", "SECONDS", operands[1], why);
+    // Zero and negative lengths are times: the split itself refuses them.
+    if (auto error = ReadTimeOperand("LENGTH", operands[1], command.length)) {
+        return *error;
     }
-    command.pieceSeconds = *seconds;
     command.outputFolder = std::string(operands[2]);
     return command;
 }
 
+ParseResult FillMarks(CommandLine command, std::span<const std::string_view> operands) {
+    command.listPath = std::string(operands[1]);
+    command.outputFolder = std::string(operands[2]);
+    return command;
+}
+
+// The options' values into the command; a usage error for the first that can not be read.
+std::optional<UsageError> ApplyOptions(const std::vector<GivenOption>& options,
+                                       CommandLine& command) {
+    UsageError error;
+    for (const GivenOption& given : options) {
+        const std::string_view name = given.spec->name;
+        const std::string& value = given.value;
+        if (name == "--overwrite") {
+            command.overwrite = true;
+        } else if (name == "--proportional") {
+            command.proportional = true;
+        } else if (name == "--reflink") {
+            command.reflink = true;
+        } else if (name == "--dry-run") {
+            command.dryRun = true;
+        } else if (name == "--names") {
+            command.names = value;
+        } else if (name == "--pregap") {
+            const auto mode = ParsePregapMode(value);
+            if (!mode) {
+                return UsageError{"--pregap must be append, prepend or split, not '" + value + "'"};
+            }
+            command.pregap = *mode;
+        } else if (name == "--threshold") {
+            const auto db = ParseReal(value);
+            if (!db || *db > 0) {
+                return UsageError{"--threshold must be a level in dBFS of 0 or below, not '" +
+                                  value + "'"};
+            }
+            command.silence.thresholdDb = *db;
+        } else if (name == "--at") {
+            const auto at = ParseReal(value);
+            if (!at || *at < 0 || *at > 1) {
+                return UsageError{"--at must be a fraction from 0 to 1, not '" + value + "'"};
+            }
+            command.silence.cutAt = *at;
+        } else if (name == "--pieces") {
+            NumberError why = NumberError::kNone;
+            const auto pieces = ParseInteger<std::int32_t>(value, why);
+            if (!pieces || *pieces < 2) {
+                return NotA("a whole number of 2 or more", "--pieces", value, why);
+            }
+            command.silence.expectedPieces = *pieces;
+        } else if (name == "--rms") {
+            command.silence.measure = LevelMeasure::kRms;
+        } else if (name == "--marks") {
+            command.printMarks = true;
+        } else {
+            auto& into = name == "--min-silence" ? command.minSilence
+                         : name == "--min-piece" ? command.minPiece
+                                                 : command.trim;
+            into = ReadOptionTime(name, value, error);
+            if (!into) {
+                return error;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<std::int64_t> ParseTime(std::string_view text) {
-    NumberError ignored = NumberError::kNone;
-    return ReadTime(text, ignored);
+std::optional<TimeArgument> ParseTimeArgument(std::string_view text, std::string* why) {
+    TimeArgument time;
+    time.text = std::string(text);
+    const Parsed<TimeSpelling> spelling = ParseTime(text);
+    if (spelling) {
+        time.spelling = *spelling;
+        return time;
+    }
+    NumberError older = NumberError::kNone;
+    if (const auto seconds = ReadOlderTime(text, older)) {
+        time.spelling.kind = TimeSpelling::Kind::kSeconds;
+        time.spelling.wholeSeconds = *seconds;
+        return time;
+    }
+    if (why != nullptr) {
+        *why = older == NumberError::kOutOfRange ? std::string() : spelling.Error().Message();
+    }
+    return std::nullopt;
 }
 
 std::string VersionText() {
@@ -262,8 +569,8 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     if (split.version) {
         return VersionRequest{};
     }
-    if (split.unknownOption) {
-        return UsageError{"unknown option '" + *split.unknownOption + "'"};
+    if (split.error) {
+        return UsageError{*split.error};
     }
     if (split.positional.empty()) {
         return UsageError{"a command is missing"};
@@ -272,33 +579,54 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     if (!kind) {
         return UsageError{"unknown command '" + std::string(split.positional.front()) + "'"};
     }
-    const std::span<const std::string_view> operands = std::span(split.positional).subspan(1);
-    if (operands.size() != OperandCount(*kind)) {
-        return UsageError{"usage: korvane-split " + std::string(Synopsis(*kind))};
+    for (const GivenOption& given : split.options) {
+        if ((given.spec->commands & Bit(*kind)) == 0) {
+            return UsageError{std::string(given.spec->name) + " applies only to " +
+                              std::string(given.spec->which)};
+        }
     }
-    if (split.overwrite && *kind != CommandKind::Range) {
-        return UsageError{"--overwrite applies only to 'range'"};
-    }
-    if (split.reflink && *kind == CommandKind::Info) {
-        return UsageError{"--reflink applies only to 'range', 'parts' and 'every'"};
-    }
-
     CommandLine command;
     command.kind = *kind;
+    if (auto error = ApplyOptions(split.options, command)) {
+        return *error;
+    }
+
+    const std::span<const std::string_view> operands = std::span(split.positional).subspan(1);
+    // With --marks the search only prints: it needs no folder.
+    const bool folderOptional = *kind == CommandKind::Silence && command.printMarks;
+    if (operands.size() != OperandCount(*kind) &&
+        !(folderOptional && operands.size() + 1 == OperandCount(*kind))) {
+        return UsageError{"usage: korvane-split " + std::string(Synopsis(*kind))};
+    }
     command.sourcePath = std::string(operands[0]);
-    command.overwrite = split.overwrite;
-    command.reflink = split.reflink;
+    ParseResult filled = command;
     switch (*kind) {
         case CommandKind::Info:
             return command;
         case CommandKind::Range:
-            return FillRange(std::move(command), operands);
+            filled = FillRange(std::move(command), operands);
+            break;
         case CommandKind::Parts:
             return FillParts(std::move(command), operands);
         case CommandKind::Every:
-            return FillEvery(std::move(command), operands);
+            filled = FillEvery(std::move(command), operands);
+            break;
+        case CommandKind::Marks:
+            return FillMarks(std::move(command), operands);
+        case CommandKind::Silence:
+            if (operands.size() > 1) {
+                command.outputFolder = std::string(operands[1]);
+            }
+            return command;
     }
-    return command;
+    if (auto* timed = std::get_if<CommandLine>(&filled); timed != nullptr && timed->proportional) {
+        for (const TimeArgument* time : {&timed->start, &timed->end, &timed->length}) {
+            if (!WholeSeconds(*time)) {
+                return UsageError{"--proportional takes whole seconds, not '" + time->text + "'"};
+            }
+        }
+    }
+    return filled;
 }
 
 std::string_view UsageText() {

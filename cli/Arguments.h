@@ -9,23 +9,52 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/CutLists.h"
+#include "engine/Silence.h"
+#include "engine/Times.h"
+
 namespace korvane::cli {
 
 inline constexpr std::string_view kProgramName = "korvane-split";
 
-enum class CommandKind { Info, Range, Parts, Every };
+enum class CommandKind { Info, Range, Parts, Every, Marks, Silence };
+
+// A position or a length as typed. Besides the engine's spellings (SS.fff, M:SS.fff, H:MM:SS.fff,
+// Ns, end) the older H:M:S form is read, whose fields may pass 59 and whose hours (or plain
+// seconds) may be negative: such a time keeps its sign in spelling.wholeSeconds, for the plan
+// builder to refuse with its own words.
+struct TimeArgument {
+    std::string text;
+    TimeSpelling spelling;
+
+    bool Negative() const {
+        return spelling.kind == TimeSpelling::Kind::kSeconds && spelling.wholeSeconds < 0;
+    }
+};
 
 struct CommandLine {
     CommandKind kind = CommandKind::Info;
     std::string sourcePath;
-    std::int64_t startSeconds = 0;  // range
-    std::int64_t endSeconds = 0;    // range
-    std::string outputPath;         // range
-    bool overwrite = false;         // range: replace an existing output without asking
-    bool reflink = false;           // cuts: let pieces share the source's disk blocks
-    std::int32_t count = 0;         // parts
-    std::int32_t pieceSeconds = 0;  // every
-    std::string outputFolder;       // parts, every
+    TimeArgument start;         // range
+    TimeArgument end;           // range
+    std::string outputPath;     // range
+    bool overwrite = false;     // range: replace an existing output without asking
+    bool proportional = false;  // range, every: whole seconds laid over the data in proportion
+    bool reflink = false;       // cuts: let pieces share the source's disk blocks
+    bool dryRun = false;        // cuts: print the plan, write nothing
+    std::int32_t count = 0;     // parts
+    TimeArgument length;        // every
+    std::string listPath;       // marks
+    PregapMode pregap = PregapMode::kAppend;  // marks
+    std::string outputFolder;                 // parts, every, marks, silence
+    std::optional<std::string> names;         // parts, every, marks, silence: the name template
+
+    // silence
+    SilenceOptions silence;
+    std::optional<TimeSpelling> minSilence;  // converted with the source's rate
+    std::optional<TimeSpelling> minPiece;
+    std::optional<TimeSpelling> trim;
+    bool printMarks = false;  // --marks: print the cuts as a label file instead of cutting
 };
 
 struct HelpRequest {};
@@ -38,13 +67,13 @@ struct UsageError {
 
 using ParseResult = std::variant<CommandLine, HelpRequest, VersionRequest, UsageError>;
 
-// Parses the arguments that follow the program's name. Options may stand anywhere; "--" ends them,
-// and a "-" followed by a digit is a (negative) number, not an option.
+// Parses the arguments that follow the program's name. Options may stand anywhere, an option's
+// value either after it or after "="; "--" ends them, and a "-" followed by a digit is a
+// (negative) number, not an option.
 ParseResult ParseCommandLine(std::span<const std::string_view> args);
 
-// A time given as H:M:S (each field a signed integer; fields above 59 simply add) or as plain
-// seconds. Empty when the text is neither.
-std::optional<std::int64_t> ParseTime(std::string_view text);
+// A time argument as range and every read it; empty (with why) when the text is no time.
+std::optional<TimeArgument> ParseTimeArgument(std::string_view text, std::string* why = nullptr);
 
 // The text printed by --help.
 std::string_view UsageText();

@@ -77,7 +77,7 @@ void ConsoleReporter::Progress(std::int64_t done, std::int64_t total) {
         return;
     }
     shownPercent_ = percent;
-    console_.err << "\rSplitting: " << percent << '%' << std::flush;
+    console_.err << '\r' << caption_ << ": " << percent << '%' << std::flush;
 }
 
 bool ConsoleReporter::StopRequested() {

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
+#include <string_view>
 
 #include "engine/Reporter.h"
 
@@ -38,6 +40,8 @@ class ConsoleReporter final : public Reporter {
     void Progress(std::int64_t done, std::int64_t total) override;
     // True once the stop signal has come.
     bool StopRequested() override;
+    // The word before the percentage: "Splitting" unless told otherwise.
+    void SetProgressCaption(std::string_view caption) { caption_ = caption; }
 
     // "korvane-split: PATH: TEXT (REASON)" on stderr, the path and reason where there are some.
     void ShowFailure(std::string_view text, const BoxSubject& about);
@@ -55,6 +59,7 @@ class ConsoleReporter final : public Reporter {
     Console& console_;
     ReplacePolicy policy_;
     int shownPercent_ = -1;
+    std::string caption_ = "Splitting";
 };
 
 }  // namespace korvane::cli

@@ -4,6 +4,7 @@
 // back and patched at offsets. Files are one implementation, memory another, so that tests and
 // fuzzers can feed any bytes and inject any fault without touching the disk.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -75,13 +76,14 @@ class FileSource final : public ByteSource {
 
     std::int64_t ReadAt(std::int64_t offset, void* buffer, std::size_t size) override;
     std::int64_t Size() override;
-    int SystemError() const override { return error_; }
+    int SystemError() const override { return error_.load(std::memory_order_relaxed); }
     int Descriptor() const { return fd_; }
 
   private:
     explicit FileSource(int fd) : fd_(fd) {}
     int fd_;
-    int error_ = 0;
+    // Reads may come from several threads at once (the window's cut beside the level summary).
+    std::atomic<int> error_{0};
 };
 
 class FileSink final : public ByteSink {

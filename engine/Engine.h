@@ -1,7 +1,7 @@
 #pragma once
 
 // The cutting engine: probe a WAV source, map times to frame-aligned byte ranges, write pieces, and
-// the three cut commands over plain inputs. Standard library only.
+// the rules of the three cut commands. Standard library only.
 
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "engine/ByteIo.h"
-#include "engine/Reporter.h"
 #include "engine/RiffFormat.h"
 
 namespace korvane {
@@ -57,10 +56,6 @@ struct CutRange {
 };
 
 // --- Probe ------------------------------------------------------------------------------------
-
-// Reads the layout of the file at path with OpenWav (engine/OpenWav.h), for the window: shows a
-// dialog box (caption "Error") with the failure's text and returns false on failure.
-bool ReadWavLayout(const std::string& path, WavLayout& layout, Reporter& reporter);
 
 // Why a probe of bytes already open failed.
 enum class ProbeFailure {
@@ -113,48 +108,8 @@ std::int64_t HmsToSeconds(std::int64_t hours, std::int64_t minutes, std::int64_t
 // cut at its last ".", then "%s_%d.wav".
 std::string MakePieceName(std::string_view sourcePath, std::int32_t i);
 
-// The output folder text, read afresh for every piece (the window reads its edit each time).
-using FolderSource = std::function<std::string()>;
 // Start and end fraction of piece i.
 using FractionRule = std::function<std::pair<double, double>(std::int32_t i)>;
-
-struct RangeCutRequest {
-    std::string sourcePath;
-    WavLayout layout;
-    std::int32_t totalSeconds = 0;
-    std::int64_t startSeconds = 0;
-    std::int64_t endSeconds = 0;
-    std::string outputPath;
-    bool shareExtents = false;  // lay the piece out to share the source's disk blocks
-};
-
-struct EqualPartsRequest {
-    std::string sourcePath;
-    WavLayout layout;
-    std::int32_t count = 2;
-    FolderSource outputFolder;
-    bool shareExtents = false;
-};
-
-struct FixedLengthRequest {
-    std::string sourcePath;
-    WavLayout layout;
-    std::int32_t totalSeconds = 0;
-    std::int32_t pieceSeconds = 60;
-    FolderSource outputFolder;
-    bool shareExtents = false;
-};
-
-// The window's three cuts over OpenWav, a plan builder and ExecutePlan, shown through reporter as
-// the window shows them (boxes, wait cursor, the replace question). Each opens the source once and
-// returns true exactly when it ended with "Splitting is done!".
-
-// The range cut from its time checks on (the caller has checked that a source is open).
-bool RunRangeCut(const RangeCutRequest& request, Reporter& reporter);
-// The equal-parts split; a count below 1 does nothing and shows nothing.
-bool RunEqualPartsSplit(const EqualPartsRequest& request, Reporter& reporter);
-// The fixed-length split; a piece length of 0 or less is refused with a box.
-bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter);
 
 // The fractions of the equal-parts split into count pieces.
 FractionRule EqualPartsFractions(std::int32_t count);

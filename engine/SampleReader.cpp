@@ -14,8 +14,7 @@ namespace korvane {
 
 namespace {
 
-constexpr std::size_t kLanes = 8;      // float lanes the compiler keeps in vector registers
-constexpr std::size_t kIntLanes = 16;  // 16-bit lanes; a multiple of 1 and 2 channels
+constexpr std::size_t kLanes = 8;  // float lanes the compiler keeps in vector registers
 constexpr double kInt16Step = 1.0 / 32768.0;
 
 // Vectors of the compiler (GCC and Clang) at the width every x86-64 and ARM64 processor has:

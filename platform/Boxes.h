@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ class ProgressBox {
     virtual bool CancelPressed() = 0;
 };
 
-// Modal message boxes, progress boxes and the wait cursor.
+// Modal message boxes, notices that block nothing, progress boxes and the wait cursor.
 class Boxes {
   public:
     virtual ~Boxes() = default;
@@ -33,6 +34,13 @@ class Boxes {
     // box any other way answers No).
     virtual BoxResult ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                               BoxButtons buttons, BoxIcon icon) = 0;
+
+    // A box that blocks nothing: shown over owner, which stays usable, and returned from at once.
+    // It has an OK button and a "Do not show this again" check box; when the user closes it
+    // (OK, Escape or its close box), closed is called with whether that box was ticked. A box
+    // still up when its owner goes goes with it, and closed is not called.
+    virtual void ShowNotice(const Window* owner, std::string_view text, std::string_view caption,
+                            BoxIcon icon, std::function<void(bool doNotShowAgain)> closed) = 0;
 
     // The application's name: the program file's name without its extension. Caption of
     // application boxes.

@@ -87,12 +87,17 @@ class MainWindowController {
 
     // The split-count up-down is about to move from pos by delta; false keeps it where it is.
     virtual bool OnDeltaposSplitCount(int pos, int delta) = 0;
+    // The user changed the split count's text (typed, deleted, pasted); not when the window or
+    // the up-down writes it.
+    virtual void OnSplitCountEdited() = 0;
 
     // The seek slider: the left button went down on it, came up, and the mouse capture ended
-    // (after the button came up). Keyboard moves report nothing.
+    // (after the button came up); a key or the wheel stepped the thumb (it is where the step
+    // put it).
     virtual void OnSeekButtonDown() = 0;
     virtual void OnSeekButtonUp() = 0;
     virtual void OnReleasedCaptureSeek() = 0;
+    virtual void OnSeekStepped() = 0;
 
     // Keys and the window: Escape, the close box, an item of the window menu (the
     // background's context menu), and the need to repaint (exposed, restored, invalidated).

@@ -7,6 +7,7 @@
 #include "platform/MediaBackend.h"
 #include "platform/PreviewView.h"
 #include "platform/Settings.h"
+#include "platform/SilenceDialogView.h"
 
 namespace korvane {
 
@@ -21,6 +22,7 @@ struct Platform {
     EventLoop& events;
     PreviewViews& previews;
     MediaBackend& media;
+    SilenceDialogViews& silenceDialogs;
 };
 
 }  // namespace korvane

@@ -19,6 +19,7 @@
 
 #include "engine/Engine.h"
 #include "engine/LevelSummary.h"
+#include "engine/OpenWav.h"
 #include "platform/Platform.h"
 #include "player/MediaPlayer.h"
 #include "ui/Marks.h"
@@ -73,6 +74,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     OpenSource Source() const {
         return {m_szSourcePath, m_strTitle, m_layout, m_llDuration, m_nTotalSeconds};
     }
+    // The open source's one descriptor, its layout and length, kept from the open until the file
+    // is closed or another one opens; null when none is open. Shared, so that work on the source
+    // may keep it past a close.
+    std::shared_ptr<OpenedWav> OpenedSource() const { return m_pOpenedWav; }
     // The one current player; nullptr when no file is open.
     const CMediaPlayer* Player() const { return m_pPlayer.get(); }
 
@@ -102,6 +107,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnModeByTime() override;
     // Shows the size of each piece for the count the up-down moves to; never refuses the step.
     bool OnDeltaposSplitCount(int pos, int delta) override;
+    // Shows the size of each piece for a typed count at once; nothing while the text is not a
+    // count of at least one.
+    void OnSplitCountEdited() override;
 
     // --- Cut commands (MainDlgCuts.cpp) ---
     void OnSplitBySample() override;
@@ -148,6 +156,7 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnStartTime() override;
     void OnEndTime() override;
     void OnReleasedCaptureSeek() override;
+    void OnSeekStepped() override;
     void OnSeekButtonDown() override;
     void OnSeekButtonUp() override;
 
@@ -169,8 +178,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void UpdateEachSize(std::int64_t n);
     // Takes one integer field; on failure prompts, focuses it and returns false.
     bool ExchangeInteger(MainField field, int& member);
-    // Reads the output folder's edit into m_strOutputFolder each time a piece asks for it.
-    FolderSource OutputFolderReader();
+    // Reads the output folder's edit into m_strOutputFolder and returns it.
+    std::string OutputFolder();
     // Whether the share_extents setting is on.
     bool ShareExtentsSetting();
     // The player's current position into three time fields, shown; nothing without a player.
@@ -178,9 +187,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
 
     // The application's start-up file, if it has one.
     void OnOpenStartupFile();
-    // The length of the file at path in 100-ns units; nothing when the media-graph service
-    // cannot measure it or measures nothing.
-    std::optional<std::int64_t> QueryTotalTime(const std::string& path, const WavLayout& layout);
+    // The length of the opened source in 100-ns units: what the file gives (its fact frames, or its
+    // sample bytes over the byte rate), else what the media-graph service measures; nothing when
+    // neither knows it or it is 0.
+    std::optional<std::int64_t> QueryTotalTime(const OpenedWav& wav);
     // A new player for path, opened; nullptr when it could not open it (it has shown why). Integer
     // and float PCM, by the probed layout, plays as its sample bytes. The current player, if any,
     // is left alone.
@@ -220,6 +230,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::string m_strOutputFolder;  // output folder of the multi-piece splits
     int m_nSplitSeconds = kDefaultSplitSeconds;
     std::int64_t m_llDuration = 0;  // 100-ns units
+    // The open source, opened once: every cut reads from it. Null when none is open.
+    std::shared_ptr<OpenedWav> m_pOpenedWav;
 
     Marks m_marks;
     std::unique_ptr<WaveformController> m_waveform;

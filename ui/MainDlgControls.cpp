@@ -164,6 +164,18 @@ bool CMainDlg::OnDeltaposSplitCount(int pos, int delta) {
     return true;
 }
 
+void CMainDlg::OnSplitCountEdited() {
+    if (m_szSourcePath.empty()) {
+        return;
+    }
+    const std::optional<int> count = ParseDialogInteger(m_view->Text(MainField::SplitCount));
+    if (!count || *count < 1) {
+        m_view->SetText(MainField::EachSize, "");
+        return;
+    }
+    UpdateEachSize(*count);
+}
+
 void CMainDlg::UpdateEachSize(std::int64_t n) {
     if (n < 1 || m_szSourcePath.empty()) {
         return;

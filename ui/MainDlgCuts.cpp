@@ -1,9 +1,11 @@
 // The three Start buttons. Each makes the window's own checks, takes its fields and hands the cut
-// to the engine, which reports through the window's boxes.
+// to the engine as a plan; the window shows how it ended in its own boxes.
 
 #include "engine/Messages.h"
+#include "engine/PlanBuilders.h"
 #include "platform/Paths.h"
 #include "res/Resources.h"
+#include "ui/CutReport.h"
 #include "ui/MainDlg.h"
 #include "ui/Profile.h"
 #include "ui/WindowReporter.h"
@@ -23,53 +25,44 @@ bool CMainDlg::ShareExtentsSetting() {
            "1";
 }
 
-FolderSource CMainDlg::OutputFolderReader() {
-    // The pieces' names follow the folder's text: a folder typed without a trailing separator
-    // gets one, so that the pieces land inside it.
-    return [this] {
-        m_strOutputFolder = m_view->Text(MainField::OutputFolder);
-        return JoinPath(m_strOutputFolder, "");
-    };
+std::string CMainDlg::OutputFolder() {
+    // Read when the cut starts; the plan joins it with each piece's name as paths, so a folder
+    // typed without a trailing separator still holds the pieces.
+    m_strOutputFolder = m_view->Text(MainField::OutputFolder);
+    return m_strOutputFolder;
 }
 
 void CMainDlg::OnSplitBySample() {
     CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
-    if (m_strTitle.empty()) {
+    if (m_strTitle.empty() || !m_pOpenedWav) {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
     }
     // A field that does not parse has been prompted for and keeps its value; the cut goes on.
     UpdateData(true);
 
-    RangeCutRequest request;
-    request.sourcePath = m_szSourcePath;
-    request.layout = m_layout;
-    request.totalSeconds = m_nTotalSeconds;
-    request.startSeconds = HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond);
-    request.endSeconds = HmsToSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond);
-    request.outputPath = m_strOutputFile;
-    request.shareExtents = ShareExtentsSetting();
-    RunRangeCut(request, reporter);
+    const BuiltPlan built = BuildRangePlan(
+        *m_pOpenedWav, m_nTotalSeconds, HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond),
+        HmsToSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond), m_strOutputFile);
+    RunWindowCut(*m_pOpenedWav, built, ShareExtentsSetting(), reporter);
 }
 
 void CMainDlg::OnSplitBySize() {
-    if (m_strTitle.empty()) {
+    if (m_strTitle.empty() || !m_pOpenedWav) {
         return;
     }
     UpdateData(true);
+    if (m_nSplitCount < 1) {
+        return;  // the count's own field shows nothing for it
+    }
 
     CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
-    EqualPartsRequest request;
-    request.sourcePath = m_szSourcePath;
-    request.layout = m_layout;
-    request.count = m_nSplitCount;
-    request.outputFolder = OutputFolderReader();
-    request.shareExtents = ShareExtentsSetting();
-    RunEqualPartsSplit(request, reporter);
+    const BuiltPlan built = BuildPartsPlan(*m_pOpenedWav, m_nSplitCount, OutputFolder());
+    RunWindowCut(*m_pOpenedWav, built, ShareExtentsSetting(), reporter);
 }
 
 void CMainDlg::OnSplitByTime() {
-    if (m_nTotalSeconds == 0 || m_szSourcePath.empty()) {
+    if (m_nTotalSeconds == 0 || m_szSourcePath.empty() || !m_pOpenedWav) {
         return;
     }
     const std::string text = m_view->Text(MainField::SplitSeconds);
@@ -77,14 +70,12 @@ void CMainDlg::OnSplitByTime() {
         ParseLeadingInteger(std::string_view(text).substr(0, kSecondsTextCapacity - 1));
 
     CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
-    FixedLengthRequest request;
-    request.sourcePath = m_szSourcePath;
-    request.layout = m_layout;
-    request.totalSeconds = m_nTotalSeconds;
-    request.pieceSeconds = m_nSplitSeconds;
-    request.outputFolder = OutputFolderReader();
-    request.shareExtents = ShareExtentsSetting();
-    RunFixedLengthSplit(request, reporter);
+    // The piece length is refused before the folder is read.
+    const BuiltPlan built =
+        m_nSplitSeconds <= 0
+            ? BuiltPlan{{}, {ErrorCode::kPieceLengthNotPositive, m_szSourcePath, 0}}
+            : BuildEveryPlan(*m_pOpenedWav, m_nTotalSeconds, m_nSplitSeconds, OutputFolder());
+    RunWindowCut(*m_pOpenedWav, built, ShareExtentsSetting(), reporter);
 }
 
 }  // namespace korvane

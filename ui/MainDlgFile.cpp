@@ -1,15 +1,15 @@
 // Opening and closing the source file, and the player that goes with it.
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "engine/Messages.h"
+#include "engine/OpenWav.h"
 #include "platform/Paths.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
 #include "ui/Clock.h"
+#include "ui/CutReport.h"
 #include "ui/MainApp.h"
 #include "ui/MainDlg.h"
 #include "ui/WindowReporter.h"
@@ -21,10 +21,6 @@ namespace {
 constexpr const char* kOpenTitle = "Select WAV file";
 constexpr const char* kWavFilterName = "WAV File(*.wav)";
 constexpr const char* kWavFilterPattern = "*.wav";
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { (void)std::fclose(file); }
-};
 
 // "name  (hh:mm:ss)": two blanks before the parenthesis; hours of 100 or more take the digits
 // they need.
@@ -85,32 +81,26 @@ void CMainDlg::OnOpenStartupFile() {
 }
 
 void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTitle) {
-    // The new file is measured into locals: the members still describe the open file, which stays
-    // fully open (path, layout, length, title and player) when any step below fails.
+    // The new file is opened and measured into locals: the members still describe the open file,
+    // which stays fully open (source, layout, length, title and player) when any step below fails.
     CWindowReporter reporter(m_platform.boxes, OwnerWindow());
-    WavLayout layout;
-    if (!ReadWavLayout(path, layout, reporter)) {
-        return;  // it has shown why
+    OpenWavResult opened = OpenWav(path);
+    if (opened.failure) {
+        ShowOpenFailure(opened.failure, reporter);
+        return;
     }
-    const std::optional<std::int64_t> llDuration = QueryTotalTime(path, layout);
+    auto wav = std::make_shared<OpenedWav>(std::move(opened.wav));
+    const std::optional<std::int64_t> llDuration = QueryTotalTime(*wav);
     if (!llDuration) {
         reporter.ApplicationBox(msg::kCanNotOpenTotalTime);
         return;
     }
     const int nTotalSeconds = static_cast<int>(*llDuration / kUnitsPerSecond);
-    {
-        const std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
-        if (!stream) {
-            reporter.ApplicationBox(msg::kCanNotOpenWav);
-            return;
-        }
-        layout.nFileSize = GetStreamSize(stream.get());
-    }
     std::string title = FormatTitle(fileTitle, nTotalSeconds);
 
     // The new player opens while the old one still plays; the old one goes only once the new one
     // is ready.
-    std::unique_ptr<CMediaPlayer> player = CreatePlayer(path, layout);
+    std::unique_ptr<CMediaPlayer> player = CreatePlayer(path, wav->layout);
     if (!player) {
         // The player has shown why. With no file open the window ends up as after a close: no
         // player and the slider at 0.
@@ -123,7 +113,8 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
     m_pPlayer = std::move(player);
 
     m_szSourcePath = path;
-    m_layout = layout;
+    m_layout = wav->layout;
+    m_pOpenedWav = std::move(wav);
     m_llDuration = *llDuration;
     m_nTotalSeconds = nTotalSeconds;
     m_strTitle = std::move(title);
@@ -133,17 +124,13 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
     OnSourceOpened();
 }
 
-std::optional<std::int64_t> CMainDlg::QueryTotalTime(const std::string& path,
-                                                     const WavLayout& layout) {
-    // The length of PCM sample data is its bytes over the byte rate, exactly and at once, however
-    // large the file; the media graph measures every other format.
-    std::error_code error;
-    const auto fileSize = static_cast<std::int64_t>(std::filesystem::file_size(path, error));
-    std::optional<std::int64_t> length =
-        error ? std::nullopt : SampleDataDuration(layout, fileSize, kUnitsPerSecond);
+std::optional<std::int64_t> CMainDlg::QueryTotalTime(const OpenedWav& wav) {
+    // Where the file gives its length (its fact frames, or its sample bytes over the byte rate) it
+    // is taken as given, exactly and at once, however large the file; the media graph measures
+    // every other file, without playing it.
+    std::optional<std::int64_t> length = wav.length100Ns;
     if (!length || *length <= 0) {
-        // Measured without playing it; nothing is kept or shown.
-        length = m_platform.media.MeasureLength(path);
+        length = m_platform.media.MeasureLength(wav.path);
     }
     // A length of 0 cannot be played, cut or shown on the slider: it counts as not measured.
     if (!length || *length <= 0) {
@@ -163,6 +150,7 @@ std::unique_ptr<CMediaPlayer> CMainDlg::CreatePlayer(const std::string& path,
 
 void CMainDlg::OnCloseFile() {
     DestroyPlayer();
+    m_pOpenedWav.reset();
     m_strTitle.clear();
     m_szSourcePath.clear();
     m_nStartHour = 0;

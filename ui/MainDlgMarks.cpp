@@ -13,6 +13,7 @@
 #include "engine/PieceNames.h"
 #include "platform/Paths.h"
 #include "ui/Clock.h"
+#include "ui/CutReport.h"
 #include "ui/LevelColumns.h"
 #include "ui/MainDlg.h"
 #include "ui/WindowReporter.h"
@@ -346,55 +347,26 @@ void CMainDlg::OnSplitByMarks() {
         reporter.DialogBox(ErrorText(ErrorCode::kOutputFolderEmpty), msg::kCaptionError);
         return;
     }
-    OpenWavResult opened = OpenWav(m_szSourcePath);
-    if (opened.failure) {
-        reporter.ApplicationBox(ErrorText(opened.failure.code),
-                                {opened.failure.path, opened.failure.systemError});
+    if (!m_pOpenedWav) {
         return;
     }
-    OpenedWav& wav = opened.wav;
+    OpenedWav& wav = *m_pOpenedWav;
     const Parsed<std::vector<ListedPiece>> pieces =
         PiecesOfMarks(m_marks.List(), wav.totalFrames, wav.layout.nSampleRate);
     if (!pieces) {
         reporter.DialogBox(pieces.Error().Message(), msg::kCaptionError);
         return;
     }
-    CutPlan plan = PlanOfPieces(*pieces, wav.layout, wav.dataEnd);
+    BuiltPlan built;
+    built.plan = PlanOfPieces(*pieces, wav.layout, wav.dataEnd);
     const NamingContext context{m_szSourcePath, JoinPath(m_strOutputFolder, ""),
                                 wav.layout.nSampleRate};
     if (const std::optional<TextError> naming =
-            NamePieces(plan, m_view->Text(MainField::NameTemplate), context)) {
+            NamePieces(built.plan, m_view->Text(MainField::NameTemplate), context)) {
         reporter.DialogBox(std::string(kCanNotName) + ": " + naming->Message(), msg::kCaptionError);
         return;
     }
-
-    bool waitCursor = false;
-    CutHooks hooks;
-    hooks.writingPiece = [&](const PlannedPiece& piece, int number, int count) {
-        if (!waitCursor) {
-            waitCursor = true;
-            reporter.BeginWaitCursor();
-        }
-        reporter.WritingPiece(piece.outputPath, number, count);
-    };
-    hooks.progress = [&](std::int64_t done, std::int64_t total) { reporter.Progress(done, total); };
-    hooks.stopRequested = [&] { return reporter.StopRequested(); };
-    const CutResult result = ExecutePlan(wav, plan, hooks, {.shareExtents = ShareExtentsSetting()});
-    wav.source.reset();
-    if (waitCursor) {
-        reporter.EndWaitCursor();
-    }
-    if (result.stopped) {
-        reporter.DialogBox(StoppedText(result.piecesWritten, result.pieceCount),
-                           msg::kCaptionWarning);
-        return;
-    }
-    if (result.failure) {
-        reporter.ApplicationBox(ErrorText(result.failure.code),
-                                {result.failure.path, result.failure.systemError});
-        return;
-    }
-    reporter.DialogBox(msg::kSplittingDone, msg::kCaptionMessage);
+    RunWindowCut(wav, built, ShareExtentsSetting(), reporter);
 }
 
 }  // namespace korvane

@@ -7,7 +7,7 @@
 #include "ui/Clock.h"
 #include "ui/MainApp.h"
 #include "ui/MainDlg.h"
-#include "ui/WindowReporter.h"
+#include "ui/Profile.h"
 
 namespace korvane {
 
@@ -75,11 +75,25 @@ void CMainDlg::OnPlay() {
         return;
     }
     m_pPlayer->Play();
-    // Silent playback looks like a fault; the first time it happens in a run, say why.
-    if (!m_app.m_toldNoSoundOutput && m_pPlayer->PlaysSilently()) {
-        m_app.m_toldNoSoundOutput = true;
-        CWindowReporter(m_platform.boxes, OwnerWindow()).ApplicationBox(kNoSoundOutput);
+    // Silent playback looks like a fault; the first time it happens in a run, say why, unless
+    // the user asked not to be told again. The box leaves the window usable; playback goes on.
+    if (m_app.m_toldNoSoundOutput || !m_pPlayer->PlaysSilently()) {
+        return;
     }
+    m_app.m_toldNoSoundOutput = true;
+    SettingsStore& settings = m_platform.settings;
+    if (settings.GetProfileString(profile::kSection, profile::kHideNoSoundOutput, "") == "1") {
+        return;
+    }
+    std::weak_ptr<CMainDlg*> weak = m_self;
+    m_platform.boxes.ShowNotice(OwnerWindow(), kNoSoundOutput, m_platform.boxes.ApplicationName(),
+                                BoxIcon::Exclamation, [weak](bool doNotShowAgain) {
+                                    auto self = weak.lock();
+                                    if (doNotShowAgain && self && *self != nullptr) {
+                                        (*self)->m_platform.settings.WriteProfileString(
+                                            profile::kSection, profile::kHideNoSoundOutput, "1");
+                                    }
+                                });
 }
 
 void CMainDlg::OnPause() {
@@ -114,7 +128,12 @@ void CMainDlg::OnEndTime() {
 }
 
 void CMainDlg::OnReleasedCaptureSeek() {
-    // Only the release of the mouse capture seeks; keyboard moves of the thumb do not.
+    // The release of the mouse capture seeks; moves of the thumb under the held button do not.
+    SeekToSliderPos(m_view->SeekPos());
+}
+
+void CMainDlg::OnSeekStepped() {
+    // A step of the keys or the wheel seeks at once, as a release does.
     SeekToSliderPos(m_view->SeekPos());
 }
 

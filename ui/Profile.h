@@ -15,6 +15,9 @@ inline constexpr const char* kHomepage = "homepage";
 // Whether cut pieces share the source's disk blocks on file systems that can: "1" on, anything
 // else off.
 inline constexpr const char* kShareExtents = "share_extents";
+// Whether the box that tells of silent playback (no sound output) stays away: "1" when the user
+// asked not to see it again, anything else shows it once a run.
+inline constexpr const char* kHideNoSoundOutput = "hide_no_sound_output";
 
 inline constexpr const char* kDefaultHomepage = "https://korvane.morrowlake.org/";
 

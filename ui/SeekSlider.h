@@ -7,8 +7,8 @@ namespace korvane {
 // The seek slider of the main window: kSteps steps for the whole length of the media, whatever
 // that length is. A press of the left button on it freezes the position readout (IsTracking) so
 // that the thumb stays under the mouse; the end of the mouse capture then seeks once (the
-// window's OnReleasedCaptureSeek). Keyboard moves notify nobody and so never seek: the next
-// position tick puts the thumb back.
+// window's OnReleasedCaptureSeek). A step of the keys or the wheel seeks at once
+// (OnSeekStepped).
 class CSeekSlider {
   public:
     static constexpr int kSteps = 600;

@@ -1,5 +1,6 @@
 #include "platform/qt/QtBoxes.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -78,6 +79,31 @@ BoxResult QtBoxes::ShowBox(const Window* owner, std::string_view text, std::stri
         return answer == QMessageBox::Yes ? BoxResult::Yes : BoxResult::No;
     }
     return BoxResult::Ok;
+}
+
+void QtBoxes::ShowNotice(const Window* owner, std::string_view text, std::string_view caption,
+                         BoxIcon icon, std::function<void(bool doNotShowAgain)> closed) {
+    auto* box = new QMessageBox(WidgetOf(owner));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle(ToQString(caption));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(ToQString(text));
+    box->setIcon(icon == BoxIcon::None ? QMessageBox::NoIcon : QMessageBox::Warning);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    auto* doNotShow = new QCheckBox(QStringLiteral("Do not show this again"), box);
+    box->setCheckBox(doNotShow);
+    // finished comes from OK, Escape and the close box alike; never from the deletion that the
+    // owner's end brings.
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [doNotShow, closed = std::move(closed)](int /*result*/) {
+                         if (closed) {
+                             closed(doNotShow->isChecked());
+                         }
+                     });
+    box->show();
 }
 
 std::string QtBoxes::ApplicationName() const {

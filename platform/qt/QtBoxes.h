@@ -15,6 +15,10 @@ class QtBoxes : public Boxes {
 
     BoxResult ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                       BoxButtons buttons, BoxIcon icon) override;
+    // A QMessageBox that is not modal, a child of the owner window (deleted with it), deleted
+    // when closed.
+    void ShowNotice(const Window* owner, std::string_view text, std::string_view caption,
+                    BoxIcon icon, std::function<void(bool doNotShowAgain)> closed) override;
     std::string ApplicationName() const override;
     // A window-modal QProgressDialog; its updates process pending events, so that the windows
     // paint and Cancel can be pressed while the work runs.

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QShortcut>
@@ -178,6 +179,9 @@ QtMainWindowView::QtMainWindowView(MainWindowController& controller) : controlle
             case SliderEvent::CaptureReleased:
                 controller_.OnReleasedCaptureSeek();
                 break;
+            case SliderEvent::Stepped:
+                controller_.OnSeekStepped();
+                break;
         }
     };
     hooks.custom = [this](const res::ControlTemplate& spec, QWidget& parent) {
@@ -210,6 +214,10 @@ QtMainWindowView::QtMainWindowView(MainWindowController& controller) : controlle
     bind(QKeySequence(Qt::Key_M), &MainWindowController::OnAddMark);
     bind(QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindowController::OnUndoMarks);
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindowController::OnRedoMarks);
+    auto* splitCount =
+        qobject_cast<QLineEdit*>(form_->Control(mainwindow::ControlOf(MainField::SplitCount)));
+    QObject::connect(splitCount, &QLineEdit::textEdited, widget_,
+                     [this] { controller_.OnSplitCountEdited(); });
 }
 
 void QtMainWindowView::SetWindowTitle(std::string_view text) {

@@ -3,6 +3,7 @@
 namespace korvane::qt {
 
 QtPlatform::QtPlatform(EventLoop& events, MediaBackend& media)
-    : platform_{boxes_, choosers_, shell_, settings_, windows_, events, previews_, media} {}
+    : platform_{boxes_, choosers_, shell_, settings_,      windows_,
+                events, previews_, media,  silenceDialogs_} {}
 
 }  // namespace korvane::qt

@@ -6,6 +6,7 @@
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPreviewView.h"
 #include "platform/qt/QtSettings.h"
+#include "platform/qt/QtSilenceDialogView.h"
 
 namespace korvane::qt {
 
@@ -27,6 +28,7 @@ class QtPlatform {
     QtSettingsStore settings_;
     QtWindowFactory windows_;
     QtPreviewViews previews_;
+    QtSilenceDialogViews silenceDialogs_;
     Platform platform_;
 };
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
@@ -71,22 +72,23 @@ class PreviewWidget : public QWidget {
 
     // The outer rectangle with the frame; full screen has none.
     Rect Outer() const {
-        return ToRect(isFullScreen() ? geometry() : geometry().marginsAdded(FrameMarginsOf(this)));
+        return ToRect(isFullScreen() ? geometry() : geometry().marginsAdded(Margins()));
     }
 
     // Places the outer rectangle. Asked for while hidden, it is done again at the next show, once
     // the window system has given the window its real frame; asked for in full screen, it is the
     // windowed place that leaving full screen gives back.
     void Place(const Rect& rect) {
-        if (!isVisible() || isFullScreen()) {
+        if (!isVisible() || isFullScreen() || restoring_) {
             deferredOuter_ = rect;
             deferredClient_.reset();
+            windowed_.reset();
         }
         if (isFullScreen()) {
             return;
         }
         // An empty or inverted rectangle gives a window of no size at its left and top.
-        const QMargins margins = FrameMarginsOf(this);
+        const QMargins margins = Margins();
         const int width = std::max(0, rect.Width() - margins.left() - margins.right());
         const int height = std::max(0, rect.Height() - margins.top() - margins.bottom());
         // The user cannot size the window: it has the size of its video.
@@ -96,15 +98,22 @@ class PreviewWidget : public QWidget {
 
     // Keeps the outer top-left corner; deferred as Place is.
     void SetClientSize(int width, int height) {
-        if (isFullScreen()) {
-            deferredClient_ = QSize(width, height);
+        if (isFullScreen() || (restoring_ && windowed_)) {
+            if (windowed_) {
+                windowed_->setSize(QSize(width, height));  // its top-left corner stays
+                if (restoring_) {
+                    PlaceWindowed(false);
+                }
+            } else {
+                deferredClient_ = QSize(width, height);
+            }
             return;
         }
-        const QMargins margins = FrameMarginsOf(this);
+        const QMargins margins = Margins();
         const Rect outer = Outer();
         Place(Rect{outer.left, outer.top, outer.left + width + margins.left() + margins.right(),
                    outer.top + height + margins.top() + margins.bottom()});
-        if (!isVisible()) {
+        if (!isVisible() || restoring_) {
             deferredClient_ = QSize(width, height);
         }
     }
@@ -124,9 +133,12 @@ class PreviewWidget : public QWidget {
         if (isFullScreen()) {
             return;
         }
-        if (!deferredOuter_) {
-            deferredOuter_ = Outer();
+        if (!deferredOuter_ && !deferredClient_) {
+            // The windowed client rectangle itself: given back as it was, whatever frame the
+            // window system draws around it at that moment.
+            windowed_ = geometry();
         }
+        restoring_ = false;
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         if (!isVisible()) {
@@ -143,17 +155,30 @@ class PreviewWidget : public QWidget {
         showFullScreen();
     }
 
-    // Back to the windowed place: the one before full screen or the last asked for since.
+    // Back to the windowed place: the one before full screen or the last asked for since. A
+    // window on the screen is placed now, and again once the window system reports that it has
+    // left full screen (its first resize after this) and once more when that has settled: a
+    // window manager restores the window, and its frame, in its own time, and a place computed
+    // from the frame before that comes out short.
     void LeaveFullScreen() {
         if (!isFullScreen()) {
             return;
         }
-        if (isVisible()) {
-            showNormal();
-        } else {
+        if (!isVisible()) {
             setWindowState(windowState() & ~Qt::WindowFullScreen);
+            PlaceWindowed();
+            return;
         }
-        PlaceDeferred();
+        showNormal();
+        restoring_ = true;
+        PlaceWindowed(false);
+        const int generation = ++restoreGeneration_;
+        QTimer::singleShot(kRestoreSettleMs, this, [this, generation] {
+            if (restoring_ && generation == restoreGeneration_) {
+                restoring_ = false;
+                PlaceWindowed();
+            }
+        });
     }
 
     void SetVideoRect(const std::optional<Rect>& placement) {
@@ -169,6 +194,14 @@ class PreviewWidget : public QWidget {
     }
 
   protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        // The window system's own resize after leaving full screen: the window and its frame are
+        // windowed again.
+        if (restoring_ && event->spontaneous() && !isFullScreen()) {
+            PlaceWindowed(false);
+        }
+    }
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (callbacks_.closeRequested) {
@@ -225,6 +258,47 @@ class PreviewWidget : public QWidget {
     }
 
   private:
+    // The window system's frame around the window; where it reports none (before the window is
+    // mapped, or for a while after full screen, whose window has no frame), the frame it reported
+    // last, else the estimate.
+    QMargins Margins() const {
+        if (!isFullScreen() && windowHandle() != nullptr) {
+            const QMargins margins = windowHandle()->frameMargins();
+            if (!margins.isNull()) {
+                knownMargins_ = margins;
+                return margins;
+            }
+        }
+        return knownMargins_ ? *knownMargins_ : FrameMarginsOf(this);
+    }
+
+    // How long after leaving full screen the windowed place is given once more.
+    static constexpr int kRestoreSettleMs = 250;
+
+    // Gives the windowed place back: the client rectangle kept at full screen, else the place
+    // asked for since. With finish, the place is done and forgotten; without, it is kept for the
+    // next time.
+    void PlaceWindowed(bool finish = true) {
+        if (windowed_) {
+            const QRect windowed = *windowed_;
+            setFixedSize(windowed.size());
+            setGeometry(windowed);
+            if (finish) {
+                windowed_.reset();
+            }
+            return;
+        }
+        if (finish) {
+            PlaceDeferred();
+            return;
+        }
+        const std::optional<Rect> outer = deferredOuter_;
+        const std::optional<QSize> client = deferredClient_;
+        PlaceDeferred();
+        deferredOuter_ = outer;
+        deferredClient_ = client;
+    }
+
     void PlaceDeferred() {
         const std::optional<Rect> outer = std::exchange(deferredOuter_, std::nullopt);
         const std::optional<QSize> client = std::exchange(deferredClient_, std::nullopt);
@@ -239,7 +313,11 @@ class PreviewWidget : public QWidget {
     PreviewCallbacks callbacks_;
     std::optional<Rect> deferredOuter_;
     std::optional<QSize> deferredClient_;  // the last size asked for was the client's
-    std::optional<Rect> videoRect_;        // client pixels; nothing: the whole client area
+    mutable std::optional<QMargins> knownMargins_;
+    std::optional<QRect> windowed_;  // the client rectangle before full screen, to give back
+    bool restoring_ = false;         // left full screen; the window system has yet to settle
+    int restoreGeneration_ = 0;
+    std::optional<Rect> videoRect_;  // client pixels; nothing: the whole client area
     QImage image_;
 };
 

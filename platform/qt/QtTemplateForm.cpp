@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "platform/qt/QtIcons.h"
@@ -42,13 +43,22 @@ bool HasMnemonic(std::string_view text) {
 }
 
 // The trackbar: a horizontal QSlider that reports the left button's press and release. The
-// release is followed by the end of the mouse capture; keyboard moves report nothing.
+// release is followed by the end of the mouse capture. A step of the keys or the wheel reports
+// once the thumb has moved.
 class NotifyingSlider : public QSlider {
   public:
     NotifyingSlider(QWidget* parent, std::function<void(SliderEvent)> notify)
-        : QSlider(Qt::Horizontal, parent), notify_(std::move(notify)) {}
+        : QSlider(Qt::Horizontal, parent), notify_(std::move(notify)) {
+        connect(this, &QAbstractSlider::actionTriggered, this, [this] { stepped_ = true; });
+    }
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        Step([&] { QSlider::keyPressEvent(event); });
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        Step([&] { QSlider::wheelEvent(event); });
+    }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) {
             notify_(SliderEvent::ButtonDown);
@@ -67,7 +77,20 @@ class NotifyingSlider : public QSlider {
     }
 
   private:
+    // Runs the slider's own handling of an event; when it stepped the thumb, reports the step
+    // after the value has followed it.
+    template <typename Handle>
+    void Step(Handle handle) {
+        stepped_ = false;
+        handle();
+        if (stepped_ && !isSliderDown()) {
+            stepped_ = false;
+            notify_(SliderEvent::Stepped);
+        }
+    }
+
     std::function<void(SliderEvent)> notify_;
+    bool stepped_ = false;
 };
 
 // A radio button of a template. It reports being chosen however that happens (a click, the arrow
@@ -94,9 +117,11 @@ class TemplateRadioButton : public QRadioButton {
     }
 
   protected:
-    // Runs only inside click(), just before the check state changes and clicked follows.
+    // Runs inside click(), just before the check state changes and clicked follows; also when
+    // the group unchecks this button for another one, which no clicked follows: only a button
+    // about to be checked is being clicked.
     void nextCheckState() override {
-        clicking_ = true;
+        clicking_ = !isChecked();
         QRadioButton::nextCheckState();
     }
 

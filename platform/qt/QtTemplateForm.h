@@ -20,7 +20,8 @@ namespace korvane::qt {
 
 class UpDownControl;
 
-enum class SliderEvent { ButtonDown, ButtonUp, CaptureReleased };
+// Stepped: the keys or the wheel moved the thumb (the mouse button is not down).
+enum class SliderEvent { ButtonDown, ButtonUp, CaptureReleased, Stepped };
 
 // What the controls of a form report, by control id.
 struct TemplateFormHooks {

@@ -69,11 +69,12 @@ TEST(BigFilesTest, AnEightGibibyteRf64SourceIsMeasuredAndCutFromItsEnd) {
     EXPECT_EQ(Field(info.out, "sample data end"), std::to_string(source.dataOffset + kDataBytes));
     EXPECT_EQ(Field(info.out, "length in seconds"), std::to_string(kSeconds));
 
-    // The last two whole seconds: a plain WAV file, its ds64 chunk turned into JUNK.
+    // The last two whole seconds, laid over the data in proportion (so the piece runs to its
+    // end): a plain WAV file, its ds64 chunk turned into JUNK.
     const fs::path clip = folder / "clip.wav";
     const RunResult range =
         RunSplitter({"range", source.path.string(), std::to_string(kSeconds - 2),
-                     std::to_string(kSeconds), clip.string()});
+                     std::to_string(kSeconds), clip.string(), "--proportional"});
     ASSERT_EQ(range.exitCode, 0) << range.err;
     const Bytes piece = ReadFile(clip);
     const auto dataBytes =

@@ -104,7 +104,9 @@ TEST_P(PiecesTest, WritesContiguousPiecesNamedAfterTheSource) {
     const fs::path outDir = folder_ / "out";
     fs::create_directory(outDir);
     const std::string folderArg = outDir.string() + (c.folderEndsWithSlash ? "/" : "");
-    const RunResult run = RunSplitter({c.command[0], SourcePath(), c.command[1], folderArg});
+    std::vector<std::string> args{c.command[0], SourcePath(), c.command[1], folderArg};
+    args.insert(args.end(), c.command.begin() + 2, c.command.end());
+    const RunResult run = RunSplitter(args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, Line(msg::kSplittingDone));
     EXPECT_EQ(run.err, "");
@@ -125,8 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Three pieces of 588,000 data bytes.
         PiecesCase{{"parts", "3"}, true, {44, 588'044, 1'176'044, kTenSecondSize}},
         PiecesCase{{"parts", "1"}, false, {44, kTenSecondSize}},
-        // Four pieces; the last holds 176,404 data bytes as its start moved back a frame.
-        PiecesCase{{"every", "3"}, false, {44, 529'244, 1'058'444, 1'587'640, kTenSecondSize}},
+        // Four pieces of exactly 3 seconds, the last one the second left.
+        PiecesCase{{"every", "3"}, false, {44, 529'244, 1'058'444, 1'587'644, kTenSecondSize}},
+        // Laid over the whole seconds in proportion: the last starts a frame earlier.
+        PiecesCase{{"every", "3", "--proportional"},
+                   false,
+                   {44, 529'244, 1'058'444, 1'587'640, kTenSecondSize}},
+        PiecesCase{{"every", "2.5"}, false, {44, 441'044, 882'044, 1'323'044, kTenSecondSize}},
         PiecesCase{{"every", "5"}, true, {44, 882'044, kTenSecondSize}},
         PiecesCase{{"every", "100000"}, true, {44, kTenSecondSize}}));
 
@@ -175,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Line(msg::kEndBeyondTotal)},
         RefusalCase{
             "NegativeStart", {"range", "SRC", "-1", "5", "OUT/c.wav"}, Line(msg::kNegativeTime)},
+        RefusalCase{"TimeTooLarge",
+                    {"range", "SRC", "0", "99999999999:0:0", "OUT/c.wav"},
+                    "END '99999999999:0:0': too large a time"},
         RefusalCase{
             "OutputIsSource", {"range", "SRC", "1", "5", "SRC"}, Line(msg::kOutputIsSource)},
         RefusalCase{"OutputFolderMissing",
@@ -337,16 +347,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MissingOperand", {"range", "SRC", "1", "2"}},
         UsageCase{"ExtraOperand", {"info", "SRC", "SRC"}},
         UsageCase{"TextTime", {"range", "SRC", "one", "2", "c.wav"}},
-        UsageCase{"TwoFieldTime", {"range", "SRC", "1", "0:5", "c.wav"}},
+        UsageCase{"SecondsFieldPast59", {"range", "SRC", "1", "0:75", "c.wav"}},
         UsageCase{"TextCount", {"parts", "SRC", "three", "."}},
         UsageCase{"ZeroCount", {"parts", "SRC", "0", "."}},
-        UsageCase{"FractionalSeconds", {"every", "SRC", "1.5", "."}},
+        UsageCase{"ProportionalFraction", {"every", "SRC", "1.5", ".", "--proportional"}},
+        UsageCase{"ProportionalFrames", {"range", "SRC", "1s", "2", "c.wav", "--proportional"}},
         UsageCase{"CountOutOfRange", {"parts", "SRC", "99999999999", "."}, "N is out of range"},
-        UsageCase{
-            "SecondsOutOfRange", {"every", "SRC", "-99999999999", "."}, "SECONDS is out of range"},
-        UsageCase{"TimeFieldOutOfRange",
-                  {"range", "SRC", "0", "99999999999:0:0", "c.wav"},
-                  "END is out of range"},
+        UsageCase{"LengthOutOfRange",
+                  {"every", "SRC", "-99999999999999999999", "."},
+                  "LENGTH is out of range"},
+        UsageCase{"NamesOutsideCuts", {"range", "SRC", "1", "2", "c.wav", "--names", "x"}},
+        UsageCase{"UnknownPregap", {"marks", "SRC", "l.cue", ".", "--pregap", "x"}},
         UsageCase{"UnknownOption", {"info", "SRC", "--force"}},
         UsageCase{"OverwriteOutsideRange", {"parts", "SRC", "2", ".", "--overwrite"}}),
     [](const auto& test) { return test.param.name; });
@@ -357,9 +368,10 @@ TEST(SplitterHelpTest, HelpStatesTheExitCodesTheTimesAndTheReplacing) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("Usage:", 0), 0u);
     for (const char* says :
-         {"korvane-split every SOURCE SECONDS OUTDIR", "Exit status:", "2  a usage error",
-          "Times are whole seconds", "in proportion to the length", "replace existing files",
-          "without asking"}) {
+         {"korvane-split every   SOURCE LENGTH OUTDIR", "Exit status:", "2  a usage error",
+          "round(seconds x sample rate)", "--proportional", "in proportion to its length",
+          "replaced without asking", "--names TEMPLATE", "{n:02}", "--pregap", "--threshold DB",
+          "--marks", "--dry-run"}) {
         EXPECT_NE(run.out.find(says), std::string::npos) << says;
     }
 }
@@ -377,8 +389,8 @@ TEST_F(SplitterTest, EveryRefusalSaysWhy) {
     half.resize(44 + 88'200);
     WriteLe32(half, 40, 88'200);
     WriteFile(folder_ / "half.wav", half);
-    const RunResult run =
-        RunSplitter({"every", (folder_ / "half.wav").string(), "1", folder_.path().string()});
+    const RunResult run = RunSplitter(
+        {"every", (folder_ / "half.wav").string(), "1", folder_.path().string(), "--proportional"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "korvane-split: " + (folder_ / "half.wav").string() + ": " +
                            Line(msg::kTooShortForPieces));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -86,6 +87,55 @@ INSTANTIATE_TEST_SUITE_P(
                                  "2", "noise"}},
                       MakerCase{"PythonWave", {"python3", "-c", kPythonWave, "OUT"}}),
     [](const auto& test) { return test.param.name; });
+
+TEST(AlbumTest, TwentyTracksFromACueSheetHoldTheirLengthsAndTags) {
+    if (!ToolAvailable("sox")) {
+        GTEST_SKIP() << "sox is not installed";
+    }
+    TempFolder folder;
+    const fs::path album = folder / "Album.wav";
+    // 41 seconds of CD audio; track k starts at 2 seconds and k * 7 75ths of a second times k.
+    constexpr int kTracks = 20;
+    constexpr std::int64_t kFrames = 41 * 44'100;
+    WriteFile(album, ::korvane::test::MakeCanonicalWav({2, 44100, 16, 1}, kFrames));
+    std::string sheet = "PERFORMER \"The Band\"\nTITLE \"Twenty\"\nFILE \"Album.wav\" WAVE\n";
+    std::vector<std::int64_t> starts;
+    for (int k = 0; k < kTracks; ++k) {
+        const int at = k * 150 + (k * 7) % 75;  // in 75ths of a second
+        starts.push_back(std::int64_t{at} * 588);
+        char line[128];
+        (void)std::snprintf(
+            line, sizeof line,
+            "  TRACK %02d AUDIO\n    TITLE \"Song %d\"\n    INDEX 01 %02d:%02d:%02d\n", k + 1,
+            k + 1, at / 75 / 60, at / 75 % 60, at % 75);
+        sheet += line;
+    }
+    starts.push_back(kFrames);
+    WriteFile(folder / "Album.cue", Bytes(sheet.begin(), sheet.end()));
+
+    const fs::path tracks = folder / "tracks";
+    const RunResult run = RunSplitter({"marks", album.string(), (folder / "Album.cue").string(),
+                                       tracks.string(), "--names", "{n:02} {title}"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (int k = 0; k < kTracks; ++k) {
+        const fs::path track = tracks / ((k < 9 ? "0" : "") + std::to_string(k + 1) + " Song " +
+                                         std::to_string(k + 1) + ".wav");
+        std::string samples;
+        ASSERT_EQ(RunTool({"sox", "--i", "-s", track.string()}, &samples), 0) << track;
+        EXPECT_EQ(std::stoll(samples),
+                  starts[static_cast<std::size_t>(k) + 1] - starts[static_cast<std::size_t>(k)])
+            << track;
+    }
+    // mediainfo shows INAM as the title, ITRK under its own id and IART as the "Director".
+    if (ToolAvailable("mediainfo")) {
+        std::string tags;
+        ASSERT_EQ(RunTool({"mediainfo", "--Inform=General;%Title%|%ITRK%|%Director%",
+                           (tracks / "03 Song 3.wav").string()},
+                          &tags),
+                  0);
+        EXPECT_EQ(tags, "Song 3|3|The Band\n");
+    }
+}
 
 }  // namespace
 }  // namespace korvane::cli::test

@@ -6,9 +6,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "platform/qt/QtBoxes.h"
 #include "platform/qt/QtMainWindow.h"
 #include "res/Resources.h"
+#include "tests/contracts/ContractSupport.h"
 #include "tests/fakes/FakeBoxes.h"
 #include "tests/platform_qt/QtTestSupport.h"
 
@@ -37,6 +40,16 @@ struct SeenBox {
     std::vector<std::string> buttons;
     bool warningIcon = false;
     bool ownerBlocked = false;  // the owner window took no input while the box was up
+};
+
+// The notice on the screen now, as the user sees it.
+struct SeenNotice {
+    bool open = false;
+    std::string text;
+    std::string caption;
+    std::string checkBox;  // the text of its check box
+    bool warningIcon = false;
+    bool ownerBlocked = false;
 };
 
 // A progress box as the user sees it now.
@@ -69,6 +82,18 @@ class FakeDriver {
         return seen;
     }
     bool WaitCursorShown() const { return boxes_.WaitCursorDepth() > 0; }
+
+    SeenNotice Notice() const {
+        if (boxes_.OpenNotices() == 0) {
+            return {};
+        }
+        const fakes::FakeBoxes::Box& box = boxes_.Last();
+        // The fake's notices hold the one check box there is and block nothing by definition.
+        return SeenNotice{
+            box.notice, box.text, box.caption, "Do not show this again", box.icon != BoxIcon::None,
+            false};
+    }
+    void CloseNotice(bool doNotShowAgain) { boxes_.CloseNotice(doNotShowAgain); }
 
     SeenProgress Progress() const {
         if (boxes_.ProgressBoxes().empty() || !boxes_.ProgressBoxes().back().open) {
@@ -108,6 +133,32 @@ class QtDriver {
         return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
     }
 
+    SeenNotice Notice() {
+        QMessageBox* box = VisibleNotice();
+        if (box == nullptr) {
+            return {};
+        }
+        return SeenNotice{true,
+                          box->text().toStdString(),
+                          box->windowTitle().toStdString(),
+                          box->checkBox() != nullptr ? box->checkBox()->text().toStdString() : "",
+                          box->icon() == QMessageBox::Warning,
+                          OwnerTakesNoClick()};
+    }
+    void CloseNotice(bool doNotShowAgain) {
+        QMessageBox* box = VisibleNotice();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->checkBox(), nullptr);
+        if (doNotShowAgain) {
+            QTest::mouseClick(box->checkBox(), Qt::LeftButton);
+        }
+        ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        // Deleted once closed.
+        const QPointer<QMessageBox> gone(box);
+        EXPECT_TRUE(contract::RunQtUntil([&] { return gone.isNull(); }, 5000));
+    }
+
     SeenProgress Progress() {
         QProgressDialog* dialog = VisibleProgressDialog();
         if (dialog == nullptr) {
@@ -126,6 +177,18 @@ class QtDriver {
     }
 
   private:
+    // A message box on the screen that is not modal.
+    static QMessageBox* VisibleNotice() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box != nullptr && box->isVisible() && !box->isModal() &&
+                box->windowModality() == Qt::NonModal) {
+                return box;
+            }
+        }
+        return nullptr;
+    }
+
     static QProgressDialog* VisibleProgressDialog() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QProgressDialog*>(widget);
@@ -248,6 +311,31 @@ TYPED_TEST(BoxesContract, TheUsersAnswerComesBackAndClosingAQuestionAnswersNo) {
                                     : (std::vector<std::string>{"OK"}));
         EXPECT_EQ(seen.warningIcon, c.icon != BoxIcon::None);
         EXPECT_EQ(seen.ownerBlocked, c.owned) << "a box blocks its owner and nothing else";
+    }
+}
+
+// A notice is shown and returned from at once, leaves its owner usable, and tells on closing
+// whether "Do not show this again" was ticked.
+TYPED_TEST(BoxesContract, ANoticeBlocksNothingAndTellsWhetherToShowItAgain) {
+    const std::string text = "No <b>sound</b> & \"output\".\nPlayback is silent.";
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick);
+        std::vector<bool> answers;
+        this->driver_.boxes().ShowNotice(
+            this->driver_.Owner(), text, "korvane", BoxIcon::Exclamation,
+            [&answers](bool doNotShowAgain) { answers.push_back(doNotShowAgain); });
+        const SeenNotice seen = this->driver_.Notice();
+        ASSERT_TRUE(seen.open);
+        EXPECT_EQ(seen.text, text);
+        EXPECT_EQ(seen.caption, "korvane");
+        EXPECT_EQ(seen.checkBox, "Do not show this again");
+        EXPECT_TRUE(seen.warningIcon);
+        EXPECT_FALSE(seen.ownerBlocked);
+        EXPECT_TRUE(answers.empty()) << "nothing is answered before the user closes it";
+
+        this->driver_.CloseNotice(tick);
+        EXPECT_EQ(answers, std::vector<bool>{tick});
+        EXPECT_FALSE(this->driver_.Notice().open);
     }
 }
 

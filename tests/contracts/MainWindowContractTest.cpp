@@ -45,6 +45,10 @@ class FakeWindow {
         const fakes::FakeMainWindow::Control& slider = window_.Item(mainwindow::kSeekSlider);
         window_.DragSeek(std::max(slider.minimum, slider.maximum) + 1000);
     }
+    void PressEndOnTheSlider() {
+        const fakes::FakeMainWindow::Control& slider = window_.Item(mainwindow::kSeekSlider);
+        window_.StepSeek(std::max(slider.minimum, slider.maximum));
+    }
 
   private:
     fakes::FakeWindowFactory factory_;
@@ -100,6 +104,11 @@ class QtWindow {
         QTest::mouseMove(slider, end);
         QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
     }
+    void PressEndOnTheSlider() {
+        QSlider* slider = view_.Form().Slider(mainwindow::kSeekSlider);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_End);
+    }
 
   private:
     qt::QtMainWindowView view_;
@@ -111,8 +120,17 @@ class MainWindowContract : public ::testing::Test {
     MainWindowContract() : window_(controller_) {}
 
     MainWindowView& View() { return window_.View(); }
-    // The handler calls so far, repaints left out.
-    std::vector<std::string> Calls() const { return controller_.Without("OnPaint"); }
+    // The handler calls so far, repaints and edits of the split count left out (the edits are
+    // one per keystroke on the screen, one per typed text on the fake).
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> calls;
+        for (const std::string& call : controller_.Without("OnPaint")) {
+            if (call != "OnSplitCountEdited") {
+                calls.push_back(call);
+            }
+        }
+        return calls;
+    }
 
     RecordingController controller_;
     Window window_;
@@ -134,7 +152,29 @@ TYPED_TEST(MainWindowContract, FieldsKeepTheTextsGivenAsTheyAre) {
     }
     this->window_.Type(MainField::OutputFolder, "/tmp/typed folder/");
     EXPECT_EQ(this->View().Text(MainField::OutputFolder), "/tmp/typed folder/");
-    EXPECT_TRUE(this->Calls().empty()) << "typing calls no handler";
+    EXPECT_TRUE(this->controller_.Without("OnPaint").empty()) << "typing calls no handler";
+}
+
+// Typing into the split count reports each change, the last one with the whole text in the field;
+// texts the window writes itself report nothing.
+TYPED_TEST(MainWindowContract, TypingTheSplitCountReportsTheEdit) {
+    std::vector<std::string> textsSeen;
+    this->controller_.onSplitCountEdited = [&] {
+        textsSeen.push_back(this->View().Text(MainField::SplitCount));
+    };
+    this->window_.Type(MainField::SplitCount, "17");
+    ASSERT_FALSE(textsSeen.empty());
+    EXPECT_EQ(textsSeen.back(), "17");
+    EXPECT_EQ(this->controller_.Without("OnPaint"),
+              std::vector<std::string>(textsSeen.size(), "OnSplitCountEdited"));
+
+    this->controller_.calls.clear();
+    this->View().SetText(MainField::SplitCount, "4");
+    this->View().SetUpDownRange(MainUpDown::SplitCount, 1, 10000);
+    this->window_.PressArrow(MainUpDown::SplitCount, +1);
+    EXPECT_EQ(this->controller_.Without("OnPaint"),
+              std::vector<std::string>{"OnDeltaposSplitCount 4 1"});
+    this->controller_.onSplitCountEdited = nullptr;
 }
 
 // The split count's up-down (range 1..10,000, thousands separators) after the arrow brought it
@@ -241,6 +281,16 @@ TYPED_TEST(MainWindowContract, SeekSliderKeepsItsPositionWithinItsRange) {
     EXPECT_EQ(this->View().SeekPos(), 600);
     EXPECT_EQ(this->Calls(), (std::vector<std::string>{"OnSeekButtonDown", "OnSeekButtonUp",
                                                        "OnReleasedCaptureSeek"}));
+
+    // A key step is one report, made once the thumb is there.
+    this->View().SetSeekPos(0);
+    this->controller_.calls.clear();
+    int seenAt = -1;
+    this->controller_.onSeekStepped = [&] { seenAt = this->View().SeekPos(); };
+    this->window_.PressEndOnTheSlider();
+    this->controller_.onSeekStepped = nullptr;
+    EXPECT_EQ(this->Calls(), std::vector<std::string>{"OnSeekStepped"});
+    EXPECT_EQ(seenAt, 600);
 }
 
 }  // namespace

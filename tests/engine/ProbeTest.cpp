@@ -44,7 +44,7 @@ TEST_P(ProbeLayoutTest, FindsTheSampleDataAmongTheChunks) {
 
     test::RecordingReporter reporter;
     WavLayout layout;
-    ASSERT_TRUE(ReadWavLayout((folder / "source.wav").string(), layout, reporter));
+    ASSERT_TRUE(test::ReadWavLayout((folder / "source.wav").string(), layout, reporter));
     EXPECT_TRUE(reporter.calls.empty());
     EXPECT_EQ(layout.nFmtSize, c.fmtSize);
     EXPECT_EQ(layout.nHeaderSize, static_cast<std::int64_t>(builder.DataOffset()));
@@ -106,7 +106,7 @@ TEST(ProbeTest, AnUnknownDataSizeMeansTheSamplesRunToTheEnd) {
         test::WriteFile(folder / "s.wav", wav);
         test::RecordingReporter reporter;
         WavLayout layout;
-        ASSERT_TRUE(ReadWavLayout((folder / "s.wav").string(), layout, reporter));
+        ASSERT_TRUE(test::ReadWavLayout((folder / "s.wav").string(), layout, reporter));
         EXPECT_EQ(SampleDataEnd(layout, static_cast<std::int64_t>(wav.size())),
                   static_cast<std::int64_t>(wav.size()))
             << field;
@@ -135,7 +135,7 @@ TEST_P(ProbeRefusalTest, ShowsOneErrorBoxAndKeepsTheLayout) {
     test::RecordingReporter reporter;
     WavLayout layout;
     layout.nHeaderSize = 1234;
-    EXPECT_FALSE(ReadWavLayout((folder / "s.wav").string(), layout, reporter));
+    EXPECT_FALSE(test::ReadWavLayout((folder / "s.wav").string(), layout, reporter));
     EXPECT_EQ(reporter.calls, std::vector<std::string>{std::string("dialog|Error|") + c.box});
     EXPECT_EQ(layout.nHeaderSize, 1234);
 }

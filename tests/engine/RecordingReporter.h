@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/OpenWav.h"
 #include "engine/Reporter.h"
 
 namespace korvane::test {
@@ -60,5 +61,18 @@ class RecordingReporter : public Reporter {
         subjects.push_back(std::string(about.path) + "|" + std::to_string(about.systemError));
     }
 };
+
+// The layout of the WAV file at path as OpenWav gives it (nFileSize set); on failure the layout is
+// kept and the failure's text recorded as a dialog box captioned "Error".
+inline bool ReadWavLayout(const std::string& path, WavLayout& layout, RecordingReporter& reporter) {
+    const OpenWavResult opened = OpenWav(path);
+    if (opened.failure) {
+        reporter.DialogBox(ErrorText(opened.failure.code), "Error",
+                           {opened.failure.path, opened.failure.systemError});
+        return false;
+    }
+    layout = opened.wav.layout;
+    return true;
+}
 
 }  // namespace korvane::test

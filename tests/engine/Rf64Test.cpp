@@ -11,8 +11,10 @@
 
 #include "engine/ByteIo.h"
 #include "engine/Engine.h"
+#include "engine/Executor.h"
 #include "engine/Messages.h"
 #include "engine/PieceWriter.h"
+#include "engine/PlanBuilders.h"
 #include "tests/engine/RecordingReporter.h"
 #include "tests/support/WavFixtures.h"
 
@@ -32,7 +34,7 @@ const Bytes kTrailer{'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
 WavLayout Probe(const fs::path& path) {
     test::RecordingReporter reporter;
     WavLayout layout;
-    EXPECT_TRUE(ReadWavLayout(path.string(), layout, reporter));
+    EXPECT_TRUE(test::ReadWavLayout(path.string(), layout, reporter));
     EXPECT_TRUE(reporter.calls.empty());
     layout.nFileSize = static_cast<std::int64_t>(fs::file_size(path));
     return layout;
@@ -62,7 +64,7 @@ TEST(Rf64ProbeTest, WithoutItsDs64ChunkAnRf64FileIsRefused) {
     test::WriteFile(folder / "s.wav", wav);
     test::RecordingReporter reporter;
     WavLayout layout;
-    EXPECT_FALSE(ReadWavLayout((folder / "s.wav").string(), layout, reporter));
+    EXPECT_FALSE(test::ReadWavLayout((folder / "s.wav").string(), layout, reporter));
     EXPECT_EQ(reporter.calls,
               std::vector<std::string>{std::string("dialog|Error|") + msg::kChunkListBroken});
 }
@@ -289,10 +291,13 @@ TEST(Rf64PieceTest, APlainRiffPiecePastFourGibibytesIsRefused) {
     const WavLayout layout = Probe(path);
     const std::int32_t total = *LengthInWholeSeconds(layout, layout.nFileSize);
 
-    test::RecordingReporter reporter;
     const fs::path output = folder / "all.wav";
-    EXPECT_FALSE(RunRangeCut({path.string(), layout, total, 0, total, output.string()}, reporter));
-    EXPECT_EQ(reporter.calls, std::vector<std::string>{std::string("app|") + msg::kPieceTooLarge});
+    OpenWavResult opened = OpenWav(path.string());
+    ASSERT_FALSE(opened.failure);
+    const BuiltPlan built = BuildRangePlan(opened.wav, total, 0, total, output.string());
+    const Failure failure =
+        built.failure ? built.failure : ExecutePlan(opened.wav, built.plan, {}).failure;
+    EXPECT_EQ(failure.code, ErrorCode::kPieceTooLarge);
     EXPECT_FALSE(fs::exists(output));
 }
 

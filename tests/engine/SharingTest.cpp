@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Executor.h"
 #include "engine/Messages.h"
 #include "engine/PieceHeader.h"
 #include "engine/PieceWriter.h"
+#include "engine/PlanBuilders.h"
 #include "tests/engine/RecordingReporter.h"
 #include "tests/support/LoopMount.h"
 #include "tests/support/WavFixtures.h"
@@ -88,15 +90,12 @@ std::vector<fs::path> SplitSharing(const fs::path& folder, Bytes& source, WavLay
     source = builder.Build();
     const fs::path path = folder / "Song.wav";
     test::WriteFile(path, source);
-    test::RecordingReporter reporter;
-    EXPECT_TRUE(ReadWavLayout(path.string(), layout, reporter));
-    const EqualPartsRequest request{.sourcePath = path.string(),
-                                    .layout = layout,
-                                    .count = 3,
-                                    .outputFolder = [&] { return folder.string() + "/"; },
-                                    .shareExtents = true};
-    EXPECT_TRUE(RunEqualPartsSplit(request, reporter));
-    EXPECT_EQ(reporter.calls.back(), std::string("dialog|Message|") + msg::kSplittingDone);
+    OpenWavResult opened = OpenWav(path.string());
+    EXPECT_FALSE(opened.failure);
+    layout = opened.wav.layout;
+    const BuiltPlan built = BuildPartsPlan(opened.wav, 3, folder.string());
+    EXPECT_FALSE(built.failure);
+    EXPECT_TRUE(ExecutePlan(opened.wav, built.plan, {}, {.shareExtents = true}).Done());
 
     const std::int64_t block = SharingBlockSize((folder / "x").string());
     const auto size = static_cast<std::int64_t>(source.size());

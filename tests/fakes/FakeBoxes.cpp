@@ -14,6 +14,28 @@ BoxResult FakeBoxes::ShowBox(const Window* owner, std::string_view text, std::st
     return buttons == BoxButtons::YesNo ? BoxResult::No : BoxResult::Ok;
 }
 
+void FakeBoxes::ShowNotice(const Window* owner, std::string_view text, std::string_view caption,
+                           BoxIcon icon, std::function<void(bool doNotShowAgain)> closed) {
+    shown_.push_back(Box{owner, std::string(text), std::string(caption), BoxButtons::Ok, icon,
+                         WaitCursorDepth(), true});
+    notices_.push_back(OpenNotice{owner, std::move(closed)});
+}
+
+void FakeBoxes::CloseNotice(bool doNotShowAgain) {
+    if (notices_.empty()) {
+        return;
+    }
+    OpenNotice notice = std::move(notices_.front());
+    notices_.pop_front();
+    if (notice.closed) {
+        notice.closed(doNotShowAgain);
+    }
+}
+
+void FakeBoxes::ForgetNoticesOf(const Window* owner) {
+    std::erase_if(notices_, [owner](const OpenNotice& notice) { return notice.owner == owner; });
+}
+
 std::vector<std::string> FakeBoxes::Texts() const {
     std::vector<std::string> texts;
     texts.reserve(shown_.size());

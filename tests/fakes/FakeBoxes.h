@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class FakeBoxes : public Boxes {
         BoxButtons buttons = BoxButtons::Ok;
         BoxIcon icon = BoxIcon::None;
         int waitCursorDepth = 0;  // begins minus ends when the box was shown
+        bool notice = false;      // a notice that blocked nothing
     };
 
     // Answers for the next boxes, in order; once used up, the default answer applies.
@@ -39,6 +41,15 @@ class FakeBoxes : public Boxes {
     // Boxes
     BoxResult ShowBox(const Window* owner, std::string_view text, std::string_view caption,
                       BoxButtons buttons, BoxIcon icon) override;
+    // Recorded among the boxes shown (as a notice), and left open until CloseNotice.
+    void ShowNotice(const Window* owner, std::string_view text, std::string_view caption,
+                    BoxIcon icon, std::function<void(bool doNotShowAgain)> closed) override;
+    // The notices still open, oldest first.
+    std::size_t OpenNotices() const { return notices_.size(); }
+    // The user closes the oldest open notice, with "Do not show this again" ticked or not.
+    void CloseNotice(bool doNotShowAgain);
+    // The owner went: its open notices go with it, unanswered.
+    void ForgetNoticesOf(const Window* owner);
     std::string ApplicationName() const override { return applicationName; }
     void BeginWaitCursor() override { ++begins_; }
     // An end without a begin is ignored, as the real cursor does.
@@ -62,6 +73,11 @@ class FakeBoxes : public Boxes {
   private:
     std::vector<Box> shown_;
     std::deque<BoxResult> answers_;
+    struct OpenNotice {
+        const Window* owner = nullptr;
+        std::function<void(bool)> closed;
+    };
+    std::deque<OpenNotice> notices_;
     std::vector<ProgressState> progress_;
     int begins_ = 0;
     int ends_ = 0;

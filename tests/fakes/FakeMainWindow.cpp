@@ -167,6 +167,18 @@ void FakeMainWindow::DragSeek(int pos) {
     controller_.OnReleasedCaptureSeek();
 }
 
+void FakeMainWindow::Type(int id, std::string_view text) {
+    Item(id).text = std::string(text);
+    if (id == mainwindow::ControlOf(MainField::SplitCount)) {
+        controller_.OnSplitCountEdited();
+    }
+}
+
+void FakeMainWindow::StepSeek(int pos) {
+    SetSeekPos(pos);
+    controller_.OnSeekStepped();
+}
+
 void FakeMainWindow::DeliverPaint() {
     if (paintPending) {
         paintPending = false;

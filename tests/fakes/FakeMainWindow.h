@@ -54,8 +54,8 @@ class FakeMainWindow : public MainWindowView {
 
     // User actions. A click on a mode radio checks it first, as on the screen.
     void Click(int id);
-    // Types text into an edit (edits notify nobody).
-    void Type(int id, std::string_view text) { Item(id).text = std::string(text); }
+    // Types text into an edit; of the edits, the split count reports it.
+    void Type(int id, std::string_view text);
     // One step of an up-down's arrow, as the real control does it: the position is read from the
     // buddy's text when that is a number within the range (blanks before it, thousands
     // separators where the control writes them, nothing else); the split-count up-down asks the
@@ -68,6 +68,8 @@ class FakeMainWindow : public MainWindowView {
     void DropFile(const std::string& path);
     // The left button goes down on the seek slider, moves its thumb to pos and comes up there.
     void DragSeek(int pos);
+    // A key or the wheel steps the thumb to pos (kept within the range).
+    void StepSeek(int pos);
     // The waiting paint, if any, arrives from the event loop.
     void DeliverPaint();
 

@@ -8,6 +8,7 @@
 #include "tests/fakes/FakeMediaBackend.h"
 #include "tests/fakes/FakePreviewViews.h"
 #include "tests/fakes/FakeSettings.h"
+#include "tests/fakes/FakeSilenceDialog.h"
 
 namespace korvane::fakes {
 
@@ -21,7 +22,9 @@ struct FakePlatform {
     FakeEventLoop events;
     FakePreviewViews previews;
     FakeMediaBackend media{events};
-    Platform platform{boxes, choosers, shell, settings, windows, events, previews, media};
+    FakeSilenceDialogViews silenceDialogs;
+    Platform platform{boxes,  choosers, shell, settings,      windows,
+                      events, previews, media, silenceDialogs};
 };
 
 }  // namespace korvane::fakes

@@ -17,9 +17,15 @@ namespace {
 using korvane::cli::CommandKind;
 using korvane::cli::CommandLine;
 
-// A time read back from the plain seconds it stands for is the same time.
-void CheckTimeReadsBack(std::int64_t seconds) {
-    FUZZ_CHECK(korvane::cli::ParseTime(std::to_string(seconds)) == seconds);
+// A time in whole seconds read back from the plain seconds it stands for is the same time.
+void CheckTimeReadsBack(const korvane::cli::TimeArgument& time) {
+    if (time.spelling.kind != korvane::TimeSpelling::Kind::kSeconds) {
+        return;
+    }
+    const auto again = korvane::cli::ParseTimeArgument(std::to_string(time.spelling.wholeSeconds));
+    FUZZ_CHECK(again && again->spelling.kind == korvane::TimeSpelling::Kind::kSeconds &&
+               again->spelling.wholeSeconds == time.spelling.wholeSeconds &&
+               again->spelling.fractionDigits.empty());
 }
 
 }  // namespace
@@ -34,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         from = zero + 1;
     }
     for (std::string_view word : words) {
-        if (const auto seconds = korvane::cli::ParseTime(word)) {
-            CheckTimeReadsBack(*seconds);
+        if (const auto time = korvane::cli::ParseTimeArgument(word)) {
+            FUZZ_CHECK(time->text == word);
+            CheckTimeReadsBack(*time);
         }
     }
 
@@ -65,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case CommandKind::Info:
             break;
         case CommandKind::Range:
-            CheckTimeReadsBack(command->startSeconds);
-            CheckTimeReadsBack(command->endSeconds);
+            CheckTimeReadsBack(command->start);
+            CheckTimeReadsBack(command->end);
             FUZZ_CHECK(std::find(words.begin(), words.end(), command->outputPath) != words.end());
             break;
         case CommandKind::Parts:
@@ -74,7 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(std::find(words.begin(), words.end(), command->outputFolder) != words.end());
             break;
         case CommandKind::Every:
+            CheckTimeReadsBack(command->length);
             FUZZ_CHECK(std::find(words.begin(), words.end(), command->outputFolder) != words.end());
+            break;
+        case CommandKind::Marks:
+            FUZZ_CHECK(std::find(words.begin(), words.end(), command->listPath) != words.end());
+            break;
+        case CommandKind::Silence:
+            FUZZ_CHECK(command->printMarks || has(command->outputFolder));
+            FUZZ_CHECK(command->silence.cutAt >= 0 && command->silence.cutAt <= 1);
             break;
     }
     return 0;

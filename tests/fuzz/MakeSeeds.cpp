@@ -1,5 +1,6 @@
-// Writes the fuzzers' seed inputs into FOLDER/probe, FOLDER/piece and FOLDER/arguments (and the
-// cut-list fuzzers' into FOLDER/times, FOLDER/cuesheet and FOLDER/labels): small WAV
+// Writes the fuzzers' seed inputs into FOLDER/probe, FOLDER/piece, FOLDER/metadata and
+// FOLDER/arguments (and the cut-list fuzzers' into FOLDER/times, FOLDER/cuesheet and
+// FOLDER/labels): small WAV
 // files of the shapes the engine meets (canonical, extensible, float with a fact chunk, ADPCM,
 // chunks before and after the data, an odd chunk without its pad byte, unknown data sizes, RF64 and
 // BW64 files with their ds64 chunk, a file that is not RIFF at all) and command lines of every
@@ -212,6 +213,40 @@ std::vector<std::vector<std::string>> CommandLines() {
     };
 }
 
+// Sources whose chunks a piece's header keeps: bext, iXML, INFO before and after the data, cue
+// markers with their labels, and an RF64 file.
+std::vector<Bytes> MetadataSeeds() {
+    const PcmFormat stereo16;
+    Bytes bext(602, 0);
+    bext[338] = 0x10;  // TimeReference
+    const std::string ixml =
+        "<BWFXML><BEXT><BWF_TIME_REFERENCE_LOW>16</BWF_TIME_REFERENCE_LOW>"
+        "</BEXT></BWFXML>";
+    Bytes cue = Le32Body(2);
+    for (std::uint32_t id = 1; id <= 2; ++id) {
+        const Bytes point = Le32Body(id);
+        cue.insert(cue.end(), point.begin(), point.end());
+        const Bytes position = Le32Body(id * 20);
+        cue.insert(cue.end(), position.begin(), position.end());
+        cue.insert(cue.end(), {'d', 'a', 't', 'a', 0, 0, 0, 0, 0, 0, 0, 0});
+        cue.insert(cue.end(), position.begin(), position.end());
+    }
+    const Bytes adtl{'a', 'd', 't', 'l', 'l', 'a', 'b', 'l', 6, 0, 0, 0, 1, 0, 0, 0, 'x', 0};
+    const Bytes info{'I', 'N', 'F', 'O', 'I', 'A', 'R', 'T', 2, 0, 0, 0, 'b', 0};
+    return {
+        WavBuilder()
+            .Fmt(stereo16)
+            .Chunk("bext", bext)
+            .Chunk("iXML", Bytes(ixml.begin(), ixml.end()))
+            .Chunk("cue ", cue)
+            .Chunk("LIST", adtl)
+            .Data(60)
+            .Chunk("LIST", info)
+            .Build(),
+        WavBuilder().Rf64().Fmt(stereo16).Chunk("LIST", info).Data(30).Chunk("cue ", cue).Build(),
+    };
+}
+
 void Write(const fs::path& path, const Bytes& bytes) {
     korvane::test::WriteFile(path, bytes);
 }
@@ -224,13 +259,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path folder = argv[1];
-    for (const char* target : {"probe", "piece", "arguments"}) {
+    for (const char* target : {"probe", "piece", "arguments", "metadata"}) {
         fs::create_directories(folder / target);
     }
     const std::vector<Bytes> wavs = WavSeeds();
     const std::vector<Bytes> trailers = PieceTrailers();
     for (std::size_t i = 0; i < wavs.size(); ++i) {
         Write(folder / "probe" / ("seed-" + std::to_string(i)), wavs[i]);
+        Write(folder / "metadata" / ("seed-" + std::to_string(i)), wavs[i]);
         // Each file with a few of the trailers, so that every command and fault is seeded, and
         // with the first (one piece of all the data), which checks most of what a piece says.
         for (std::size_t t = 0; t < trailers.size(); ++t) {
@@ -242,6 +278,10 @@ int main(int argc, char** argv) {
             Write(folder / "piece" / ("seed-" + std::to_string(i) + "-" + std::to_string(t)),
                   input);
         }
+    }
+    const std::vector<Bytes> withChunks = MetadataSeeds();
+    for (std::size_t i = 0; i < withChunks.size(); ++i) {
+        Write(folder / "metadata" / ("chunks-" + std::to_string(i)), withChunks[i]);
     }
     const auto lines = CommandLines();
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -199,6 +199,7 @@ TEST_F(QtPreviewViewTest, FullScreenLiftsTheFixedSizeAndGivesItBack) {
     view->SetClientSize(160, 120);
     view->Show(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(qtView->Widget()));
+    QTest::qWait(300);  // under a window manager, its frame in place
     const Rect outer = view->OuterRect();
 
     view->SetFullScreen(true);
@@ -214,6 +215,39 @@ TEST_F(QtPreviewViewTest, FullScreenLiftsTheFixedSizeAndGivesItBack) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return view->OuterRect() == outer; }));
     EXPECT_EQ(view->ClientRect(), (Rect{0, 0, 160, 120}));
     EXPECT_EQ(qtView->Widget()->maximumSize(), QSize(160, 120));
+}
+
+// Leaving full screen gives the window its windowed size and place back, and keeps them once the
+// window system has settled: a window manager restores the frame in its own time, and a place
+// taken before that came out a few pixels short. Run offscreen and, through
+// run_under_openbox.py, under a real window manager; several rounds, as the fault came and went.
+TEST_F(QtPreviewViewTest, LeavingFullScreenGivesTheWindowedSizeBackAndKeepsIt) {
+    auto view = Create();
+    auto* qtView = static_cast<QtPreviewView*>(view.get());
+    view->SetClientSize(320, 240);
+    view->Show(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(qtView->Widget()));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return view->ClientRect() == Rect{0, 0, 320, 240}; }));
+    QTest::qWait(300);  // the window manager's frame in place
+    const Rect outer = view->OuterRect();
+    const Rect screen = views.PrimaryScreen();
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        view->SetFullScreen(true);
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return view->ClientRect() == Rect{0, 0, screen.Width(), screen.Height()};
+        }));
+        view->SetFullScreen(false);
+        EXPECT_FALSE(view->IsFullScreen());
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            return view->ClientRect() == Rect{0, 0, 320, 240} && view->OuterRect() == outer;
+        }));
+        QTest::qWait(500);
+        const Rect client = view->ClientRect();
+        EXPECT_EQ(client, (Rect{0, 0, 320, 240})) << client.Width() << "x" << client.Height();
+        EXPECT_EQ(view->OuterRect(), outer);
+        EXPECT_EQ(qtView->Widget()->maximumSize(), QSize(320, 240));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <array>
+#include <map>
 
 #include "QtTestSupport.h"
 #include "platform/qt/QtMainWindow.h"
@@ -137,6 +139,33 @@ TEST_F(MainDialogTest, EveryLabelShowsItsWholeText) {
     EXPECT_EQ(WidenPercentToFit(units, widgets[0]->font(), spec->controls.subspan(0, 0)), 100);
 }
 
+// What assistive technology is given, straight from Qt's accessibility layer: every control's
+// role and name; the AT-SPI check (tests/window_qt) reads the same over the desktop's bus.
+TEST_F(MainDialogTest, EveryControlHasTheAccessibleRoleAndNameOfItsKind) {
+    const std::map<res::ControlKind, QAccessible::Role> roles = {
+        {res::ControlKind::PushButton, QAccessible::Button},
+        {res::ControlKind::DefPushButton, QAccessible::Button},
+        {res::ControlKind::AutoRadioButton, QAccessible::RadioButton},
+        {res::ControlKind::GroupBox, QAccessible::Grouping},
+        {res::ControlKind::Edit, QAccessible::EditableText},
+        {res::ControlKind::Static, QAccessible::StaticText},
+        {res::ControlKind::Icon, QAccessible::Graphic},
+        {res::ControlKind::UpDown, QAccessible::SpinBox},
+        {res::ControlKind::Trackbar, QAccessible::Slider},
+    };
+    const res::DialogTemplate* spec = res::FindDialogTemplate(res::IDD_MAIN);
+    const std::vector<QWidget*> widgets = view_->Form().Controls();
+    ASSERT_EQ(widgets.size(), spec->controls.size());
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const res::ControlTemplate& control = spec->controls[i];
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widgets[i]);
+        ASSERT_NE(accessible, nullptr) << control.id;
+        EXPECT_EQ(accessible->role(), roles.at(control.kind)) << control.id;
+        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), res::AccessibleName(control))
+            << control.id;
+    }
+}
+
 TEST_F(MainDialogTest, EveryFieldUpDownAndSliderHasAnAccessibleName) {
     const std::vector<std::pair<int, const char*>> names = {
         {res::IDC_START_HOUR, "Start hours"},
@@ -244,7 +273,7 @@ TEST_F(MainDialogTest, UpDownAsksBeforeEachStepAndWritesItsBuddy) {
     EXPECT_TRUE(controller_.Without("OnPaint").empty());
 }
 
-TEST_F(MainDialogTest, SliderReportsPressAndReleaseButNotKeys) {
+TEST_F(MainDialogTest, SliderReportsPressReleaseAndEveryKeyStep) {
     Window()->show();
     auto* slider = Widget<QSlider>(res::IDC_SEEK);
     view_->SetSeekRange(0, 600);
@@ -259,11 +288,22 @@ TEST_F(MainDialogTest, SliderReportsPressAndReleaseButNotKeys) {
         controller_.Without("OnPaint"),
         (std::vector<std::string>{"OnSeekButtonDown", "OnSeekButtonUp", "OnReleasedCaptureSeek"}));
 
-    const int before = view_->SeekPos();
+    // Each key step is reported once the thumb is where the key put it.
+    view_->SetSeekPos(300);
     slider->setFocus();
-    QTest::keyClick(slider, Qt::Key_PageUp);
-    EXPECT_NE(view_->SeekPos(), before);
-    EXPECT_EQ(controller_.Without("OnPaint").size(), 3u);
+    const std::pair<Qt::Key, int> steps[] = {
+        {Qt::Key_Right, 301},    {Qt::Key_Left, 300}, {Qt::Key_PageUp, 420},
+        {Qt::Key_PageDown, 300}, {Qt::Key_End, 600},  {Qt::Key_Home, 0},
+    };
+    for (const auto& [key, pos] : steps) {
+        controller_.calls.clear();
+        std::vector<int> seen;
+        controller_.onSeekStepped = [&] { seen.push_back(view_->SeekPos()); };
+        QTest::keyClick(slider, key);
+        controller_.onSeekStepped = nullptr;
+        EXPECT_EQ(controller_.Without("OnPaint"), std::vector<std::string>{"OnSeekStepped"}) << key;
+        EXPECT_EQ(seen, std::vector<int>{pos}) << key;
+    }
     view_->SetSeekPos(900);  // kept within the range
     EXPECT_EQ(view_->SeekPos(), 600);
 }

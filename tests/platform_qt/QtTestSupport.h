@@ -14,6 +14,10 @@ class RecordingController : public MainWindowController {
   public:
     std::vector<std::string> calls;
     std::function<bool(int pos, int delta)> allowStep;
+    // Run inside OnSplitCountEdited and OnSeekStepped, where the window's state can be read as the
+    // handler sees it.
+    std::function<void()> onSplitCountEdited;
+    std::function<void()> onSeekStepped;
 
     std::vector<std::string> Without(const std::string& call) const;
 
@@ -45,6 +49,18 @@ class RecordingController : public MainWindowController {
     void OnSeekButtonDown() override { calls.push_back("OnSeekButtonDown"); }
     void OnSeekButtonUp() override { calls.push_back("OnSeekButtonUp"); }
     void OnReleasedCaptureSeek() override { calls.push_back("OnReleasedCaptureSeek"); }
+    void OnSplitCountEdited() override {
+        calls.push_back("OnSplitCountEdited");
+        if (onSplitCountEdited) {
+            onSplitCountEdited();
+        }
+    }
+    void OnSeekStepped() override {
+        calls.push_back("OnSeekStepped");
+        if (onSeekStepped) {
+            onSeekStepped();
+        }
+    }
     void OnCancel() override { calls.push_back("OnCancel"); }
     void OnClose() override { calls.push_back("OnClose"); }
     void OnSysCommand(unsigned nID) override {

@@ -12,6 +12,7 @@
 #include "tests/fakes/FakeEventLoop.h"
 #include "tests/fakes/FakeMediaBackend.h"
 #include "tests/fakes/FakePreviewViews.h"
+#include "tests/fakes/FakeSilenceDialog.h"
 
 namespace korvane::fakes {
 inline void PrintTo(MediaStep step, std::ostream* os) {
@@ -109,7 +110,9 @@ class PlayerTest : public ::testing::Test {
     UnusedShell shell;
     UnusedSettings settings;
     UnusedWindows windows;
-    Platform platform{boxes, choosers, shell, settings, windows, events, previews, media};
+    fakes::FakeSilenceDialogViews silenceDialogs;
+    Platform platform{boxes,  choosers, shell, settings,      windows,
+                      events, previews, media, silenceDialogs};
     RecordingOwner owner;
     std::unique_ptr<TestPlayer> player;
 };

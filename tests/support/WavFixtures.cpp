@@ -150,7 +150,8 @@ Bytes MakeCanonicalWav(const PcmFormat& format, std::uint32_t frames) {
 
 Bytes MakeCompressedTenSecondWav() {
     Bytes wav = MakeTenSecondWav();
-    wav[20] = 0x55;  // the format tag
+    wav[20] = 0x55;         // the format tag
+    WriteLe32(wav, 28, 0);  // no byte rate: the file does not give its length
     return wav;
 }
 

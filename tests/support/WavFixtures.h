@@ -76,7 +76,8 @@ class WavBuilder {
 Bytes MakeCanonicalWav(const PcmFormat& format, std::uint32_t frames);
 // Ten seconds of 16-bit stereo at 44100 Hz: 1,764,044 bytes.
 Bytes MakeTenSecondWav();
-// The same bytes marked as a compressed format: only a media graph can tell its length.
+// The same bytes marked as a compressed format without a byte rate: only a media graph can tell
+// its length.
 Bytes MakeCompressedTenSecondWav();
 
 // Appends value in little-endian byte order, as the format stores its numbers.

@@ -322,13 +322,23 @@ TEST_F(MainDlgControlsTest, SplitCountReadoutNeedsASource) {
     EXPECT_EQ(Text(IDC_SPLIT_COUNT), "3");
 }
 
-TEST_F(MainDlgControlsTest, TypedCountLeavesTheReadoutAlone) {
-    LoadTenSecondSource();
-    window->StepUpDown(IDC_SPLIT_COUNT_SPIN, 1);  // from the edit's 2
-    EXPECT_EQ(Text(IDC_EACH_SIZE), "574KB");
-    Type(IDC_SPLIT_COUNT, "2");
-    dlg->UpdateData(true);
-    EXPECT_EQ(Text(IDC_EACH_SIZE), "574KB");
+// A typed count shows its piece size at once; text that is no count of at least one shows none
+// (the thousands separators the up-down writes included, which the exchange refuses as well).
+TEST_F(MainDlgControlsTest, TypedCountShowsItsPieceSizeAtOnce) {
+    Type(IDC_SPLIT_COUNT, "3");
+    EXPECT_EQ(Text(IDC_EACH_SIZE), "") << "nothing without a source";
+
+    LoadTenSecondSource();  // 1,764,044 bytes
+    const std::pair<const char*, const char*> typed[] = {
+        {"3", "574KB"}, {"", ""},   {" 4 ", "430KB"}, {"0", ""},     {"2", "861KB"},
+        {"x7", ""},     {"-2", ""}, {"10000", "0KB"}, {"1,000", ""}, {"1", "1722KB"},
+    };
+    for (const auto& [text, readout] : typed) {
+        Type(IDC_SPLIT_COUNT, text);
+        EXPECT_EQ(Text(IDC_EACH_SIZE), readout) << '"' << text << '"';
+    }
+    window->StepUpDown(IDC_SPLIT_COUNT_SPIN, 1);  // and the arrow steps on from the typed 1
+    EXPECT_EQ(Text(IDC_EACH_SIZE), "861KB");
 }
 
 TEST_F(MainDlgControlsTest, SplitCountUpDownWritesSeparatorsThatTheExchangeRefuses) {

@@ -1,6 +1,7 @@
 // The three Start buttons on a real ten-second WAV: the window's own checks, which fields each
 // takes, and the engine's work and boxes reaching the user.
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -133,19 +134,31 @@ TEST_F(MainDlgCutsTest, EqualPartsJoinAFolderTypedWithoutATrailingSeparator) {
     EXPECT_EQ(FolderSavedOnClose(), folder);  // saved as typed
 }
 
-TEST_F(MainDlgCutsTest, RangeCutReportsAnUnreadableSourceInAnApplicationBox) {
-    const fs::path source = LoadTenSecondSource();
-    fs::remove(source);
-    Type(IDC_OUTPUT_FILE, (temp / "cut.wav").string());
-    TypeRange("1", "2");
-    Click(IDC_START_BY_SAMPLE);
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    // The file and the system's reason on a second line.
-    EXPECT_EQ(boxes.Last().text,
-              "Can not open the WAV file!\n" + source.string() + " (No such file or directory)");
-    EXPECT_EQ(boxes.Last().caption, boxes.applicationName);
-    EXPECT_EQ(boxes.Last().icon, BoxIcon::Exclamation);
-    EXPECT_EQ(boxes.Last().owner, dlg->OwnerWindow());
+TEST_F(MainDlgCutsTest, CutsReadTheFileOpenedEvenWhenItsNameNowNamesAnotherOrNone) {
+    const Bytes opened = MakeTenSecondWav();
+    for (const bool renamedOver : {true, false}) {
+        SCOPED_TRACE(renamedOver ? "renamed over" : "removed");
+        OpenWindow();
+        boxes.Clear();
+        const fs::path source = LoadTenSecondSource();
+        if (renamedOver) {
+            Bytes other = MakeTenSecondWav();
+            std::fill(other.begin() + 44, other.end(), 0x5A);
+            WriteFile(temp / "other.wav", other);
+            fs::rename(temp / "other.wav", source);
+        } else {
+            fs::remove(source);
+        }
+        const fs::path out = temp / "cut.wav";
+        fs::remove(out);
+        Type(IDC_OUTPUT_FILE, out.string());
+        TypeRange("3", "7");
+        Click(IDC_START_BY_SAMPLE);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
+        const Bytes piece = ReadFile(out);
+        ASSERT_EQ(piece.size(), 705'644u);
+        EXPECT_TRUE(std::equal(piece.begin() + 44, piece.end(), opened.begin() + 44 + 3 * 176'400));
+    }
 }
 
 TEST_F(MainDlgCutsTest, EqualPartsWriteIntoTheTypedFolderWhichTheCloseBoxThenSaves) {

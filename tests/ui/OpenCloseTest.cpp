@@ -1,9 +1,11 @@
 // Opening a source through "Open WAV" and closing it again, on the headless platform with the
 // real player on the fake media graph.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/Messages.h"
+#include "tests/fakes/FakeSilenceDialog.h"
 #include "tests/ui/SourceFixture.h"
 
 namespace korvane::test {
@@ -24,8 +26,11 @@ WavBuilder ListChunkBuilder() {
     builder.Fmt(PcmFormat{3, 8000, 16, 0x55}).Chunk("LIST", Bytes(4, 'x')).Data(8);
     return builder;
 }
+// Its bytes, with no byte rate: the file does not give its length.
 Bytes ListChunkWav() {
-    return ListChunkBuilder().Build();
+    Bytes wav = ListChunkBuilder().Build();
+    WriteLe32(wav, 28, 0);
+    return wav;
 }
 
 // Everything that says which file is open.
@@ -137,7 +142,7 @@ TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
     media.ClearCalls();
 
     const WavBuilder layout = ListChunkBuilder();
-    const std::string second = OpenSource("second.wav", 5 * kSecond, layout.Build());
+    const std::string second = OpenSource("second.wav", 5 * kSecond, ListChunkWav());
     EXPECT_EQ(Snapshot(), (OpenFile{second, "second.wav  (00:00:05)", "second.wav  (00:00:05)",
                                     static_cast<std::int64_t>(layout.Build().size()),
                                     static_cast<std::int64_t>(layout.DataOffset()), 6, 5 * kSecond,
@@ -197,7 +202,7 @@ TEST_F(OpenCloseTest, CancellingTheDialogChangesNothingAndPlaybackGoesOn) {
 }
 
 // Each way an open can fail, in the order the steps run.
-enum class Failure { LayoutRefused, LengthUnknown, LengthZero, PlayerCannotOpen };
+enum class Failure { LayoutRefused, NotWav, LengthUnknown, LengthZero, PlayerCannotOpen };
 
 struct FailureCase {
     const char* name;
@@ -217,6 +222,11 @@ class OpenFailureTest : public OpenCloseTest, public ::testing::WithParamInterfa
         switch (GetParam().failure) {
             case Failure::LayoutRefused:  // the service could play it, the layout is refused
                 return AddSource(name, 10 * kSecond, Bytes(8, 'R'));
+            case Failure::NotWav: {  // an MP3 named .wav, which the service could play
+                Bytes mp3{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+                mp3.resize(4000, 0xFB);
+                return AddSource(name, 10 * kSecond, mp3);
+            }
             case Failure::LengthUnknown:
                 return AddSource(name, std::nullopt);
             case Failure::LengthZero:
@@ -293,6 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, OpenFailureTest,
     ::testing::Values(FailureCase{"LayoutRefused", Failure::LayoutRefused, msg::kWavSizeNotRight,
                                   "Error", true, BoxIcon::None, false},
+                      FailureCase{"NotWav", Failure::NotWav, msg::kNotWav, "Error", true,
+                                  BoxIcon::None, false},
                       FailureCase{"LengthUnknown", Failure::LengthUnknown,
                                   msg::kCanNotOpenTotalTime, "", true, BoxIcon::Exclamation, false},
                       FailureCase{"LengthZero", Failure::LengthZero, msg::kCanNotOpenTotalTime, "",
@@ -301,8 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Error", false, BoxIcon::None, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// A media service that lets the file go away while it measures it, so that it cannot be opened
-// again for its size.
+// A media service that lets the file go away while it measures it.
 class VanishingMedia : public fakes::FakeMediaBackend {
   public:
     using FakeMediaBackend::FakeMediaBackend;
@@ -316,7 +327,7 @@ class VanishingMedia : public fakes::FakeMediaBackend {
     }
 };
 
-TEST(OpenVanishingFileTest, AFileGoneBeforeItsSizeIsTakenIsNotOpened) {
+TEST(OpenVanishingFileTest, AFileGoneAfterItsOpenIsCutFromTheOneDescriptorTakenThen) {
     TempFolder temp;
     fakes::FakeBoxes boxes;
     fakes::FakeChoosers choosers;
@@ -326,35 +337,75 @@ TEST(OpenVanishingFileTest, AFileGoneBeforeItsSizeIsTakenIsNotOpened) {
     fakes::FakeEventLoop events;
     fakes::FakePreviewViews previews;
     VanishingMedia media{events};
-    Platform platform{boxes, choosers, shell, settings, windows, events, previews, media};
+    fakes::FakeSilenceDialogViews silenceDialogs;
+    Platform platform{boxes,  choosers, shell, settings,      windows,
+                      events, previews, media, silenceDialogs};
     CMainApp app{platform, [] { return std::string(kHome); }};
     CMainDlg dlg(platform, app);
     dlg.Create();
 
-    const fs::path good = temp / "good.wav";
     const fs::path gone = temp / "gone.wav";
-    WriteFile(good, MakeCompressedTenSecondWav());
-    WriteFile(gone, MakeCompressedTenSecondWav());
-    media.AddFile(good.string(), fakes::FakeMediaFile{10 * kSecond});
+    const Bytes bytes = MakeCompressedTenSecondWav();
+    WriteFile(gone, bytes);
     media.AddFile(gone.string(), fakes::FakeMediaFile{10 * kSecond});
     media.vanishing = gone.string();
 
-    choosers.Pick(good.string());
-    dlg.OnOpenWav();
-    const CMediaPlayer* player = dlg.Player();
-    ASSERT_NE(player, nullptr);
-
     choosers.Pick(gone.string());
     dlg.OnOpenWav();
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Last().text, "Can not open the WAV file!");
-    EXPECT_EQ(boxes.Last().caption, "korvane");
-    EXPECT_EQ(boxes.Last().icon, BoxIcon::Exclamation);
-    EXPECT_EQ(boxes.Last().owner, dlg.OwnerWindow());
-    EXPECT_EQ(dlg.Source().path, good.string());
-    EXPECT_EQ(dlg.Source().title, "good.wav  (00:00:10)");
-    EXPECT_EQ(dlg.Player(), player);
-    EXPECT_EQ(media.SessionsOpened(), 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(dlg.Source().title, "gone.wav  (00:00:10)");
+    EXPECT_EQ(dlg.Source().layout.nFileSize, static_cast<std::int64_t>(bytes.size()));
+    ASSERT_NE(dlg.OpenedSource(), nullptr);
+    EXPECT_EQ(dlg.OpenedSource()->path, gone.string());
+
+    // The pieces come from the bytes that were opened.
+    windows.Find()->Type(IDC_END_SECOND, "10");
+    windows.Find()->Type(IDC_OUTPUT_FILE, (temp / "all.wav").string());
+    dlg.OnSplitBySample();
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
+    const Bytes piece = ReadFile(temp / "all.wav");
+    ASSERT_EQ(piece.size(), bytes.size());
+    EXPECT_TRUE(std::equal(piece.begin() + 44, piece.end(), bytes.begin() + 44));
+
+    dlg.OnCloseFile();
+    EXPECT_EQ(dlg.OpenedSource(), nullptr);
+}
+
+// An IMA ADPCM file of 20.0 s (a fact chunk of 160,000 frames at 8 kHz, blocks of 505 frames in
+// 256 bytes), which the media graph measures as 9.98 s.
+Bytes TwentySecondImaAdpcm() {
+    Bytes fmt;
+    for (const std::uint32_t field : {0x0001'0011u, 8000u, 4055u, 0x0004'0100u, 0x01F9'0002u}) {
+        AppendLe32(fmt, field);  // tag 0x11, mono; rate; byte rate; align 256, 4 bits; 505 frames
+    }
+    Bytes fact;
+    AppendLe32(fact, 160'000);
+    WavBuilder builder;
+    builder.Chunk("fmt ", fmt).Chunk("fact", fact).Chunk("data", Bytes(317 * 256, 0x11));
+    return builder.Build();
+}
+
+TEST_F(OpenCloseTest, AFileThatGivesItsLengthIsShownAndCutByItsOwnLength) {
+    const std::string path = AddSource("ima.wav", 99'800'000, TwentySecondImaAdpcm());
+    ChooseAndOpen(path);
+    ASSERT_TRUE(boxes.Shown().empty()) << boxes.Last().text;
+    EXPECT_EQ(dlg->Source().title, "ima.wav  (00:00:20)");
+    EXPECT_EQ(dlg->Source().llDuration, 20 * kSecond);
+    EXPECT_EQ(dlg->Source().nTotalSeconds, 20);
+    EXPECT_EQ(media.Count(MediaStep::MeasureLength), 0);
+
+    // 2 to 4 s of 20: about 32 of the 317 blocks (of 9 s it would be about 70).
+    const fs::path out = temp / "cut.wav";
+    for (int id : {IDC_START_HOUR, IDC_START_MINUTE, IDC_END_HOUR, IDC_END_MINUTE}) {
+        Type(id, "0");
+    }
+    Type(IDC_START_SECOND, "2");
+    Type(IDC_END_SECOND, "4");
+    Type(IDC_OUTPUT_FILE, out.string());
+    Click(IDC_START_BY_SAMPLE);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
+    EXPECT_GE(fs::file_size(out), 31u * 256);
+    EXPECT_LE(fs::file_size(out), 34u * 256 + 100);
 }
 
 enum class CloseBy { Button, PreviewWindow };

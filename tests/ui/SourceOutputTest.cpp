@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/ui/SourceFixture.h"
+#include "ui/Profile.h"
 
 namespace korvane::test {
 namespace {
@@ -64,8 +65,8 @@ TEST_F(SourceOutputTest, PcmSourcesArePlayedAsTheirSampleBytes) {
     }
 }
 
-// Told once a run, at the first Play that has no sound output; the sound's absence changes
-// nothing else.
+// Told once a run, at the first Play that has no sound output, by a notice that leaves the
+// window usable while it is up; the sound's absence changes nothing else.
 TEST_F(SourceOutputTest, SilentPlaybackIsToldOnceARun) {
     OpenSource("loud.wav", 60 * kSecond);
     Click(IDC_PLAY);
@@ -77,13 +78,54 @@ TEST_F(SourceOutputTest, SilentPlaybackIsToldOnceARun) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.find("No sound output was found"), std::string::npos);
     EXPECT_EQ(boxes.Shown()[0].icon, BoxIcon::Exclamation);
+    EXPECT_TRUE(boxes.Shown()[0].notice);
+    EXPECT_EQ(boxes.Shown()[0].owner, dlg->OwnerWindow());
     EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_RUNNING);
 
+    // With the notice still up, the transport works and nothing more is said.
+    ASSERT_EQ(boxes.OpenNotices(), 1u);
     Click(IDC_STOP);
+    EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_STOPPED);
     Click(IDC_PLAY);
     OpenSilent("quiet2.wav");
     Click(IDC_PLAY);
     EXPECT_EQ(boxes.Shown().size(), 1u);
+    boxes.CloseNotice(false);
+    EXPECT_EQ(settings.Find(profile::kSection, profile::kHideNoSoundOutput), nullptr);
+}
+
+// "Do not show this again" is kept in the settings: later runs say nothing; without it, every
+// run says it once.
+TEST_F(SourceOutputTest, DoNotShowAgainKeepsTheNoticeAwayInLaterRuns) {
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick);
+        boxes.Clear();
+        app.m_toldNoSoundOutput = false;  // a new run
+        OpenSilent(tick ? "b.wav" : "a.wav");
+        Click(IDC_PLAY);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        boxes.CloseNotice(tick);
+    }
+    const std::string* hidden = settings.Find(profile::kSection, profile::kHideNoSoundOutput);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(*hidden, "1");
+
+    boxes.Clear();
+    app.m_toldNoSoundOutput = false;
+    OpenSilent("c.wav");
+    Click(IDC_PLAY);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_RUNNING);
+}
+
+// A notice still up when the window goes is never answered into a window that is gone.
+TEST_F(SourceOutputTest, ANoticeLeftUpOutlivesTheWindowHarmlessly) {
+    OpenSilent("quiet.wav");
+    Click(IDC_PLAY);
+    ASSERT_EQ(boxes.OpenNotices(), 1u);
+    dlg.reset();
+    boxes.CloseNotice(true);
+    EXPECT_EQ(settings.Find(profile::kSection, profile::kHideNoSoundOutput), nullptr);
 }
 
 }  // namespace

@@ -103,19 +103,21 @@ TEST_F(TransportTest, HoldingTheSliderFreezesTheReadoutUntilTheReleaseSeeks) {
     EXPECT_EQ(Seeks().size(), 1u);
 }
 
-TEST_F(TransportTest, KeyboardMovesOfTheThumbSeekNothing) {
+TEST_F(TransportTest, EveryKeyboardStepOfTheThumbSeeksThere) {
     OpenSource("song.wav", 180 * kSecond);
     Click(IDC_PLAY);
     events.Advance(1000);
     media.ClearCalls();
-    // Arrow keys, Page Up/Down, Home and End move the thumb and notify nobody.
+    // An arrow key, Page Up, End, Home, Page Down: each step seeks at once.
     for (int thumb : {7, 127, 600, 0, 480}) {
-        window->SetSeekPos(thumb);
+        window->StepSeek(thumb);
     }
+    EXPECT_EQ(Seeks(), (std::vector<std::int64_t>{21'000'000, 381'000'000, 180 * kSecond, 0,
+                                                  144 * kSecond}));
+    // The position follows: the next tick shows it, and the thumb stays where the step put it.
     events.Advance(1000);
-    EXPECT_TRUE(Seeks().empty());
-    EXPECT_EQ(Thumb(), 6);  // back at the playback position: 2 s of 180
-    EXPECT_EQ(Readout(), "00:00:02");
+    EXPECT_EQ(Readout(), "00:02:25");
+    EXPECT_EQ(Thumb(), 483);
 }
 
 TEST_F(TransportTest, TheEndOfTheMediaRewindsTheReadout) {

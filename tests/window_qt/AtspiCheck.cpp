@@ -1,6 +1,7 @@
 // Walks the accessible tree of a running main window over AT-SPI, as a screen reader does, and
 // checks every control of its template: the role and the name it is announced with, and for the
-// fields the text a screen reader reads out.
+// fields the text a screen reader reads out. Then chooses each mode through its radio's Toggle
+// action and checks that the mode's controls show.
 //
 //   korvane_atspi_check --pid PID [--timeout SECONDS]
 //
@@ -273,6 +274,107 @@ int Check(const Node& window, const korvane::res::DialogTemplate& dialog) {
     return faults == 0 ? 0 : 1;
 }
 
+// The child of window announced with role and name; none when there is no such child.
+std::optional<Node> ChildNamed(const Node& window, AtspiRole role, const std::string& name) {
+    for (Node& child : ChildrenOf(window.object.get())) {
+        if (child.role == role && child.name == name) {
+            return std::move(child);
+        }
+    }
+    return std::nullopt;
+}
+
+bool DoToggle(AtspiAccessible* object) {
+    Ref<AtspiAction> action(atspi_accessible_get_action_iface(object));
+    if (!action) {
+        return false;
+    }
+    GError* error = nullptr;
+    const gint count = atspi_action_get_n_actions(action.get(), &error);
+    Forget(error);
+    for (gint i = 0; i < count; ++i) {
+        const std::string name = Take(atspi_action_get_action_name(action.get(), i, &error));
+        Forget(error);
+        if (g_ascii_strcasecmp(name.c_str(), "Toggle") == 0) {
+            const gboolean done = atspi_action_do_action(action.get(), i, &error);
+            Forget(error);
+            return done != FALSE;
+        }
+    }
+    return false;
+}
+
+// Whether the control is on the screen, as the window last reported it.
+bool Showing(const Node& window, const ControlTemplate& control) {
+    atspi_accessible_clear_cache(window.object.get());
+    const std::optional<Node> node =
+        ChildNamed(window, RoleOf(control.kind), korvane::res::AccessibleName(control));
+    return node && HasState(node->object.get(), ATSPI_STATE_SHOWING);
+}
+
+// Chooses the modes through their radios' "Toggle" action, as a screen reader's user does, a
+// mode left and chosen again among them; each must show its own fields and hide the others'.
+int CheckModesByToggle(const Node& window, const korvane::res::DialogTemplate& dialog) {
+    namespace r = korvane::res;
+    // Each mode's radio and a field that only that mode shows (the Start buttons share a name).
+    struct Mode {
+        int radio;
+        int field;
+    };
+    const Mode modes[] = {{r::IDC_MODE_BY_SAMPLE, r::IDC_OUTPUT_FILE},
+                          {r::IDC_MODE_BY_SIZE, r::IDC_SPLIT_COUNT},
+                          {r::IDC_MODE_BY_TIME, r::IDC_SPLIT_SECONDS}};
+    auto spec = [&dialog](int id) -> const ControlTemplate& {
+        for (const ControlTemplate& control : dialog.controls) {
+            if (control.id == id) {
+                return control;
+            }
+        }
+        std::abort();
+    };
+    int faults = 0;
+    for (int chosen : {1, 0, 2, 1, 0}) {
+        const ControlTemplate& radio = spec(modes[chosen].radio);
+        const std::string name = r::AccessibleName(radio);
+        const std::optional<Node> node = ChildNamed(window, ATSPI_ROLE_RADIO_BUTTON, name);
+        if (!node || !DoToggle(node->object.get())) {
+            std::printf("FAULT: radio \"%s\" has no Toggle action that works\n", name.c_str());
+            ++faults;
+            continue;
+        }
+        // The window reports the change over the bus; waited for within a bound only a fault
+        // reaches.
+        auto matches = [&] {
+            for (std::size_t i = 0; i < std::size(modes); ++i) {
+                if (Showing(window, spec(modes[i].field)) !=
+                    (i == static_cast<std::size_t>(chosen))) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!matches() && std::chrono::steady_clock::now() < deadline) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (matches()) {
+            std::printf("Toggle \"%s\": its mode's controls shown\n", name.c_str());
+        } else {
+            std::string shown;
+            for (const Mode& mode : modes) {
+                const ControlTemplate& field = spec(mode.field);
+                shown += " \"" + r::AccessibleName(field) +
+                         (Showing(window, field) ? "\" shown" : "\" hidden");
+            }
+            std::printf("FAULT: after Toggle \"%s\" the mode's fields are:%s\n", name.c_str(),
+                        shown.c_str());
+            ++faults;
+        }
+    }
+    return faults;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -306,6 +408,9 @@ int main(int argc, char** argv) {
     }
     if (window) {
         result = Check(*window, *dialog);
+        if (CheckModesByToggle(*window, *dialog) != 0) {
+            result = 1;
+        }
     } else {
         std::printf(
             "FAULT: no window \"%.*s\" of process %ld on the accessibility bus after %ld s\n",

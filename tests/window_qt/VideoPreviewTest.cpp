@@ -108,7 +108,10 @@ TEST_P(VideoPreviewTest, ShowsThePicturesAndFullScreenComesBackToThePlaceAndSize
     ASSERT_TRUE(MakeVideo(path, GetParam())) << GetParam();
 
     VideoPlayer player(qtPlatform_.platform(), owner_);
-    ASSERT_TRUE(player.Open(path));
+    // A file the player cannot open is told in a box: answered, so that the test fails with its
+    // text rather than waiting for a user.
+    const windowtest::BoxAnswerer boxes;
+    ASSERT_TRUE(player.Open(path)) << (boxes.Boxes().empty() ? "" : boxes.Boxes().front().text);
     auto* view = dynamic_cast<qt::QtPreviewView*>(player.PreviewWindow());
     ASSERT_NE(view, nullptr);
     QWidget* widget = view->Widget();

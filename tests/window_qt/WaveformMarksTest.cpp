@@ -118,10 +118,11 @@ class WaveformMarksTest : public ::testing::Test {
   protected:
     WaveformMarksTest()
         : qtPlatform_(events_, media_),
-          platform_{qtPlatform_.platform().boxes,    choosers_,
-                    qtPlatform_.platform().shell,    qtPlatform_.platform().settings,
-                    qtPlatform_.platform().windows,  events_,
-                    qtPlatform_.platform().previews, media_},
+          platform_{qtPlatform_.platform().boxes,         choosers_,
+                    qtPlatform_.platform().shell,         qtPlatform_.platform().settings,
+                    qtPlatform_.platform().windows,       events_,
+                    qtPlatform_.platform().previews,      media_,
+                    qtPlatform_.platform().silenceDialogs},
           app_(platform_),
           dlg_(platform_, app_) {}
 
@@ -231,6 +232,13 @@ TEST_F(WaveformMarksTest, TonesShowAndMarksCutExactly) {
     }
     auto* table = window_->QtMarksTable().Widget();
     EXPECT_EQ(table->rowCount(), 3);
+
+    // The window with its waveform and marks, photographed for the desktop's software centres.
+    Click(res::IDC_MODE_BY_MARKS);
+    const fs::path shots = KORVANE_SCREENSHOT_DIR;
+    fs::create_directories(shots);
+    EXPECT_TRUE(window_->Widget()->grab().toImage().save(
+        QString::fromStdString((shots / "korvane-main.png").string())));
 
     Click(res::IDC_MODE_BY_MARKS);
     qobject_cast<QLineEdit*>(window_->Form().Control(res::IDC_OUTPUT_FOLDER))

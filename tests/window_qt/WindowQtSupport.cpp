@@ -47,6 +47,21 @@ fs::path& Scratch() {
     return folder;
 }
 
+fs::path& SettingsFolder() {
+    static fs::path folder;
+    return folder;
+}
+
+// Where QSettings keeps the per-user files. XDG_CONFIG_HOME stays where UseScratchHome put it:
+// libraries read their own settings from there once, when first used.
+void PointSettingsAt(const fs::path& folder) {
+    fs::create_directories(folder);
+    SettingsFolder() = folder;
+    const QString settings = QString::fromStdString(folder.string());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
+}
+
 }  // namespace
 
 const fs::path& ScratchFolder() {
@@ -58,24 +73,25 @@ fs::path ScratchHome() {
 }
 
 fs::path ScratchSettings() {
-    return Scratch() / "config";
+    return SettingsFolder();
+}
+
+void UseFreshSettings(const std::string& name) {
+    PointSettingsAt(Scratch() / "config" / name);
 }
 
 void UseScratchHome(const fs::path& folder) {
     Scratch() = folder;
     const fs::path home = ScratchHome();
-    const fs::path config = ScratchSettings();
     const fs::path runtime = folder / "run";
-    for (const fs::path& path : {home, config, runtime}) {
+    for (const fs::path& path : {home, runtime}) {
         fs::create_directories(path);
     }
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     qputenv("HOME", QByteArray::fromStdString(home.string()));
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
-    const QString settings = QString::fromStdString(config.string());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder / "config").string()));
+    PointSettingsAt(folder / "config");
 }
 
 BoxAnswerer::BoxAnswerer(QMessageBox::StandardButton answerForQuestions)

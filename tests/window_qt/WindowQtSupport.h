@@ -32,10 +32,15 @@ class StillMediaBackend final : public MediaBackend {
 // so that nothing reaches the real home folder. Call before the QApplication exists.
 void UseScratchHome(const std::filesystem::path& folder);
 
-// The folder given to the last UseScratchHome; its parts: the home folder and the settings folder.
+// The folder given to the last UseScratchHome; its parts: the home folder and the settings folder
+// in use.
 const std::filesystem::path& ScratchFolder();
 std::filesystem::path ScratchHome();
 std::filesystem::path ScratchSettings();
+
+// Points every per-user QSettings file at a new folder of the scratch folder, named name: what
+// one test saves, no later test reads.
+void UseFreshSettings(const std::string& name);
 
 // While it lives, polls for the modal message box in front, records its text and caption and
 // answers it: OK, or the given answer for a Yes/No question.

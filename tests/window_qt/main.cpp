@@ -5,6 +5,19 @@
 #include "WindowQtSupport.h"
 #include "tests/support/WavFixtures.h"
 
+namespace {
+
+// Each test starts with settings of its own: the window saves settings when it closes, and a
+// later test in the same process must not find them.
+class FreshSettingsPerTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& test) override {
+        korvane::windowtest::UseFreshSettings(std::string(test.test_suite_name()) + "." +
+                                              test.name());
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Headless unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -16,5 +29,6 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettingsPerTest);
     return RUN_ALL_TESTS();
 }

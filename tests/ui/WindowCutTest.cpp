@@ -1,4 +1,6 @@
-// The three cut commands and the piece writer, run on files made in code in a temporary folder.
+// The window's three cuts as its Start buttons run them (a plan from the window's rules, written by
+// the executor, its result shown by the window's cut report), on files made in code in a temporary
+// folder, with every box, question and wait cursor recorded.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,11 +18,15 @@
 
 #include "engine/ByteIo.h"
 #include "engine/Engine.h"
+#include "engine/Executor.h"
 #include "engine/Messages.h"
+#include "engine/OpenWav.h"
 #include "engine/PieceWriter.h"
+#include "engine/PlanBuilders.h"
 #include "tests/engine/RecordingReporter.h"
 #include "tests/support/Faults.h"
 #include "tests/support/WavFixtures.h"
+#include "ui/CutReport.h"
 
 namespace korvane {
 namespace {
@@ -40,6 +46,94 @@ std::string App(const char* text) {
     return std::string("app|") + text;
 }
 
+// What the window's Start buttons take from it: the source, its length in whole seconds and the
+// fields. Each cut opens the source the way the window does when it opens a file.
+struct RangeCutRequest {
+    std::string sourcePath;
+    WavLayout layout;
+    std::int32_t totalSeconds = 0;
+    std::int64_t startSeconds = 0;
+    std::int64_t endSeconds = 0;
+    std::string outputPath;
+    bool shareExtents = false;
+};
+
+struct EqualPartsRequest {
+    std::string sourcePath;
+    WavLayout layout;
+    std::int32_t count = 2;
+    std::function<std::string()> outputFolder;
+    bool shareExtents = false;
+};
+
+struct FixedLengthRequest {
+    std::string sourcePath;
+    WavLayout layout;
+    std::int32_t totalSeconds = 0;
+    std::int32_t pieceSeconds = 60;
+    std::function<std::string()> outputFolder;
+    bool shareExtents = false;
+};
+
+// Opens the source, or shows why not in an application box.
+bool OpenForCut(const std::string& path, OpenedWav& wav, Reporter& reporter) {
+    OpenWavResult opened = OpenWav(path);
+    if (opened.failure) {
+        reporter.ApplicationBox(ErrorText(opened.failure.code),
+                                {opened.failure.path, opened.failure.systemError});
+        return false;
+    }
+    wav = std::move(opened.wav);
+    return true;
+}
+
+bool RunRangeCut(const RangeCutRequest& request, Reporter& reporter) {
+    const ErrorCode times =
+        CheckRangeTimes(request.startSeconds, request.endSeconds, request.totalSeconds);
+    if (times != ErrorCode::kNone) {
+        ShowCutFailure({times, request.sourcePath, 0}, reporter);
+        return false;
+    }
+    OpenedWav wav;
+    if (!OpenForCut(request.sourcePath, wav, reporter)) {
+        return false;
+    }
+    return RunWindowCut(wav,
+                        BuildRangePlan(wav, request.totalSeconds, request.startSeconds,
+                                       request.endSeconds, request.outputPath),
+                        request.shareExtents, reporter);
+}
+
+bool RunEqualPartsSplit(const EqualPartsRequest& request, Reporter& reporter) {
+    if (request.count < 1) {
+        return false;  // the window's Start button does nothing for it
+    }
+    OpenedWav wav;
+    if (!OpenForCut(request.sourcePath, wav, reporter)) {
+        return false;
+    }
+    return RunWindowCut(wav, BuildPartsPlan(wav, request.count, request.outputFolder()),
+                        request.shareExtents, reporter);
+}
+
+bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter) {
+    if (request.sourcePath.empty()) {
+        return false;
+    }
+    OpenedWav wav;
+    if (request.totalSeconds > 0 && request.pieceSeconds > 0 &&
+        !OpenForCut(request.sourcePath, wav, reporter)) {
+        return false;
+    }
+    wav.path = request.sourcePath;
+    const BuiltPlan built =
+        request.totalSeconds > 0 && request.pieceSeconds > 0
+            ? BuildEveryPlan(wav, request.totalSeconds, request.pieceSeconds,
+                             request.outputFolder())
+            : BuildEveryPlan(wav, request.totalSeconds, request.pieceSeconds, "unread");
+    return RunWindowCut(wav, built, request.shareExtents, reporter);
+}
+
 class CutCommandTest : public ::testing::Test {
   protected:
     void SetUp() override { UseSource(test::MakeTenSecondWav()); }
@@ -50,7 +144,7 @@ class CutCommandTest : public ::testing::Test {
         test::WriteFile(SourcePath(), source_);
         test::RecordingReporter probeReporter;
         layout_ = WavLayout{};
-        ASSERT_TRUE(ReadWavLayout(SourcePath(), layout_, probeReporter));
+        ASSERT_TRUE(test::ReadWavLayout(SourcePath(), layout_, probeReporter));
         layout_.nFileSize = static_cast<std::int64_t>(source_.size());
         total_ = LengthInWholeSeconds(layout_, layout_.nFileSize).value_or(0);
     }
@@ -469,45 +563,6 @@ TEST_F(CutCommandTest, WideFramesAreCutOnFrameBoundaries) {
     EXPECT_EQ(dataBytes, builder.DataEnd() - builder.DataOffset());
 }
 
-TEST(WritePieceTest, APieceFromTheBeginningGetsSizeFieldsThatDescribeIt) {
-    test::TempFolder folder;
-    const Bytes source = test::MakeTenSecondWav();
-    test::WriteFile(folder / "s.wav", source);
-    WavLayout layout;
-    layout.nFmtSize = 16;
-    layout.nHeaderSize = 44;
-    MemorySource stream(source);
-    MemorySink output;
-    test::RecordingReporter reporter;
-    CutSession session(reporter, 1000);
-    ASSERT_EQ(WritePiece(stream, output, CutRange{0, 1044}, layout, session).outcome,
-              PieceOutcome::kWritten);
-    const Bytes& piece = output.Bytes();
-    ASSERT_EQ(piece.size(), 1044U);
-    EXPECT_EQ(ReadLe32(piece, 4), 1036U);
-    EXPECT_EQ(ReadLe32(piece, 40), 1000U);
-    EXPECT_TRUE(std::equal(source.begin() + 44, source.begin() + 1044, piece.begin() + 44));
-}
-
-TEST(WritePieceTest, AnEighteenByteFmtMovesTheDataSizeField) {
-    test::TempFolder folder;
-    test::WavBuilder builder;
-    const Bytes source = builder.Fmt(test::PcmFormat{}, 18).Data(1000).Build();
-    test::WriteFile(folder / "s.wav", source);
-    test::RecordingReporter reporter;
-    WavLayout layout;
-    ASSERT_TRUE(ReadWavLayout((folder / "s.wav").string(), layout, reporter));
-    ASSERT_EQ(layout.nHeaderSize, 46);
-    MemorySource stream(source);
-    MemorySink output;
-    CutSession session(reporter, 400);
-    ASSERT_EQ(WritePiece(stream, output, CutRange{446, 846}, layout, session).outcome,
-              PieceOutcome::kWritten);
-    const Bytes& piece = output.Bytes();
-    EXPECT_EQ(ReadLe32(piece, 42), 400U);
-    EXPECT_EQ(ReadLe32(piece, 4), 400U + 38);
-}
-
 // A sparse source of six hours: offsets past 2^31 and 32-bit size fields near their limit.
 TEST(LargeSourceTest, CutsTheLastSecondsOfASourceBeyondTwoGibibytes) {
     test::TempFolder folder;
@@ -527,7 +582,7 @@ TEST(LargeSourceTest, CutsTheLastSecondsOfASourceBeyondTwoGibibytes) {
     }
     test::RecordingReporter reporter;
     WavLayout layout;
-    ASSERT_TRUE(ReadWavLayout(path.string(), layout, reporter));
+    ASSERT_TRUE(test::ReadWavLayout(path.string(), layout, reporter));
     const auto total = LengthInWholeSeconds(layout, static_cast<std::int64_t>(44) + dataSize);
     ASSERT_EQ(total, 21'600);
 
