@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "platform/Geometry.h"
+#include "platform/MarksTableView.h"
 #include "platform/Stacking.h"
+#include "platform/WaveformView.h"
 
 namespace korvane {
 
@@ -33,10 +35,11 @@ enum class MainField {
     OutputFolder,
     SplitCount,
     SplitSeconds,
+    NameTemplate,  // the names of the pieces cut by marks
 };
 
-// The three split modes; each shows its own controls.
-enum class SplitMode { BySample, BySize, ByTime };
+// The split modes; each shows its own controls.
+enum class SplitMode { BySample, BySize, ByTime, ByMarks };
 
 enum class MainUpDown { SplitCount, SplitSeconds };
 
@@ -68,6 +71,16 @@ class MainWindowController {
     virtual void OnModeBySample() = 0;
     virtual void OnModeBySize() = 0;
     virtual void OnModeByTime() = 0;
+    virtual void OnModeByMarks() {}
+
+    // The marks: the buttons "Add mark", "Import marks...", "Export marks..." and the By marks
+    // Start button; M, Ctrl+Z and Ctrl+Shift+Z anywhere in the window but in an edit.
+    virtual void OnAddMark() {}
+    virtual void OnImportMarks() {}
+    virtual void OnExportMarks() {}
+    virtual void OnSplitByMarks() {}
+    virtual void OnUndoMarks() {}
+    virtual void OnRedoMarks() {}
 
     // One local file was dropped onto the window; called once the drop is over.
     virtual void OnFileDropped(const std::string& path) = 0;
@@ -102,6 +115,13 @@ class MainWindowView : public Window {
     virtual void SetFocus(MainField field) = 0;
     // The text shown when the mouse rests on a field (the open source's full path on the title).
     virtual void SetToolTip(MainField field, std::string_view text) = 0;
+
+    // The window's own title (the caption of its frame).
+    virtual void SetWindowTitle(std::string_view text) = 0;
+
+    // The waveform and the marks table inside the window.
+    virtual WaveformView& Waveform() = 0;
+    virtual MarksTableView& MarksTable() = 0;
 
     // Checks the mode's radio (without calling its handler) and shows that mode's controls only.
     virtual void ShowMode(SplitMode mode) = 0;

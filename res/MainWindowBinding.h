@@ -30,6 +30,7 @@ inline constexpr std::pair<MainField, int> kFieldControls[] = {
     {MainField::OutputFolder, res::IDC_OUTPUT_FOLDER},
     {MainField::SplitCount, res::IDC_SPLIT_COUNT},
     {MainField::SplitSeconds, res::IDC_SPLIT_SECONDS},
+    {MainField::NameTemplate, res::IDC_NAME_TEMPLATE},
 };
 
 constexpr int ControlOf(MainField field) {
@@ -52,6 +53,8 @@ constexpr int RadioOf(SplitMode mode) {
             return res::IDC_MODE_BY_SIZE;
         case SplitMode::ByTime:
             return res::IDC_MODE_BY_TIME;
+        case SplitMode::ByMarks:
+            return res::IDC_MODE_BY_MARKS;
         case SplitMode::BySample:
             break;
     }
@@ -59,6 +62,9 @@ constexpr int RadioOf(SplitMode mode) {
 }
 
 inline constexpr int kSeekSlider = res::IDC_SEEK;
+
+inline constexpr std::array kSplitModes = {SplitMode::BySample, SplitMode::BySize,
+                                           SplitMode::ByTime, SplitMode::ByMarks};
 
 // The controls of each split mode.
 inline constexpr std::array kBySampleControls = {
@@ -92,7 +98,12 @@ inline constexpr std::array kByTimeControls = {
     res::IDC_SPLIT_SECONDS_LABEL, res::IDC_SPLIT_SECONDS, res::IDC_SPLIT_SECONDS_SPIN,
     res::IDC_SECONDS_LABEL,       res::IDC_START_BY_TIME,
 };
-// Shared by the two multi-piece modes.
+inline constexpr std::array kByMarksControls = {
+    res::IDC_NAME_TEMPLATE_LABEL,
+    res::IDC_NAME_TEMPLATE,
+    res::IDC_START_BY_MARKS,
+};
+// Shared by the multi-piece modes.
 inline constexpr std::array kOutputFolderControls = {
     res::IDC_OUTPUT_FOLDER_LABEL,
     res::IDC_OUTPUT_FOLDER,
@@ -112,6 +123,9 @@ inline std::optional<bool> ShownInMode(int id, SplitMode mode) {
     }
     if (in(kByTimeControls)) {
         return mode == SplitMode::ByTime;
+    }
+    if (in(kByMarksControls)) {
+        return mode == SplitMode::ByMarks;
     }
     if (in(kOutputFolderControls)) {
         return mode != SplitMode::BySample;
@@ -138,6 +152,11 @@ inline constexpr std::pair<int, void (MainWindowController::*)()> kCommandHandle
     {res::IDC_MODE_BY_SAMPLE, &MainWindowController::OnModeBySample},
     {res::IDC_MODE_BY_SIZE, &MainWindowController::OnModeBySize},
     {res::IDC_MODE_BY_TIME, &MainWindowController::OnModeByTime},
+    {res::IDC_MODE_BY_MARKS, &MainWindowController::OnModeByMarks},
+    {res::IDC_START_BY_MARKS, &MainWindowController::OnSplitByMarks},
+    {res::IDC_ADD_MARK, &MainWindowController::OnAddMark},
+    {res::IDC_IMPORT_MARKS, &MainWindowController::OnImportMarks},
+    {res::IDC_EXPORT_MARKS, &MainWindowController::OnExportMarks},
 };
 
 // Runs the handler of a button or mode radio; false when control id has none.

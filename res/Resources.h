@@ -71,6 +71,15 @@ inline constexpr int IDC_SECONDS_LABEL = 1046;
 inline constexpr int IDC_HOMEPAGE = 1048;
 inline constexpr int IDC_HELP = 1049;
 inline constexpr int IDC_CLOSE_FILE = 1053;
+inline constexpr int IDC_WAVEFORM = 1060;
+inline constexpr int IDC_MARKS = 1061;
+inline constexpr int IDC_ADD_MARK = 1062;
+inline constexpr int IDC_IMPORT_MARKS = 1063;
+inline constexpr int IDC_EXPORT_MARKS = 1064;
+inline constexpr int IDC_MODE_BY_MARKS = 1065;
+inline constexpr int IDC_NAME_TEMPLATE_LABEL = 1066;
+inline constexpr int IDC_NAME_TEMPLATE = 1067;
+inline constexpr int IDC_START_BY_MARKS = 1068;
 inline constexpr int IDC_STATIC = -1;  // a control without an id
 
 // Controls of the About box.
@@ -87,6 +96,8 @@ enum class ControlKind {
     Icon,    // text holds nothing; iconId names the icon
     UpDown,  // attached to the control before it (its buddy)
     Trackbar,
+    Waveform,    // the waveform view, made by the window that owns the form
+    MarksTable,  // the marks table, likewise
 };
 
 // Style flags that matter to the layout and behaviour.
@@ -104,6 +115,10 @@ enum Style : unsigned {
     kNoTicks = 1u << 9,      // trackbar
     kHidden = 1u << 10,      // created hidden
     kGroup = 1u << 11,
+    // In a resizable template: the control takes the extra width (or height) the window gets;
+    // a control that lies wholly below (or right of) one that stretches moves with its edge.
+    kStretchX = 1u << 12,
+    kStretchY = 1u << 13,
 };
 
 struct ControlTemplate {
@@ -126,6 +141,8 @@ struct DialogTemplate {
     bool minimizeBox;
     bool appWindow;                             // own taskbar button
     std::span<const ControlTemplate> controls;  // template order = tab order
+    // The size above is the smallest; the window can be made larger.
+    bool resizable = false;
 };
 
 struct MenuItemTemplate {

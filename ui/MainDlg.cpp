@@ -22,6 +22,7 @@ void CMainDlg::Create() {
     }
     m_view = m_platform.windows.CreateMainWindow(*this);
     OnInitDialog();
+    InitMarks();
 }
 
 DialogResult CMainDlg::DoModal() {
@@ -42,6 +43,14 @@ DialogResult CMainDlg::DoModal() {
 }
 
 void CMainDlg::DestroyWindow() {
+    // The waveform, the marks table and their timers go before the views they drive.
+    m_platform.events.StopTimer(m_positionTimer);
+    m_positionTimer = 0;
+    StopSummary();
+    m_marks.Unsubscribe(m_marksSubscription);
+    m_marksSubscription = 0;
+    m_marksTable.reset();
+    m_waveform.reset();
     // Moved out first, so that nothing the window does while it goes finds it still there.
     std::unique_ptr<MainWindowView> view = std::move(m_view);
     view.reset();

@@ -8,18 +8,24 @@
 //   MainDlgChoosers.cpp  output choosers, help and home page
 //   MainDlgFile.cpp      opening and closing the source
 //   MainDlgTransport.cpp transport buttons, position readout and seek slider
+//   MainDlgMarks.cpp     the waveform, the marks, their import and export, and By marks
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/LevelSummary.h"
 #include "engine/OpenWav.h"
 #include "platform/Platform.h"
 #include "player/MediaPlayer.h"
+#include "ui/Marks.h"
+#include "ui/MarksTable.h"
 #include "ui/SeekSlider.h"
+#include "ui/WaveformController.h"
 
 namespace korvane {
 
@@ -38,7 +44,7 @@ int ParseLeadingInteger(std::string_view text);
 // The piece length that the by-time split starts with, in seconds.
 inline constexpr int kDefaultSplitSeconds = 60;
 
-class CMainDlg : public MainWindowController, public PlayerOwner {
+class CMainDlg : public MainWindowController, public PlayerOwner, public WaveformOwner {
   public:
     CMainDlg(Platform& platform, CMainApp& app);
     ~CMainDlg() override;
@@ -116,6 +122,21 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     void OnOpenHelp() override;
     void OnHomepage() override;
 
+    // --- The waveform and the marks (MainDlgMarks.cpp) ---
+    void OnModeByMarks() override;
+    // A mark at the play position.
+    void OnAddMark() override;
+    void OnImportMarks() override;
+    void OnExportMarks() override;
+    void OnUndoMarks() override;
+    void OnRedoMarks() override;
+    // Cuts the file at every mark into the output folder, the pieces named by the name template.
+    void OnSplitByMarks() override;
+    void OnWaveSeek(std::int64_t frame) override;
+    void OnWaveSpan(std::int64_t first, std::int64_t end) override;
+    const Marks& MarksOfFile() const { return m_marks; }
+    const WaveformController* Waveform() const { return m_waveform.get(); }
+
     // --- Source file (MainDlgFile.cpp) ---
     // Opens another source. Every step works on the new file alone: when one fails, the file that
     // was open (if any) stays open as it was, its player included.
@@ -141,6 +162,19 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
 
   private:
     bool OnInitDialog();
+    // The waveform, the marks table and the position timer, once the window is there.
+    void InitMarks();
+    // A file opened: its marks (kept from earlier in the run), its summary, its waveform, the
+    // window's title. Closed: all of them emptied.
+    void OnSourceOpened();
+    void OnSourceClosed();
+    void StopSummary();
+    void OnPlayerPositionTimer();
+    // The By sample start and end shaded on the waveform.
+    void ShowSpan();
+    // The names By marks would give, shown in the marks table in that mode.
+    void ShowPieceNames();
+    std::int64_t TotalFrames() const;
     void UpdateEachSize(std::int64_t n);
     // Takes one integer field; on failure prompts, focuses it and returns false.
     bool ExchangeInteger(MainField field, int& member);
@@ -198,6 +232,18 @@ class CMainDlg : public MainWindowController, public PlayerOwner {
     std::int64_t m_llDuration = 0;  // 100-ns units
     // The open source, opened once: every cut reads from it. Null when none is open.
     std::shared_ptr<OpenedWav> m_pOpenedWav;
+
+    Marks m_marks;
+    std::unique_ptr<WaveformController> m_waveform;
+    std::unique_ptr<MarksTable> m_marksTable;
+    std::shared_ptr<LevelSummary> m_summary;  // shared with the waveform's column source
+    std::map<std::string, std::vector<Mark>> m_marksByFile;  // for the run, by path
+    SplitMode m_mode = SplitMode::BySample;
+    TimerId m_positionTimer = 0;
+    std::int64_t m_lastPlayerPos = -1;
+    std::int64_t m_soughtPos = -1;  // the position the waveform last sought, and its exact frame
+    std::int64_t m_soughtFrame = 0;
+    int m_marksSubscription = 0;
 
     // Shared with calls posted through the event loop, which do nothing once the window is gone.
     std::shared_ptr<CMainDlg*> m_self = std::make_shared<CMainDlg*>(this);

@@ -134,6 +134,7 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
     // Every bound member is shown: the title, and the fields' own values in place of text typed
     // into them that no command has taken yet.
     UpdateData(false);
+    OnSourceOpened();
 }
 
 std::optional<std::int64_t> CMainDlg::QueryTotalTime(const OpenedWav& wav) {
@@ -172,6 +173,7 @@ void CMainDlg::OnCloseFile() {
     m_nEndMinute = 0;
     m_nEndSecond = 0;
     UpdateData(false);
+    OnSourceClosed();
 }
 
 void CMainDlg::ReleasePlayer() {

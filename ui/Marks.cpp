@@ -29,6 +29,20 @@ void Marks::Reset(std::int64_t totalFrames) {
     Changed();
 }
 
+void Marks::Reset(std::int64_t totalFrames, std::vector<Mark> marks) {
+    m_total = std::max<std::int64_t>(totalFrames, 0);
+    m_marks = std::move(marks);
+    for (Mark& mark : m_marks) {
+        mark.frame = Limit(mark.frame);
+    }
+    m_selected.assign(m_marks.size(), false);
+    Normalise();
+    m_undo.clear();
+    m_redo.clear();
+    m_dragging = false;
+    Changed();
+}
+
 int Marks::IndexOf(std::int64_t frame) const {
     const auto it = std::lower_bound(m_marks.begin(), m_marks.end(), frame,
                                      [](const Mark& m, std::int64_t f) { return m.frame < f; });

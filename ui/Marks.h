@@ -25,6 +25,9 @@ class Marks {
     // Forgets every mark and the history; marks lie in [0, totalFrames] from now on. For a file
     // that opens (and 0 when it closes).
     void Reset(std::int64_t totalFrames);
+    // The same, then holds marks (kept within the range) without an undo step: a file's marks
+    // taken back up.
+    void Reset(std::int64_t totalFrames, std::vector<Mark> marks);
     std::int64_t TotalFrames() const { return m_total; }
 
     // Sorted by frame, frames rising strictly: what a cut by marks takes.

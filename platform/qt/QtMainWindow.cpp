@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QShortcut>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -182,16 +184,51 @@ QtMainWindowView::QtMainWindowView(MainWindowController& controller) : controlle
                 break;
         }
     };
+    hooks.custom = [this](const res::ControlTemplate& spec, QWidget& parent) {
+        TemplateFormHooks::Custom custom;
+        if (spec.kind == res::ControlKind::Waveform) {
+            waveform_ = std::make_unique<QtWaveformView>(&parent);
+            custom.widget = waveform_->Widget();
+            custom.focus = waveform_->Canvas();
+        } else if (spec.kind == res::ControlKind::MarksTable) {
+            marksTable_ = std::make_unique<QtMarksTableView>(&parent);
+            custom.widget = marksTable_->Widget();
+            custom.focus = marksTable_->Widget();
+        }
+        return custom;
+    };
     form_ = std::make_unique<TemplateForm>(*widget_, dialogTemplate, std::move(hooks));
+    if (!waveform_) {
+        waveform_ = std::make_unique<QtWaveformView>();
+    }
+    if (!marksTable_) {
+        marksTable_ = std::make_unique<QtMarksTableView>();
+    }
+    // The marks' keys work anywhere in the window; an edit keeps the letters and its own undo.
+    const auto bind = [this](const QKeySequence& keys, void (MainWindowController::*handler)()) {
+        auto* shortcut = new QShortcut(keys, widget_.data());
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, widget_.data(),
+                         [this, handler] { (controller_.*handler)(); });
+    };
+    bind(QKeySequence(Qt::Key_M), &MainWindowController::OnAddMark);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindowController::OnUndoMarks);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindowController::OnRedoMarks);
     auto* splitCount =
         qobject_cast<QLineEdit*>(form_->Control(mainwindow::ControlOf(MainField::SplitCount)));
     QObject::connect(splitCount, &QLineEdit::textEdited, widget_,
                      [this] { controller_.OnSplitCountEdited(); });
 }
 
+void QtMainWindowView::SetWindowTitle(std::string_view text) {
+    widget_->setWindowTitle(ToQString(text));
+}
+
 QtMainWindowView::~QtMainWindowView() {
     ended_ = true;  // lets the widget close quietly
     exposureWatch_.reset();
+    waveform_.reset();
+    marksTable_.reset();
     delete widget_.data();
 }
 

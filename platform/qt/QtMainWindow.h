@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/MainWindow.h"
+#include "platform/qt/QtMarksTableView.h"
 #include "platform/qt/QtTemplateForm.h"
+#include "platform/qt/QtWaveformView.h"
 
 namespace korvane::qt {
 
@@ -30,6 +32,11 @@ class QtMainWindowView : public MainWindowView {
     void SetText(MainField field, std::string_view text) override;
     void SetFocus(MainField field) override;
     void SetToolTip(MainField field, std::string_view text) override;
+    void SetWindowTitle(std::string_view text) override;
+    WaveformView& Waveform() override { return *waveform_; }
+    MarksTableView& MarksTable() override { return *marksTable_; }
+    QtWaveformView& QtWaveform() const { return *waveform_; }
+    QtMarksTableView& QtMarksTable() const { return *marksTable_; }
     void ShowMode(SplitMode mode) override;
     void SetSeekRange(int minimum, int maximum) override;
     void SetSeekPos(int pos) override;
@@ -61,6 +68,9 @@ class QtMainWindowView : public MainWindowView {
 
     MainWindowController& controller_;
     QPointer<QWidget> widget_;  // deleted with this object
+    // Inside the widget; deleted before it.
+    std::unique_ptr<QtWaveformView> waveform_;
+    std::unique_ptr<QtMarksTableView> marksTable_;
     std::unique_ptr<TemplateForm> form_;
     std::unique_ptr<QObject> exposureWatch_;
     std::vector<MenuItem> windowMenu_;

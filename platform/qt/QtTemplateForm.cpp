@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -139,6 +140,21 @@ class TemplateRadioButton : public QRadioButton {
 
 }  // namespace
 
+// Lays the form out again whenever its host changes size.
+class FormResizeWatch : public QObject {
+  public:
+    explicit FormResizeWatch(TemplateForm& form) : form_(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == &form_.host_) {
+            form_.Lay(static_cast<QResizeEvent*>(event)->size());
+        }
+        return false;
+    }
+
+  private:
+    TemplateForm& form_;
+};
+
 TemplateForm::TemplateForm(QWidget& host, const res::DialogTemplate& dialogTemplate,
                            TemplateFormHooks hooks)
     : host_(host), template_(dialogTemplate), hooks_(std::move(hooks)) {
@@ -153,7 +169,13 @@ void TemplateForm::Build() {
     dialog.setFont(DialogFontOf(dialogTemplate.fontName, dialogTemplate.fontPointSize));
     units_ = BaseUnitsOf(dialog.font());
     units_.widenPercent = WidenPercentToFit(units_, dialog.font(), dialogTemplate.controls);
-    dialog.setFixedSize(MapDialogRect(units_, 0, 0, dialogTemplate.cx, dialogTemplate.cy).size());
+    baseSize_ = MapDialogRect(units_, 0, 0, dialogTemplate.cx, dialogTemplate.cy).size();
+    if (dialogTemplate.resizable) {
+        dialog.setMinimumSize(baseSize_);
+        dialog.resize(baseSize_);
+    } else {
+        dialog.setFixedSize(baseSize_);
+    }
 
     QButtonGroup* radioGroup = nullptr;
     QWidget* previous = nullptr;  // the control before the current one: an up-down's buddy
@@ -240,6 +262,22 @@ void TemplateForm::Build() {
                 control.upDown = upDown;
                 break;
             }
+            case res::ControlKind::Waveform:
+            case res::ControlKind::MarksTable: {
+                TemplateFormHooks::Custom custom;
+                if (hooks_.custom) {
+                    custom = hooks_.custom(spec, dialog);
+                }
+                if (custom.widget == nullptr) {
+                    custom.widget = new QWidget(&dialog);
+                }
+                custom.widget->setParent(&dialog);
+                control.widget = custom.widget;
+                if (custom.focus != nullptr) {
+                    tabChain.push_back(custom.focus);
+                }
+                break;
+            }
             case res::ControlKind::Trackbar: {
                 const int id = spec.id;
                 auto* slider = new NotifyingSlider(&dialog, [this, id](SliderEvent event) {
@@ -279,12 +317,17 @@ void TemplateForm::Build() {
             case res::ControlKind::AutoRadioButton:
                 tabChain.push_back(widget);  // its group's checked radio is the tab stop
                 break;
+            case res::ControlKind::Waveform:
+            case res::ControlKind::MarksTable:
+                break;  // the widget inside takes the focus and names itself
             default:
                 widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
                 tabChain.push_back(widget);
                 break;
         }
-        widget->setAccessibleName(QString::fromStdString(res::AccessibleName(spec)));
+        if (spec.kind != res::ControlKind::Waveform && spec.kind != res::ControlKind::MarksTable) {
+            widget->setAccessibleName(QString::fromStdString(res::AccessibleName(spec)));
+        }
         if ((spec.style & res::kHidden) != 0) {
             widget->hide();
         }
@@ -318,6 +361,49 @@ void TemplateForm::Build() {
         QWidget::setTabOrder(tabChain[i - 1], tabChain[i]);
     }
     CentreRadiosInTheirFrames();
+    for (Item& control : controls_) {
+        control.base = control.widget->geometry();
+    }
+    if (dialogTemplate.resizable) {
+        resizeWatch_ = std::make_unique<FormResizeWatch>(*this);
+        dialog.installEventFilter(resizeWatch_.get());
+    }
+}
+
+void TemplateForm::Lay(const QSize& size) {
+    const int wider = std::max(0, size.width() - baseSize_.width());
+    const int taller = std::max(0, size.height() - baseSize_.height());
+    // The edges the stretching controls push: whatever lies wholly beyond one moves with it.
+    std::vector<int> rightEdges;
+    std::vector<int> bottomEdges;
+    for (const Item& control : controls_) {
+        if ((control.spec->style & res::kStretchX) != 0) {
+            rightEdges.push_back(control.base.right());
+        }
+        if ((control.spec->style & res::kStretchY) != 0) {
+            bottomEdges.push_back(control.base.bottom());
+        }
+    }
+    const auto beyond = [](const std::vector<int>& edges, int start) {
+        return std::any_of(edges.begin(), edges.end(), [start](int edge) { return start > edge; });
+    };
+    for (const Item& control : controls_) {
+        QRect rect = control.base;
+        const unsigned style = control.spec->style;
+        if (beyond(rightEdges, rect.left())) {
+            rect.translate(wider, 0);
+        }
+        if (beyond(bottomEdges, rect.top())) {
+            rect.translate(0, taller);
+        }
+        if ((style & res::kStretchX) != 0) {
+            rect.setWidth(rect.width() + wider);
+        }
+        if ((style & res::kStretchY) != 0) {
+            rect.setHeight(rect.height() + taller);
+        }
+        control.widget->setGeometry(rect);
+    }
 }
 
 void TemplateForm::CentreRadiosInTheirFrames() {

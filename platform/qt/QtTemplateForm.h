@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +31,19 @@ struct TemplateFormHooks {
     // An up-down is about to move from pos by delta; false keeps it where it is. Unset: it moves.
     std::function<bool(int id, int pos, int delta)> upDownAsks;
     std::function<void(int id, SliderEvent event)> slider;
+    // Makes the widget of a control the form does not make itself (a waveform, a marks table) on
+    // parent, and names the widget inside it that takes the focus. Unset: an empty widget.
+    struct Custom {
+        QWidget* widget = nullptr;
+        QWidget* focus = nullptr;
+    };
+    std::function<Custom(const res::ControlTemplate& spec, QWidget& parent)> custom;
 };
 
 // The controls of a template of res/ on a host widget: one child widget per control, placed from
 // dialog units, created in template order (which is the tab order), each with its accessible
-// name. The host is given the template's caption, font and fixed size.
+// name. The host is given the template's caption, font and size: fixed, or the smallest for a
+// resizable template, whose stretching controls then take the room it gets.
 class TemplateForm {
   public:
     TemplateForm(QWidget& host, const res::DialogTemplate& dialogTemplate, TemplateFormHooks hooks);
@@ -66,9 +75,13 @@ class TemplateForm {
         QWidget* widget = nullptr;
         UpDownControl* upDown = nullptr;
         QSlider* slider = nullptr;
+        QRect base;  // where it lies at the template's size
     };
     void Build();
     void CentreRadiosInTheirFrames();
+    // Places the controls for a host of size, from their places at the template's size.
+    void Lay(const QSize& size);
+    friend class FormResizeWatch;
     const Item* Find(int id) const;
 
     QWidget& host_;
@@ -78,6 +91,8 @@ class TemplateForm {
     std::vector<Item> controls_;
     std::map<int, std::size_t> byId_;
     bool quiet_ = false;
+    QSize baseSize_;
+    std::unique_ptr<QObject> resizeWatch_;
 };
 
 // The up-down control: two arrow buttons beside its buddy edit. A step first asks (the hook) and

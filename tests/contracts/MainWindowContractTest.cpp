@@ -239,7 +239,7 @@ TYPED_TEST(MainWindowContract, RefusedStepsStayAndTheSecondsUpDownAsksNobody) {
 TYPED_TEST(MainWindowContract, ModesShowTheirOwnControls) {
     const res::DialogTemplate& spec = *res::FindDialogTemplate(res::IDD_MAIN);
     const auto expectShown = [&](SplitMode mode) {
-        for (SplitMode each : {SplitMode::BySample, SplitMode::BySize, SplitMode::ByTime}) {
+        for (SplitMode each : mainwindow::kSplitModes) {
             EXPECT_EQ(this->window_.Checked(RadioOf(each)), each == mode);
         }
         for (const res::ControlTemplate& control : spec.controls) {

@@ -70,7 +70,7 @@ FakeMainWindow::Control& FakeMainWindow::Item(int id) {
 void FakeMainWindow::Click(int id) {
     Control& control = Lookup(id);
     if (control.kind == res::ControlKind::AutoRadioButton) {
-        for (SplitMode mode : {SplitMode::BySample, SplitMode::BySize, SplitMode::ByTime}) {
+        for (SplitMode mode : mainwindow::kSplitModes) {
             Lookup(mainwindow::RadioOf(mode)).checked = mainwindow::RadioOf(mode) == id;
         }
     }
@@ -203,7 +203,7 @@ void FakeMainWindow::SetToolTip(MainField field, std::string_view text) {
 }
 
 void FakeMainWindow::ShowMode(SplitMode mode) {
-    for (SplitMode each : {SplitMode::BySample, SplitMode::BySize, SplitMode::ByTime}) {
+    for (SplitMode each : mainwindow::kSplitModes) {
         Lookup(mainwindow::RadioOf(each)).checked = each == mode;
     }
     for (int id : order_) {

@@ -10,6 +10,8 @@
 
 #include "platform/MainWindow.h"
 #include "res/Resources.h"
+#include "tests/fakes/FakeMarksTableView.h"
+#include "tests/fakes/FakeWaveformView.h"
 
 namespace korvane::fakes {
 
@@ -86,12 +88,18 @@ class FakeMainWindow : public MainWindowView {
     Rect rect;
     std::vector<WindowStacking> stackings;  // in the order asked
     std::optional<DialogResult> endResult;
+    std::string windowTitle;
+    FakeWaveformView waveform{1000};
+    FakeMarksTableView marksTable;
 
     // MainWindowView
     std::string Text(MainField field) const override;
     void SetText(MainField field, std::string_view text) override;
     void SetFocus(MainField field) override;
     void SetToolTip(MainField field, std::string_view text) override;
+    void SetWindowTitle(std::string_view text) override { windowTitle = std::string(text); }
+    WaveformView& Waveform() override { return waveform; }
+    MarksTableView& MarksTable() override { return marksTable; }
     void ShowMode(SplitMode mode) override;
     void SetSeekRange(int minimum, int maximum) override;
     void SetSeekPos(int pos) override;

@@ -49,7 +49,9 @@ enum class Mode { BySample, BySize, ByTime };
 // Which controls each mode shows; every other control with an id is hidden.
 const std::set<int> kAlwaysShown = {
     res::IDC_OPEN_WAV,     res::IDC_TITLE,    res::IDC_MODE_BY_SAMPLE, res::IDC_MODE_BY_SIZE,
-    res::IDC_MODE_BY_TIME, res::IDC_HOMEPAGE, res::IDC_HELP,
+    res::IDC_MODE_BY_TIME, res::IDC_HOMEPAGE, res::IDC_HELP,           res::IDC_MODE_BY_MARKS,
+    res::IDC_WAVEFORM,     res::IDC_MARKS,    res::IDC_ADD_MARK,       res::IDC_IMPORT_MARKS,
+    res::IDC_EXPORT_MARKS,
 };
 const std::set<int> kBySampleShown = {
     res::IDC_SEEK,
@@ -195,13 +197,29 @@ class MainWindowTest : public ::testing::Test {
             const bool tabStop = (controls[i].style & res::kTabStop) != 0 ||
                                  (radio != nullptr && radio->isChecked());
             if (tabStop && controls_[i]->isVisible()) {
-                order.push_back(controls_[i]);
+                // The waveform and the marks table are taken by the widget inside that focuses.
+                QWidget* focus = controls_[i];
+                if (controls[i].kind == res::ControlKind::Waveform ||
+                    controls[i].kind == res::ControlKind::MarksTable) {
+                    for (QWidget* child : focus->findChildren<QWidget*>()) {
+                        if (child->focusPolicy() == Qt::StrongFocus) {
+                            focus = child;
+                            break;
+                        }
+                    }
+                }
+                order.push_back(focus);
             }
         }
         return order;
     }
 
     const res::ControlTemplate& SpecOf(const QWidget* widget) const {
+        // A widget inside a control (the waveform's drawing area) stands for that control.
+        while (widget != nullptr &&
+               std::find(controls_.begin(), controls_.end(), widget) == controls_.end()) {
+            widget = widget->parentWidget();
+        }
         const auto at = std::find(controls_.begin(), controls_.end(), widget);
         return MainTemplate().controls[static_cast<std::size_t>(at - controls_.begin())];
     }
@@ -331,7 +349,11 @@ TEST_F(MainWindowTest, StartButtonsWithoutASource) {
     QTest::qWait(100);
     EXPECT_EQ(answerer.Boxes().size(), 1u);
     EXPECT_FALSE(windowtest::AnyMessageBoxVisible());
-    EXPECT_TRUE(fs::is_empty(windowtest::ScratchHome()));
+    std::string left;
+    for (const auto& entry : fs::recursive_directory_iterator(windowtest::ScratchHome())) {
+        left += entry.path().string() + "\n";
+    }
+    EXPECT_TRUE(left.empty()) << left;
 }
 
 TEST_F(MainWindowTest, EqualPartsStartWritesThePiecesIntoTheFolderField) {
@@ -434,7 +456,7 @@ TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindowAndEscapeStopsPlayback) 
             const int id = SpecOf(widget).id;
             if (id == res::IDC_OPEN_WAV || id == res::IDC_BROWSE_FOLDER ||
                 id == res::IDC_BROWSE_OUTPUT_FILE || id == res::IDC_HOMEPAGE ||
-                id == res::IDC_HELP) {
+                id == res::IDC_HELP || id == res::IDC_IMPORT_MARKS || id == res::IDC_EXPORT_MARKS) {
                 continue;
             }
             widget->setFocus(Qt::TabFocusReason);

@@ -1,0 +1,136 @@
+// The main window's marks on the headless platform: the By marks mode and its names, marks kept
+// per file for the run, import and export of cue sheets and label files, the cut at the marks.
+
+#include <fstream>
+#include <iterator>
+
+#include "res/MainWindowBinding.h"
+#include "tests/ui/UiFixture.h"
+
+namespace korvane::test {
+namespace {
+
+class MainDlgMarksTest : public UiFixture {
+  protected:
+    void SetUp() override { OpenWindow(); }
+
+    // Seeks the waveform to the column that holds frame and presses Add mark.
+    std::int64_t AddMarkNear(std::int64_t frame) {
+        window->waveform.Click(dlg->Waveform()->XOfFrame(frame));
+        Click(res::IDC_ADD_MARK);
+        return dlg->Waveform()->PlayPosition();
+    }
+    std::string ReadText(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+};
+
+TEST_F(MainDlgMarksTest, ByMarksShowsItsFieldsAndPreviewsTheNames) {
+    LoadTenSecondSource();
+    EXPECT_EQ(window->windowTitle, "Song.wav - Korvane");
+    Click(res::IDC_MODE_BY_MARKS);
+    EXPECT_TRUE(window->GetCheck(res::IDC_MODE_BY_MARKS));
+    for (int id : {res::IDC_NAME_TEMPLATE, res::IDC_START_BY_MARKS, res::IDC_OUTPUT_FOLDER}) {
+        EXPECT_TRUE(window->IsItemVisible(id)) << id;
+    }
+    for (int id : {res::IDC_START_BY_SIZE, res::IDC_START_TIME, res::IDC_SPLIT_SECONDS}) {
+        EXPECT_FALSE(window->IsItemVisible(id)) << id;
+    }
+    EXPECT_EQ(window->GetItemText(res::IDC_NAME_TEMPLATE), "{source}_{i}");
+
+    AddMarkNear(44'100 * 2);
+    AddMarkNear(44'100 * 5);
+    ASSERT_EQ(window->marksTable.rows.size(), 2U);
+    EXPECT_TRUE(window->marksTable.namesShown);
+    // The first piece runs from the start to the first mark: the marks start the second and third.
+    EXPECT_EQ(window->marksTable.rows[0].name, "Song_1.wav");
+    EXPECT_EQ(window->marksTable.rows[1].name, "Song_2.wav");
+
+    // Undo and redo through the window's keys.
+    dlg->OnUndoMarks();
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 1U);
+    dlg->OnRedoMarks();
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 2U);
+
+    Click(res::IDC_MODE_BY_SAMPLE);
+    EXPECT_FALSE(window->IsItemVisible(res::IDC_START_BY_MARKS));
+    EXPECT_TRUE(window->IsItemVisible(res::IDC_START_BY_SAMPLE));
+}
+
+TEST_F(MainDlgMarksTest, MarksAreKeptPerFileForTheRun) {
+    const auto song = LoadTenSecondSource("Song.wav");
+    const std::int64_t kept = AddMarkNear(44'100 * 3);
+    LoadTenSecondSource("Other.wav");
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 0U);
+    EXPECT_TRUE(window->marksTable.rows.empty());
+    dlg->OpenSourceFile(song.string());
+    ASSERT_EQ(dlg->MarksOfFile().Count(), 1U);
+    EXPECT_EQ(dlg->MarksOfFile().List()[0].frame, kept);
+    // Taken back without an undo step of its own.
+    EXPECT_FALSE(dlg->MarksOfFile().CanUndo());
+    Click(res::IDC_CLOSE_FILE);
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 0U);
+    EXPECT_EQ(window->windowTitle, "Korvane");
+}
+
+TEST_F(MainDlgMarksTest, ImportAndExportThroughTheChoosers) {
+    LoadTenSecondSource();
+    // A plain list and a label file import as marks at their exact frames, with their labels.
+    const auto list = temp / "marks.txt";
+    { std::ofstream(list) << "1.5\tIntro\n4\n"; }
+    choosers.Pick(list.string());
+    Click(res::IDC_IMPORT_MARKS);
+    ASSERT_EQ(dlg->MarksOfFile().Count(), 2U);
+    EXPECT_EQ(dlg->MarksOfFile().List()[0].frame, 66'150);
+    EXPECT_EQ(dlg->MarksOfFile().List()[0].label, "Intro");
+    EXPECT_EQ(dlg->MarksOfFile().List()[1].frame, 4 * 44'100);
+
+    // Export by the chosen extension: a label file for .txt, a cue sheet for .cue.
+    choosers.Pick((temp / "out.txt").string());
+    Click(res::IDC_EXPORT_MARKS);
+    EXPECT_EQ(ReadText(temp / "out.txt"), "1.500000\t1.500000\tIntro\n4.000000\t4.000000\t\n");
+    choosers.Pick((temp / "out.cue").string());
+    Click(res::IDC_EXPORT_MARKS);
+    const std::string cue = ReadText(temp / "out.cue");
+    EXPECT_NE(cue.find("FILE \"Song.wav\" WAVE"), std::string::npos) << cue;
+    EXPECT_NE(cue.find("INDEX 01 00:01:38"), std::string::npos) << cue;
+
+    // A file that is no list is refused with a box naming the line; nothing changes.
+    const auto bad = temp / "bad.txt";
+    { std::ofstream(bad) << "not a time\n"; }
+    choosers.Pick(bad.string());
+    Click(res::IDC_IMPORT_MARKS);
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 2U);
+    ASSERT_FALSE(boxes.Shown().empty());
+}
+
+TEST_F(MainDlgMarksTest, StartCutsAtTheMarksIntoTheFolder) {
+    const auto song = LoadTenSecondSource();
+    Click(res::IDC_MODE_BY_MARKS);
+    Click(res::IDC_START_BY_MARKS);
+    EXPECT_EQ(boxes.Texts().back(), "There are no marks, the WAV file can not be split by marks!");
+
+    const std::int64_t first = AddMarkNear(44'100 * 4);
+    const auto out = temp / "out";
+    std::filesystem::create_directory(out);
+    Type(res::IDC_OUTPUT_FOLDER, out.string());
+    Type(res::IDC_NAME_TEMPLATE, "{n:02} piece");
+    Click(res::IDC_START_BY_MARKS);
+    EXPECT_EQ(boxes.Texts().back(), "Splitting is done!");
+    const std::string source = ReadText(song);
+    const std::string a = ReadText(out / "01 piece.wav");
+    const std::string b = ReadText(out / "02 piece.wav");
+    // Each piece's sample data ends it (its header may carry the piece's number as a tag).
+    const std::size_t split = 44 + static_cast<std::size_t>(first) * 4;
+    const std::string firstData = source.substr(44, split - 44);
+    const std::string secondData = source.substr(split);
+    ASSERT_GE(a.size(), firstData.size() + 44);
+    ASSERT_GE(b.size(), secondData.size() + 44);
+    EXPECT_EQ(a.substr(a.size() - firstData.size()), firstData);
+    EXPECT_EQ(b.substr(b.size() - secondData.size()), secondData);
+    EXPECT_EQ(a.substr(a.size() - firstData.size() - 8, 4), "data");
+}
+
+}  // namespace
+}  // namespace korvane::test

@@ -1,0 +1,305 @@
+// The waveform and the marks on the real window: a WAV of three tones between silences is
+// opened through real GStreamer, its waveform's pixels show the tones and the gaps, three marks
+// are placed with M where the play position was sought, and By marks cuts the file at exactly
+// those frames. Once with the mouse for the seeking, once by keyboard alone.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "WindowQtSupport.h"
+#include "platform/gst/GstMediaGraphFactory.h"
+#include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtMainWindow.h"
+#include "platform/qt/QtPlatform.h"
+#include "res/Resources.h"
+#include "tests/support/WavFixtures.h"
+#include "ui/MainApp.h"
+#include "ui/MainDlg.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using windowtest::BoxAnswerer;
+using windowtest::WaitUntil;
+
+constexpr std::uint32_t kRate = 8000;
+constexpr std::int64_t kFrames = 4 * kRate;
+constexpr std::int64_t kHeader = 44;
+// The tones, [first, end) in frames; silence elsewhere.
+constexpr std::int64_t kTones[3][2] = {
+    {kRate / 4, kRate}, {3 * kRate / 2, 9 * kRate / 4}, {11 * kRate / 4, 7 * kRate / 2}};
+
+void PutLe(test::Bytes& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+// 16-bit mono: three half-scale tones of 400 Hz between silences.
+test::Bytes ThreeTones() {
+    test::Bytes out;
+    const auto dataBytes = static_cast<std::uint32_t>(kFrames * 2);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutLe(out, 36 + dataBytes, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);
+    PutLe(out, 1, 2);
+    PutLe(out, kRate, 4);
+    PutLe(out, kRate * 2, 4);
+    PutLe(out, 2, 2);
+    PutLe(out, 16, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutLe(out, dataBytes, 4);
+    for (std::int64_t frame = 0; frame < kFrames; ++frame) {
+        double value = 0;
+        for (const auto& tone : kTones) {
+            if (frame >= tone[0] && frame < tone[1]) {
+                value = 0.5 * std::sin(2 * M_PI * 400.0 * static_cast<double>(frame) / kRate);
+            }
+        }
+        PutLe(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32767)), 2);
+    }
+    return out;
+}
+
+test::Bytes ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The sample data of a piece (what follows its "data" chunk header).
+test::Bytes SampleData(const test::Bytes& piece) {
+    for (std::size_t at = 12; at + 8 <= piece.size();) {
+        std::uint32_t size = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            size |= static_cast<std::uint32_t>(piece[at + 4 + i]) << (8 * i);
+        }
+        if (std::equal(piece.begin() + static_cast<std::ptrdiff_t>(at),
+                       piece.begin() + static_cast<std::ptrdiff_t>(at) + 4, "data")) {
+            const auto begin = piece.begin() + static_cast<std::ptrdiff_t>(at + 8);
+            return {begin, begin + size};
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+class PickingChoosers final : public Choosers {
+  public:
+    std::string path;
+    std::optional<ChosenFile> ChooseFileToOpen(const FileChooserRequest&) override {
+        return ChosenFile{path, fs::path(path).filename().string()};
+    }
+    std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseFolder(const Window*, std::string_view,
+                                            std::string_view) override {
+        return std::nullopt;
+    }
+};
+
+class WaveformMarksTest : public ::testing::Test {
+  protected:
+    WaveformMarksTest()
+        : qtPlatform_(events_, media_),
+          platform_{qtPlatform_.platform().boxes,         choosers_,
+                    qtPlatform_.platform().shell,         qtPlatform_.platform().settings,
+                    qtPlatform_.platform().windows,       events_,
+                    qtPlatform_.platform().previews,      media_,
+                    qtPlatform_.platform().silenceDialogs},
+          app_(platform_),
+          dlg_(platform_, app_) {}
+
+    void SetUp() override {
+        platform_.settings.SetRegistryKey("Morrowlake");
+        source_ = ThreeTones();
+        choosers_.path = (folder_ / "Song.wav").string();
+        test::WriteFile(choosers_.path, source_);
+        fs::create_directory(Out());
+        window_ = windowtest::CreateAndShow(dlg_);
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override { dlg_.DestroyWindow(); }
+
+    fs::path Out() const { return folder_.path() / "pieces"; }
+    QWidget* Canvas() const { return window_->QtWaveform().Canvas(); }
+    void Click(int id) {
+        auto* button = qobject_cast<QAbstractButton*>(window_->Form().Control(id));
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    // How many pixels of column x differ from the waveform's background.
+    int InkInColumn(const QImage& image, int x) const {
+        const QRgb background = image.pixel(XOf(kTones[0][0] / 2), 1);
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            ink += image.pixel(x, y) != background ? 1 : 0;
+        }
+        return ink;
+    }
+    int XOf(std::int64_t frame) const { return dlg_.Waveform()->XOfFrame(frame); }
+
+    // The waveform drawn whole: the middle of each tone inked over a good part of its height,
+    // the middle of each gap (before, between and after the tones) all but empty.
+    void ExpectTonesAndGaps() {
+        const int height = Canvas()->height();
+        QImage image;
+        const auto middle = [](const std::int64_t* range) { return (range[0] + range[1]) / 2; };
+        ASSERT_TRUE(WaitUntil([&] {
+            image = Canvas()->grab().toImage();
+            for (const auto& tone : kTones) {
+                if (InkInColumn(image, XOf(middle(tone))) < height / 4) {
+                    return false;
+                }
+            }
+            return true;
+        }));
+        const std::int64_t gaps[] = {kTones[0][0] / 2, (kTones[0][1] + kTones[1][0]) / 2,
+                                     (kTones[1][1] + kTones[2][0]) / 2,
+                                     (kTones[2][1] + kFrames) / 2};
+        for (const std::int64_t gap : gaps) {
+            EXPECT_LE(InkInColumn(image, XOf(gap)), 3) << "gap at frame " << gap;
+        }
+    }
+
+    // Cuts By marks into Out() and checks each piece's samples against the source's, from mark
+    // to mark.
+    void CutAndCheck(const std::vector<std::int64_t>& marks) {
+        ASSERT_EQ(marks.size(), 3U);
+        std::vector<std::int64_t> bounds = {0};
+        bounds.insert(bounds.end(), marks.begin(), marks.end());
+        bounds.push_back(kFrames);
+        for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+            const fs::path piece = Out() / ("Song_" + std::to_string(i) + ".wav");
+            ASSERT_TRUE(fs::exists(piece)) << piece;
+            const test::Bytes expected(source_.begin() + kHeader + bounds[i] * 2,
+                                       source_.begin() + kHeader + bounds[i + 1] * 2);
+            EXPECT_EQ(SampleData(ReadAll(piece)), expected) << piece;
+        }
+        EXPECT_FALSE(fs::exists(Out() / "Song_4.wav"));
+    }
+
+    test::TempFolder folder_;
+    test::Bytes source_;
+    qt::QtEventLoop events_;
+    GstMediaGraphFactory media_{events_, "fakesink sync=true"};
+    qt::QtPlatform qtPlatform_;
+    PickingChoosers choosers_;
+    Platform platform_;
+    CMainApp app_;
+    CMainDlg dlg_;
+    qt::QtMainWindowView* window_ = nullptr;
+};
+
+TEST_F(WaveformMarksTest, TonesShowAndMarksCutExactly) {
+    Click(res::IDC_OPEN_WAV);
+    ASSERT_NE(dlg_.Player(), nullptr);
+    EXPECT_EQ(window_->Widget()->windowTitle().toStdString(), "Song.wav - Korvane");
+    ExpectTonesAndGaps();
+
+    // Seek by clicking the waveform at the start of each tone, then M.
+    std::vector<std::int64_t> marks;
+    for (const auto& tone : kTones) {
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(XOf(tone[0]), Canvas()->height() / 2));
+        const std::int64_t sought = dlg_.Waveform()->PlayPosition();
+        EXPECT_NEAR(static_cast<double>(sought), static_cast<double>(tone[0]),
+                    dlg_.Waveform()->FramesPerPixel() + 1);
+        QTest::keyClick(window_->Widget(), Qt::Key_M);
+        marks.push_back(sought);
+    }
+    ASSERT_EQ(dlg_.MarksOfFile().Count(), 3U);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        EXPECT_EQ(dlg_.MarksOfFile().List()[i].frame, marks[i]);
+    }
+    auto* table = window_->QtMarksTable().Widget();
+    EXPECT_EQ(table->rowCount(), 3);
+
+    // The window with its waveform and marks, photographed for the desktop's software centres.
+    Click(res::IDC_MODE_BY_MARKS);
+    const fs::path shots = KORVANE_SCREENSHOT_DIR;
+    fs::create_directories(shots);
+    EXPECT_TRUE(window_->Widget()->grab().toImage().save(
+        QString::fromStdString((shots / "korvane-main.png").string())));
+
+    Click(res::IDC_MODE_BY_MARKS);
+    qobject_cast<QLineEdit*>(window_->Form().Control(res::IDC_OUTPUT_FOLDER))
+        ->setText(QString::fromStdString(Out().string()));
+    BoxAnswerer answerer;
+    Click(res::IDC_START_BY_MARKS);
+    ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Splitting is done!"});
+    CutAndCheck(marks);
+}
+
+TEST_F(WaveformMarksTest, TheSameJourneyByKeyboard) {
+    Click(res::IDC_OPEN_WAV);
+    ASSERT_NE(dlg_.Player(), nullptr);
+    ExpectTonesAndGaps();
+    QWidget* window = window_->Widget();
+    const auto tabTo = [&](QWidget* target) {
+        for (int i = 0; i < 80 && QApplication::focusWidget() != target; ++i) {
+            QTest::keyClick(
+                QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window,
+                Qt::Key_Tab);
+        }
+        return QApplication::focusWidget() == target;
+    };
+    ASSERT_TRUE(tabTo(Canvas()));
+    // Right moves the play position by one pixel's time: three marks, ten and twenty pixels on.
+    std::vector<std::int64_t> marks;
+    for (int mark = 0; mark < 3; ++mark) {
+        for (int step = 0; step < 40; ++step) {
+            QTest::keyClick(Canvas(), Qt::Key_Right);
+        }
+        QTest::keyClick(Canvas(), Qt::Key_M);
+        marks.push_back(dlg_.Waveform()->PlayPosition());
+    }
+    ASSERT_EQ(dlg_.MarksOfFile().Count(), 3U);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        EXPECT_EQ(dlg_.MarksOfFile().List()[i].frame, marks[i]);
+    }
+    // Ctrl+Z takes the last mark away, Ctrl+Shift+Z brings it back.
+    QTest::keyClick(Canvas(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dlg_.MarksOfFile().Count(), 2U);
+    QTest::keyClick(Canvas(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dlg_.MarksOfFile().Count(), 3U);
+
+    // The mode radios: Tab reaches the checked one, the arrows move on to By marks.
+    auto* bySample = window_->Form().Control(res::IDC_MODE_BY_SAMPLE);
+    ASSERT_TRUE(tabTo(bySample));
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    }
+    ASSERT_TRUE(window_->Form().Control(res::IDC_START_BY_MARKS)->isVisible());
+    auto* folder = window_->Form().Control(res::IDC_OUTPUT_FOLDER);
+    ASSERT_TRUE(tabTo(folder));
+    QTest::keyClicks(folder, QString::fromStdString(Out().string()));
+    ASSERT_TRUE(tabTo(window_->Form().Control(res::IDC_START_BY_MARKS)));
+    BoxAnswerer answerer;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Splitting is done!"});
+    CutAndCheck(marks);
+}
+
+}  // namespace
+}  // namespace korvane

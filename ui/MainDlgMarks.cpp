@@ -1,0 +1,372 @@
+// The waveform, the marks and the By marks cut: the waveform shows the open file from the engine's
+// level summary, the play position while it plays and the By sample span; the marks are kept per
+// file for the run, imported and exported through the engine's cut-list readers and writers, and
+// cut at their exact frames.
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/CutLists.h"
+#include "engine/Executor.h"
+#include "engine/Messages.h"
+#include "engine/OpenWav.h"
+#include "engine/PieceNames.h"
+#include "platform/Paths.h"
+#include "ui/Clock.h"
+#include "ui/CutReport.h"
+#include "ui/LevelColumns.h"
+#include "ui/MainDlg.h"
+#include "ui/WindowReporter.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr unsigned kPlayPositionPeriodMs = 50;
+constexpr const char* kWindowName = "Korvane";
+constexpr const char* kImportTitle = "Import marks";
+constexpr const char* kExportTitle = "Export marks";
+constexpr const char* kListFilterName = "Cue sheets and label files (*.cue *.txt)";
+constexpr const char* kListFilterPattern = "*.cue *.txt";
+constexpr const char* kNoMarks = "There are no marks, the WAV file can not be split by marks!";
+constexpr const char* kCanNotImport = "Can not import the marks";
+constexpr const char* kCanNotExport = "Can not write the marks file!";
+constexpr const char* kCanNotName = "Can not name the pieces";
+
+std::int64_t DataEndOf(const WavLayout& layout) {
+    return layout.nDataEnd >= 0 ? layout.nDataEnd : layout.nFileSize;
+}
+
+// The playback position (100-ns units) of a frame, rounded up so that it reads back as that frame.
+std::int64_t PositionOfFrame(std::int64_t frame, std::uint32_t rate) {
+    if (rate == 0) {
+        return 0;
+    }
+    return (frame * kUnitsPer100Ns + rate - 1) / rate;
+}
+
+std::int64_t FrameOfPosition(std::int64_t position, std::uint32_t rate) {
+    return static_cast<std::int64_t>(static_cast<double>(position) * rate / kUnitsPer100Ns);
+}
+
+bool EndsWith(const std::string& text, std::string_view tail) {
+    if (text.size() < tail.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        const char c = text[text.size() - tail.size() + i];
+        if (std::tolower(static_cast<unsigned char>(c)) != tail[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::int64_t CMainDlg::TotalFrames() const {
+    return m_szSourcePath.empty() ? 0 : korvane::TotalFrames(m_layout, DataEndOf(m_layout));
+}
+
+void CMainDlg::InitMarks() {
+    m_waveform =
+        std::make_unique<WaveformController>(m_view->Waveform(), m_platform.events, m_marks, *this);
+    m_marksTable = std::make_unique<MarksTable>(m_view->MarksTable(), m_marks);
+    m_view->SetText(MainField::NameTemplate, kDefaultNameTemplate);
+    m_view->SetWindowTitle(kWindowName);
+    m_marksSubscription = m_marks.Subscribe([this] {
+        if (!m_szSourcePath.empty()) {
+            m_marksByFile[m_szSourcePath] = m_marks.List();
+        }
+        ShowPieceNames();
+    });
+    std::weak_ptr<CMainDlg*> weak = m_self;
+    m_positionTimer = m_platform.events.StartTimer(kPlayPositionPeriodMs, [weak] {
+        if (auto self = weak.lock()) {
+            (*self)->OnPlayerPositionTimer();
+        }
+    });
+}
+
+void CMainDlg::StopSummary() {
+    if (m_summary) {
+        m_summary->Cancel();
+        m_summary.reset();
+    }
+}
+
+void CMainDlg::OnSourceOpened() {
+    if (!m_waveform) {
+        return;
+    }
+    StopSummary();
+    const std::int64_t dataEnd = DataEndOf(m_layout);
+    const std::int64_t total = TotalFrames();
+    auto found = m_marksByFile.find(m_szSourcePath);
+    m_marks.Reset(total, found != m_marksByFile.end() ? found->second : std::vector<Mark>{});
+    m_marksTable->SetSampleRate(m_layout.nSampleRate);
+
+    // The summary reads the file through a descriptor of its own, on its worker thread; it
+    // posts its end back here, where the waveform stops pulling.
+    WaveSource source;
+    source.totalFrames = total;
+    source.sampleRate = m_layout.nSampleRate;
+    OpenFailure failure{};
+    int error = 0;
+    std::shared_ptr<ByteSource> bytes = FileSource::Open(m_szSourcePath, failure, error);
+    bool growing = false;
+    if (bytes) {
+        std::weak_ptr<CMainDlg*> weak = m_self;
+        EventLoop& events = m_platform.events;
+        m_summary = LevelSummary::Start(
+            bytes, m_layout, dataEnd, [weak, &events](LevelSummary::State /*state*/) {
+                events.Post([weak] {
+                    if (auto self = weak.lock(); self && (*self)->m_waveform) {
+                        (*self)->m_waveform->SummaryEnded();
+                    }
+                });
+            });
+        if (m_summary) {
+            source.columns = LevelColumns(m_summary, bytes, m_layout, dataEnd);
+            growing = true;
+        }
+    }
+    m_waveform->Open(std::move(source));
+    if (!growing) {
+        m_waveform->SummaryEnded();
+    }
+    m_lastPlayerPos = -1;
+    m_soughtPos = -1;
+    m_view->SetWindowTitle(FileNameOf(m_szSourcePath) + " - " + kWindowName);
+    ShowPieceNames();
+}
+
+void CMainDlg::OnSourceClosed() {
+    if (!m_waveform) {
+        return;
+    }
+    StopSummary();
+    m_waveform->Close();
+    m_marks.Reset(0);
+    m_view->SetWindowTitle(kWindowName);
+}
+
+void CMainDlg::OnPlayerPositionTimer() {
+    if (!m_pPlayer || !m_waveform || !m_waveform->IsOpen()) {
+        return;
+    }
+    ShowSpan();
+    const bool playing = m_pPlayer->State() == PlayerState::STATE_RUNNING;
+    if (playing) {
+        m_pPlayer->RefreshPosition();  // asks the session, and shows it on the slider too
+    }
+    const std::int64_t position = m_pPlayer->GetCurrentPos();
+    if (!playing && position == m_lastPlayerPos) {
+        return;
+    }
+    m_lastPlayerPos = position;
+    const std::int64_t frame =
+        position == m_soughtPos ? m_soughtFrame : FrameOfPosition(position, m_layout.nSampleRate);
+    if (frame < m_waveform->FirstFrame() || frame >= m_waveform->EndFrame()) {
+        m_waveform->ScrollTo(frame);
+    }
+    m_waveform->SetPlayPosition(frame);
+}
+
+void CMainDlg::ShowSpan() {
+    // The By sample start and end as the fields last gave them, in whole seconds.
+    const std::int64_t rate = m_layout.nSampleRate;
+    const std::int64_t first = HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond) * rate;
+    const std::int64_t end = HmsToSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond) * rate;
+    std::optional<std::pair<std::int64_t, std::int64_t>> span;
+    if (end > first && first >= 0) {
+        span = std::make_pair(first, std::min(end, TotalFrames()));
+    }
+    if (span != m_waveform->Span()) {
+        m_waveform->SetSpan(span);
+    }
+}
+
+void CMainDlg::OnWaveSeek(std::int64_t frame) {
+    if (!m_pPlayer) {
+        return;
+    }
+    const std::int64_t position = PositionOfFrame(frame, m_layout.nSampleRate);
+    m_soughtPos = position;
+    m_soughtFrame = frame;
+    m_pPlayer->SeekTo(position);
+    m_lastPlayerPos = m_pPlayer->GetCurrentPos();
+    UpdatePosition(position, m_pPlayer->GetStopPos());
+}
+
+void CMainDlg::OnWaveSpan(std::int64_t first, std::int64_t end) {
+    // The By sample fields hold whole seconds: the start rounded down, the end up.
+    const std::uint32_t rate = m_layout.nSampleRate;
+    if (rate == 0) {
+        return;
+    }
+    UpdateData(true);
+    const auto start = static_cast<int>(first / rate);
+    const auto stop = static_cast<int>((end + rate - 1) / rate);
+    const Clock a = ClockOfSeconds(start);
+    const Clock b = ClockOfSeconds(std::min(stop, m_nTotalSeconds));
+    m_nStartHour = a.hours;
+    m_nStartMinute = a.minutes;
+    m_nStartSecond = a.seconds;
+    m_nEndHour = b.hours;
+    m_nEndMinute = b.minutes;
+    m_nEndSecond = b.seconds;
+    UpdateData(false);
+}
+
+void CMainDlg::OnModeByMarks() {
+    m_view->ShowMode(SplitMode::ByMarks);
+    ShowPieceNames();
+}
+
+void CMainDlg::OnAddMark() {
+    // The new mark is left unselected: the arrow keys go on moving the play position (they
+    // nudge a mark once it is selected in the table or on the waveform).
+    if (m_waveform && m_waveform->IsOpen() && m_marks.Add(m_waveform->PlayPosition())) {
+        m_marks.ClearSelection();
+    }
+}
+
+void CMainDlg::OnUndoMarks() {
+    m_marks.Undo();
+}
+
+void CMainDlg::OnRedoMarks() {
+    m_marks.Redo();
+}
+
+void CMainDlg::ShowPieceNames() {
+    if (!m_marksTable) {
+        return;
+    }
+    std::vector<std::string> names;
+    const std::int64_t total = TotalFrames();
+    if (total > 0 && m_marks.Count() > 0) {
+        const Parsed<std::vector<ListedPiece>> pieces =
+            PiecesOfMarks(m_marks.List(), total, m_layout.nSampleRate);
+        if (pieces) {
+            CutPlan plan = PlanOfPieces(*pieces, m_layout, DataEndOf(m_layout));
+            const NamingContext context{m_szSourcePath, {}, m_layout.nSampleRate};
+            if (!NamePieces(plan, m_view->Text(MainField::NameTemplate), context)) {
+                for (const Mark& mark : m_marks.List()) {
+                    std::string name;
+                    for (const PlannedPiece& piece : plan.pieces) {
+                        if (piece.firstFrame == mark.frame) {
+                            name = FileNameOf(piece.outputPath);
+                        }
+                    }
+                    names.push_back(name);
+                }
+            }
+        }
+    }
+    m_marksTable->SetPieceNames(std::move(names));
+}
+
+void CMainDlg::OnImportMarks() {
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
+    if (m_szSourcePath.empty()) {
+        reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+        return;
+    }
+    FileChooserRequest request;
+    request.owner = OwnerWindow();
+    request.title = kImportTitle;
+    request.filterName = kListFilterName;
+    request.filterPattern = kListFilterPattern;
+    const std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToOpen(request);
+    if (!chosen) {
+        return;
+    }
+    CutListContext context;
+    context.sampleRate = m_layout.nSampleRate;
+    context.totalFrames = TotalFrames();
+    context.sourcePath = m_szSourcePath;
+    const Parsed<CutList> list = ReadCutListFile(chosen->path, context);
+    if (!list) {
+        reporter.DialogBox(std::string(kCanNotImport) + ": " + list.Error().Message(),
+                           msg::kCaptionError);
+        return;
+    }
+    // A mark where each piece starts, but none at the very start of the data.
+    std::vector<Mark> marks;
+    for (const ListedPiece& piece : list->pieces) {
+        if (piece.firstFrame > 0 || !piece.label.empty()) {
+            marks.push_back(Mark{piece.firstFrame, piece.label});
+        }
+    }
+    m_marks.AddBatch(marks);
+}
+
+void CMainDlg::OnExportMarks() {
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
+    if (m_szSourcePath.empty()) {
+        reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+        return;
+    }
+    FileChooserRequest request;
+    request.owner = OwnerWindow();
+    request.title = kExportTitle;
+    request.filterName = kListFilterName;
+    request.filterPattern = kListFilterPattern;
+    request.initialName = SourceStem(m_szSourcePath) + ".cue";
+    const std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToSave(request);
+    if (!chosen) {
+        return;
+    }
+    // A label file for ".txt", a cue sheet otherwise.
+    const std::string text =
+        EndsWith(chosen->path, ".txt")
+            ? WriteLabelFile(m_marks.List(), m_layout.nSampleRate)
+            : WriteCueSheet(m_marks.List(), m_layout.nSampleRate, TotalFrames(), m_szSourcePath);
+    std::ofstream out(chosen->path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        reporter.ApplicationBox(kCanNotExport, {chosen->path, 0});
+    }
+}
+
+void CMainDlg::OnSplitByMarks() {
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
+    if (m_szSourcePath.empty()) {
+        reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+        return;
+    }
+    if (m_marks.Count() == 0) {
+        reporter.DialogBox(kNoMarks, msg::kCaptionError);
+        return;
+    }
+    m_strOutputFolder = m_view->Text(MainField::OutputFolder);
+    if (m_strOutputFolder.empty()) {
+        reporter.DialogBox(ErrorText(ErrorCode::kOutputFolderEmpty), msg::kCaptionError);
+        return;
+    }
+    if (!m_pOpenedWav) {
+        return;
+    }
+    OpenedWav& wav = *m_pOpenedWav;
+    const Parsed<std::vector<ListedPiece>> pieces =
+        PiecesOfMarks(m_marks.List(), wav.totalFrames, wav.layout.nSampleRate);
+    if (!pieces) {
+        reporter.DialogBox(pieces.Error().Message(), msg::kCaptionError);
+        return;
+    }
+    BuiltPlan built;
+    built.plan = PlanOfPieces(*pieces, wav.layout, wav.dataEnd);
+    const NamingContext context{m_szSourcePath, JoinPath(m_strOutputFolder, ""),
+                                wav.layout.nSampleRate};
+    if (const std::optional<TextError> naming =
+            NamePieces(built.plan, m_view->Text(MainField::NameTemplate), context)) {
+        reporter.DialogBox(std::string(kCanNotName) + ": " + naming->Message(), msg::kCaptionError);
+        return;
+    }
+    RunWindowCut(wav, built, ShareExtentsSetting(), reporter);
+}
+
+}  // namespace korvane
