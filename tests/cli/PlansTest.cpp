@@ -483,7 +483,8 @@ TEST(DocumentedExamplesTest, EveryExampleRunsAsWritten) {
                         &output);
             EXPECT_EQ(status, 0) << example << "\n" << output;
         }
-        EXPECT_EQ(ReadFile(folder / "Chorus.wav").size(), kHeaderSize + 75 * kRate * 2);
+        EXPECT_EQ(ReadFile(folder / "Chorus.wav").size(),
+                  kHeaderSize + std::size_t{75} * kRate * 2);
         EXPECT_TRUE(fs::exists(folder / "pieces" / "Song_3.wav"));
         EXPECT_TRUE(fs::exists(folder / "tracks" / "02 Song.wav"));
     }

@@ -39,8 +39,8 @@ TEST_F(MainDlgMarksTest, ByMarksShowsItsFieldsAndPreviewsTheNames) {
     }
     EXPECT_EQ(window->GetItemText(res::IDC_NAME_TEMPLATE), "{source}_{i}");
 
-    AddMarkNear(44'100 * 2);
-    AddMarkNear(44'100 * 5);
+    AddMarkNear(std::int64_t{44'100} * 2);
+    AddMarkNear(std::int64_t{44'100} * 5);
     ASSERT_EQ(window->marksTable.rows.size(), 2U);
     EXPECT_TRUE(window->marksTable.namesShown);
     // The first piece runs from the start to the first mark: the marks start the second and third.
@@ -60,7 +60,7 @@ TEST_F(MainDlgMarksTest, ByMarksShowsItsFieldsAndPreviewsTheNames) {
 
 TEST_F(MainDlgMarksTest, MarksAreKeptPerFileForTheRun) {
     const auto song = LoadTenSecondSource("Song.wav");
-    const std::int64_t kept = AddMarkNear(44'100 * 3);
+    const std::int64_t kept = AddMarkNear(std::int64_t{44'100} * 3);
     LoadTenSecondSource("Other.wav");
     EXPECT_EQ(dlg->MarksOfFile().Count(), 0U);
     EXPECT_TRUE(window->marksTable.rows.empty());
@@ -111,7 +111,7 @@ TEST_F(MainDlgMarksTest, StartCutsAtTheMarksIntoTheFolder) {
     Click(res::IDC_START_BY_MARKS);
     EXPECT_EQ(boxes.Texts().back(), "There are no marks, the WAV file can not be split by marks!");
 
-    const std::int64_t first = AddMarkNear(44'100 * 4);
+    const std::int64_t first = AddMarkNear(std::int64_t{44'100} * 4);
     const auto out = temp / "out";
     std::filesystem::create_directory(out);
     Type(res::IDC_OUTPUT_FOLDER, out.string());
