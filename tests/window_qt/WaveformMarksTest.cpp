@@ -37,7 +37,7 @@ using windowtest::BoxAnswerer;
 using windowtest::WaitUntil;
 
 constexpr std::uint32_t kRate = 8000;
-constexpr std::int64_t kFrames = 4 * kRate;
+constexpr std::int64_t kFrames = std::int64_t{4} * kRate;
 constexpr std::int64_t kHeader = 44;
 // The tones, [first, end) in frames; silence elsewhere.
 constexpr std::int64_t kTones[3][2] = {
