@@ -376,8 +376,8 @@ TEST_F(RawPcmSourceTest, AdpcmSourcesPlayForTheirWholeLength) {
         int channels;
     };
     const Case cases[] = {{"ima-adpcm", 1}, {"ima-adpcm", 2}, {"ms-adpcm", 1}};
-    constexpr std::uint64_t kFrames = 20 * 44100;
-    constexpr std::uint64_t kFromFifteen = 5 * 44100;
+    constexpr std::uint64_t kFrames = std::uint64_t{20} * 44100;
+    constexpr std::uint64_t kFromFifteen = std::uint64_t{5} * 44100;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.encoding) + " x" + std::to_string(c.channels));
         const std::string path = (folder / "adpcm.wav").string();
@@ -414,7 +414,7 @@ TEST_F(RawPcmSourceTest, AdpcmSourcesPlayForTheirWholeLength) {
         EXPECT_EQ(listener.Duration(), static_cast<gint64>(20 * GST_SECOND));
         // Decoded 16-bit samples; the last block's unused frames may be heard too, and a seek
         // may start at the beginning of the block that holds its position.
-        const std::uint64_t frameBytes = 2u * static_cast<unsigned>(c.channels);
+        const std::uint64_t frameBytes = std::uint64_t{2} * static_cast<unsigned>(c.channels);
         ASSERT_TRUE(listener.SeekAndCue(static_cast<gint64>(15 * GST_SECOND)));
         ASSERT_TRUE(listener.PlayToEnd());
         const std::uint64_t fromFifteen = listener.Got().bytes / frameBytes;

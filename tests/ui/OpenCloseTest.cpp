@@ -381,7 +381,9 @@ Bytes TwentySecondImaAdpcm() {
     Bytes fact;
     AppendLe32(fact, 160'000);
     WavBuilder builder;
-    builder.Chunk("fmt ", fmt).Chunk("fact", fact).Chunk("data", Bytes(317 * 256, 0x11));
+    builder.Chunk("fmt ", fmt)
+        .Chunk("fact", fact)
+        .Chunk("data", Bytes(std::size_t{317} * 256, 0x11));
     return builder.Build();
 }
 
