@@ -157,7 +157,8 @@ TEST_F(MainDlgCutsTest, CutsReadTheFileOpenedEvenWhenItsNameNowNamesAnotherOrNon
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
         const Bytes piece = ReadFile(out);
         ASSERT_EQ(piece.size(), 705'644u);
-        EXPECT_TRUE(std::equal(piece.begin() + 44, piece.end(), opened.begin() + 44 + 3 * 176'400));
+        EXPECT_TRUE(std::equal(piece.begin() + 44, piece.end(),
+                               opened.begin() + 44 + std::ptrdiff_t{3} * 176'400));
     }
 }
 
