@@ -225,8 +225,9 @@ int Check(const Node& window, const korvane::res::DialogTemplate& dialog) {
         if (role == ATSPI_ROLE_INVALID) {
             // Its container (a filler holding the drawing and its scroll bar) or the table itself.
             for (std::size_t i = 0; i < children.size(); ++i) {
-                const bool container =
-                    children[i].role == ATSPI_ROLE_FILLER && children[i].name.empty();
+                const bool container = control.kind == ControlKind::Waveform &&
+                                       children[i].role == ATSPI_ROLE_FILLER &&
+                                       children[i].name.empty();
                 if (!used[i] && (container || children[i].name == name)) {
                     used[i] = true;
                     break;
