@@ -108,7 +108,9 @@ TEST_F(MainDialogTest, BuildsEveryControlWithItsTextSizeAndTabOrder) {
         do {
             widget = widget->nextInFocusChain();
         } while (!(widget->focusPolicy() & Qt::TabFocus));
-        EXPECT_EQ(widget, tabStops[i % tabStops.size()]) << "tab stop " << i;
+        // A composite control (the waveform) takes the focus on its drawing area inside it.
+        QWidget* expected = tabStops[i % tabStops.size()];
+        EXPECT_TRUE(widget == expected || expected->isAncestorOf(widget)) << "tab stop " << i;
     }
     EXPECT_NE(Widget<QPushButton>(res::IDC_OPEN_WAV), nullptr);
     EXPECT_NE(Widget<QRadioButton>(res::IDC_MODE_BY_SIZE), nullptr);
