@@ -28,10 +28,12 @@ std::int64_t ColumnStart(std::int64_t first, std::int64_t end, int columns, int 
     return first + (end - first) * i / columns;
 }
 
-bool ReadColumnLevels(SampleReader& reader, std::int64_t first, std::int64_t end, int columns,
-                      ColumnLevels& out) {
-    const int channels = reader.Channels();
-    end = std::clamp<std::int64_t>(end, 0, reader.TotalFrames());
+namespace {
+
+// Limits [first, end) to the data and columns to at least one, and empties out for them.
+void PrepareColumns(std::int64_t totalFrames, int channels, std::int64_t& first, std::int64_t& end,
+                    int& columns, ColumnLevels& out) {
+    end = std::clamp<std::int64_t>(end, 0, totalFrames);
     first = std::clamp<std::int64_t>(first, 0, end);
     columns = std::max(columns, 1);
     out.channels = channels;
@@ -40,6 +42,14 @@ bool ReadColumnLevels(SampleReader& reader, std::int64_t first, std::int64_t end
     const auto cells = static_cast<std::size_t>(channels) * static_cast<std::size_t>(columns);
     out.minimum.assign(cells, 0.0F);
     out.maximum.assign(cells, 0.0F);
+}
+
+}  // namespace
+
+bool ReadColumnLevels(SampleReader& reader, std::int64_t first, std::int64_t end, int columns,
+                      ColumnLevels& out) {
+    const int channels = reader.Channels();
+    PrepareColumns(reader.TotalFrames(), channels, first, end, columns, out);
     if (first == end) {
         return true;
     }
@@ -257,15 +267,7 @@ bool LevelSummary::NeedsSamples(std::int64_t first, std::int64_t end, int column
 void LevelSummary::Columns(std::int64_t first, std::int64_t end, int columns,
                            ColumnLevels& out) const {
     const int channels = format_.channels;
-    end = std::clamp<std::int64_t>(end, 0, totalFrames_);
-    first = std::clamp<std::int64_t>(first, 0, end);
-    columns = std::max(columns, 1);
-    out.channels = channels;
-    out.columns = columns;
-    out.knownColumns = 0;
-    const auto cells = static_cast<std::size_t>(channels) * static_cast<std::size_t>(columns);
-    out.minimum.assign(cells, 0.0F);
-    out.maximum.assign(cells, 0.0F);
+    PrepareColumns(totalFrames_, channels, first, end, columns, out);
     if (first == end) {
         return;
     }

@@ -161,6 +161,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnSeekButtonUp() override;
 
   private:
+    // The file chooser of the marks import and export: cue sheets and label files.
+    FileChooserRequest ListChooserRequest(const char* title) const;
     bool OnInitDialog();
     // The waveform, the marks table and the position timer, once the window is there.
     void InitMarks();

@@ -268,17 +268,22 @@ void CMainDlg::ShowPieceNames() {
     m_marksTable->SetPieceNames(std::move(names));
 }
 
+FileChooserRequest CMainDlg::ListChooserRequest(const char* title) const {
+    FileChooserRequest request;
+    request.owner = OwnerWindow();
+    request.title = title;
+    request.filterName = kListFilterName;
+    request.filterPattern = kListFilterPattern;
+    return request;
+}
+
 void CMainDlg::OnImportMarks() {
     CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     if (m_szSourcePath.empty()) {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
     }
-    FileChooserRequest request;
-    request.owner = OwnerWindow();
-    request.title = kImportTitle;
-    request.filterName = kListFilterName;
-    request.filterPattern = kListFilterPattern;
+    FileChooserRequest request = ListChooserRequest(kImportTitle);
     const std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToOpen(request);
     if (!chosen) {
         return;
@@ -309,11 +314,7 @@ void CMainDlg::OnExportMarks() {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
     }
-    FileChooserRequest request;
-    request.owner = OwnerWindow();
-    request.title = kExportTitle;
-    request.filterName = kListFilterName;
-    request.filterPattern = kListFilterPattern;
+    FileChooserRequest request = ListChooserRequest(kExportTitle);
     request.initialName = SourceStem(m_szSourcePath) + ".cue";
     const std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToSave(request);
     if (!chosen) {
