@@ -143,6 +143,16 @@ void Print(const char* title, const std::vector<Side>& sides) {
 // three minutes by a cue sheet, as an album is: the cue sheet read, the plan named and written
 // (each piece with its own title and track number), beside the plain copy of the same bytes and
 // shnsplit -f on the same sheet.
+// The baseline side: each piece's bytes copied into a new file of the folder copies.
+Side PlainCopySide(const fs::path& source, const std::vector<korvane::CutRange>& ranges,
+                   const fs::path& copies) {
+    return {"plain copy", copies, [source, ranges, copies] {
+                for (std::size_t i = 0; i < ranges.size(); ++i) {
+                    PlainCopy(source, ranges[i].nStart, ranges[i].nEnd, copies / std::to_string(i));
+                }
+            }};
+}
+
 int RunAlbum(const fs::path& base) {
     constexpr int kTracks = 20;
     constexpr std::uint32_t kHourBytes = 3600U * 176'400U;
@@ -205,13 +215,7 @@ int RunAlbum(const fs::path& base) {
                              throw std::runtime_error("the cut failed");
                          }
                      }});
-    const fs::path copies = work / "copies";
-    sides.push_back({"plain copy", copies, [&] {
-                         for (std::size_t i = 0; i < ranges.size(); ++i) {
-                             PlainCopy(source, ranges[i].nStart, ranges[i].nEnd,
-                                       copies / std::to_string(i));
-                         }
-                     }});
+    sides.push_back(PlainCopySide(source, ranges, work / "copies"));
     const fs::path shn = work / "shnsplit";
     if (HaveProgram("shnsplit")) {
         sides.push_back({"shnsplit", shn, [&] {
@@ -264,13 +268,7 @@ int Run(int argc, char** argv) {
                              throw std::runtime_error("the cut failed");
                          }
                      }});
-    const fs::path copies = work / "copies";
-    sides.push_back({"plain copy", copies, [&] {
-                         for (std::size_t i = 0; i < ranges.size(); ++i) {
-                             PlainCopy(source, ranges[i].nStart, ranges[i].nEnd,
-                                       copies / std::to_string(i));
-                         }
-                     }});
+    sides.push_back(PlainCopySide(source, ranges, work / "copies"));
     // The same cut points for shnsplit, as byte offsets into the sample data.
     const fs::path points = work / "points.txt";
     const fs::path shn = work / "shnsplit";
