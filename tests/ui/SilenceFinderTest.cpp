@@ -97,7 +97,7 @@ class SilenceFinderTest : public ::testing::Test {
         callbacks.gapsChanged = [this](const std::vector<FrameSpan>& gaps) {
             shaded_.push_back(gaps);
         };
-        callbacks.accepted = [this](std::vector<Mark> cuts) { accepted_.push_back(cuts); };
+        callbacks.accepted = [this](const std::vector<Mark>& cuts) { accepted_.push_back(cuts); };
         callbacks.closed = [this] { ++closed_; };
         finder_ = std::make_unique<CSilenceFinder>(
             fake_.platform, &owner_, SilenceFinderSource{source, layout_, dataEnd, summary_.get()},

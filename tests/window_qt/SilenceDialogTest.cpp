@@ -57,7 +57,7 @@ class SilenceDialogTest : public ::testing::Test {
     void Open() {
         const test::Bytes wav = ToneWav();
         SilenceFinderCallbacks callbacks;
-        callbacks.accepted = [this](std::vector<Mark> cuts) { accepted_.push_back(cuts); };
+        callbacks.accepted = [this](const std::vector<Mark>& cuts) { accepted_.push_back(cuts); };
         callbacks.closed = [this] { ++closed_; };
         finder_ = std::make_unique<CSilenceFinder>(
             platform_.platform(), nullptr,
