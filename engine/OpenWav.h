@@ -17,11 +17,13 @@ namespace korvane {
 inline constexpr std::int64_t kUnitsPer100Ns = 10'000'000;  // 100-ns units in a second
 
 struct OpenedWav {
-    std::string path;                    // as given; never normalised
-    std::unique_ptr<FileSource> source;  // the one open descriptor
-    WavLayout layout;                    // nFileSize set
-    std::int64_t dataEnd = 0;            // one past the last sample byte
-    std::int64_t totalFrames = 0;        // sample frames in the data (TotalFrames)
+    std::string path;  // as given; never normalised
+    // The one open descriptor; shared with readers on other threads (the level summary, the
+    // silence search), whose reads it allows beside the cut's.
+    std::shared_ptr<FileSource> source;
+    WavLayout layout;              // nFileSize set
+    std::int64_t dataEnd = 0;      // one past the last sample byte
+    std::int64_t totalFrames = 0;  // sample frames in the data (TotalFrames)
     // The length where the file gives it: fact frames / sample rate for a compressed format with
     // a frame count, else sample bytes / byte rate. Empty when neither is known.
     std::optional<std::int64_t> length100Ns;

@@ -106,14 +106,12 @@ void CMainDlg::OnSourceOpened() {
     m_marks.Reset(total, found != m_marksByFile.end() ? found->second : std::vector<Mark>{});
     m_marksTable->SetSampleRate(m_layout.nSampleRate);
 
-    // The summary reads the file through a descriptor of its own, on its worker thread; it
-    // posts its end back here, where the waveform stops pulling.
+    // The summary reads the window's one descriptor of the file on its worker thread; it posts
+    // its end back here, where the waveform stops pulling.
     WaveSource source;
     source.totalFrames = total;
     source.sampleRate = m_layout.nSampleRate;
-    OpenFailure failure{};
-    int error = 0;
-    std::shared_ptr<ByteSource> bytes = FileSource::Open(m_szSourcePath, failure, error);
+    std::shared_ptr<ByteSource> bytes = m_pOpenedWav ? m_pOpenedWav->source : nullptr;
     bool growing = false;
     if (bytes) {
         std::weak_ptr<CMainDlg*> weak = m_self;
