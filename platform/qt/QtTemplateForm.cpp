@@ -138,6 +138,33 @@ class TemplateRadioButton : public QRadioButton {
     bool clicking_ = false;
 };
 
+QWidget* MakeGroupBox(const res::ControlTemplate& spec, QWidget& host) {
+    auto* box = new QGroupBox(ToQString(spec.text), &host);
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return box;
+}
+
+QWidget* MakeEdit(const res::ControlTemplate& spec, QWidget& host) {
+    auto* edit = new QLineEdit(&host);
+    edit->setFrame((spec.style & res::kBorder) != 0);
+    edit->setAlignment((spec.style & res::kCentre) != 0 ? Qt::AlignCenter
+                                                        : Qt::AlignLeft | Qt::AlignVCenter);
+    return edit;
+}
+
+QWidget* MakeLabel(const res::ControlTemplate& spec, QWidget& host) {
+    auto* label = new QLabel(ToQString(spec.text), &host);
+    label->setTextFormat(Qt::PlainText);  // file names are shown as they are
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QWidget* MakeIcon(const res::ControlTemplate& spec, QWidget& host) {
+    auto* label = new QLabel(&host);
+    label->setPixmap(IconFromResource(spec.iconId).pixmap(QSize(32, 32)));
+    return label;
+}
+
 }  // namespace
 
 // Lays the form out again whenever its host changes size.
@@ -162,181 +189,205 @@ TemplateForm::TemplateForm(QWidget& host, const res::DialogTemplate& dialogTempl
 }
 
 void TemplateForm::Build() {
-    const res::DialogTemplate& dialogTemplate = template_;
-    QWidget& dialog = host_;
-    dialog.setWindowTitle(ToQString(dialogTemplate.caption));
-    dialog.setAccessibleName(ToQString(dialogTemplate.caption));
-    dialog.setFont(DialogFontOf(dialogTemplate.fontName, dialogTemplate.fontPointSize));
-    units_ = BaseUnitsOf(dialog.font());
-    units_.widenPercent = WidenPercentToFit(units_, dialog.font(), dialogTemplate.controls);
-    baseSize_ = MapDialogRect(units_, 0, 0, dialogTemplate.cx, dialogTemplate.cy).size();
-    if (dialogTemplate.resizable) {
-        dialog.setMinimumSize(baseSize_);
-        dialog.resize(baseSize_);
-    } else {
-        dialog.setFixedSize(baseSize_);
-    }
-
+    SizeHost();
     QButtonGroup* radioGroup = nullptr;
     QWidget* previous = nullptr;  // the control before the current one: an up-down's buddy
-    std::vector<QWidget*> tabChain;
-    for (const res::ControlTemplate& spec : dialogTemplate.controls) {
-        const QRect rect = MapDialogRect(units_, spec.x, spec.y, spec.cx, spec.cy);
-        const QString text = ToQString(spec.text);
-        const bool tabStop = (spec.style & res::kTabStop) != 0;
-        Item control;
-        control.spec = &spec;
+    for (const res::ControlTemplate& spec : template_.controls) {
         if (spec.kind != res::ControlKind::AutoRadioButton) {
             radioGroup = nullptr;  // a run of radio buttons is one group
         }
-        switch (spec.kind) {
-            case res::ControlKind::PushButton:
-            case res::ControlKind::DefPushButton: {
-                auto* button = new QPushButton(text, &dialog);
-                // Only a template's default button is drawn as one: Enter presses it. Enter on
-                // a focused button does not press that button.
-                button->setAutoDefault(false);
-                button->setDefault(spec.kind == res::ControlKind::DefPushButton);
-                const int id = spec.id;
-                QObject::connect(button, &QPushButton::clicked, &dialog, [this, id] {
-                    if (hooks_.command) {
-                        hooks_.command(id);
-                    }
-                });
-                control.widget = button;
-                break;
-            }
-            case res::ControlKind::AutoRadioButton: {
-                const int id = spec.id;
-                auto* radio = new TemplateRadioButton(text, &dialog, [this, id] {
-                    if (hooks_.command && !quiet_) {
-                        hooks_.command(id);
-                    }
-                });
-                if (radioGroup == nullptr || (spec.style & res::kGroup) != 0) {
-                    radioGroup = new QButtonGroup(&dialog);
-                }
-                // Exclusive through its group. It stays auto-exclusive all the same: that is what
-                // makes Qt announce it as a radio button rather than a check box.
-                radioGroup->addButton(radio);
-                control.widget = radio;
-                break;
-            }
-            case res::ControlKind::GroupBox: {
-                auto* box = new QGroupBox(text, &dialog);
-                box->setAttribute(Qt::WA_TransparentForMouseEvents);
-                control.widget = box;
-                break;
-            }
-            case res::ControlKind::Edit: {
-                auto* edit = new QLineEdit(&dialog);
-                edit->setFrame((spec.style & res::kBorder) != 0);
-                edit->setAlignment((spec.style & res::kCentre) != 0
-                                       ? Qt::AlignCenter
-                                       : Qt::AlignLeft | Qt::AlignVCenter);
-                control.widget = edit;
-                break;
-            }
-            case res::ControlKind::Static: {
-                auto* label = new QLabel(text, &dialog);
-                label->setTextFormat(Qt::PlainText);  // file names are shown as they are
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                control.widget = label;
-                break;
-            }
-            case res::ControlKind::Icon: {
-                auto* label = new QLabel(&dialog);
-                const QSize size(32, 32);
-                label->setPixmap(IconFromResource(spec.iconId).pixmap(size));
-                control.widget = label;
-                break;
-            }
-            case res::ControlKind::UpDown: {
-                auto* buddy = qobject_cast<QLineEdit*>(previous);
-                const int id = spec.id;
-                auto* upDown =
-                    new UpDownControl(&dialog, spec.style, buddy, [this, id](int pos, int delta) {
-                        return !hooks_.upDownAsks || hooks_.upDownAsks(id, pos, delta);
-                    });
-                control.widget = upDown;
-                control.upDown = upDown;
-                break;
-            }
-            case res::ControlKind::Waveform:
-            case res::ControlKind::MarksTable: {
-                TemplateFormHooks::Custom custom;
-                if (hooks_.custom) {
-                    custom = hooks_.custom(spec, dialog);
-                }
-                if (custom.widget == nullptr) {
-                    custom.widget = new QWidget(&dialog);
-                }
-                custom.widget->setParent(&dialog);
-                control.widget = custom.widget;
-                if (custom.focus != nullptr) {
-                    tabChain.push_back(custom.focus);
-                }
-                break;
-            }
-            case res::ControlKind::Trackbar: {
-                const int id = spec.id;
-                auto* slider = new NotifyingSlider(&dialog, [this, id](SliderEvent event) {
-                    if (hooks_.slider) {
-                        hooks_.slider(id, event);
-                    }
-                });
-                slider->setTickPosition(QSlider::NoTicks);
-                slider->setRange(0, 100);
-                slider->setPageStep(20);
-                control.widget = slider;
-                control.slider = slider;
-                break;
-            }
-        }
-        QWidget* widget = control.widget;
-        widget->setGeometry(rect);
-        if (spec.kind == res::ControlKind::Icon) {
-            widget->setGeometry(QRect(rect.topLeft(), QSize(32, 32)));
-        }
-        if (spec.kind == res::ControlKind::UpDown && previous != nullptr &&
-            (spec.style & res::kAlignRight) != 0) {
-            // Placed inside the buddy's right edge; the buddy gives up that much width.
-            QRect buddyRect = previous->geometry();
-            buddyRect.setWidth(std::max(0, buddyRect.width() - rect.width()));
-            previous->setGeometry(buddyRect);
-            widget->setGeometry(buddyRect.right() + 1, buddyRect.top(), rect.width(),
-                                buddyRect.height());
-        }
-        switch (spec.kind) {
-            case res::ControlKind::Static:
-            case res::ControlKind::Icon:
-            case res::ControlKind::GroupBox:
-            case res::ControlKind::UpDown:
-                widget->setFocusPolicy(Qt::NoFocus);
-                break;
-            case res::ControlKind::AutoRadioButton:
-                tabChain.push_back(widget);  // its group's checked radio is the tab stop
-                break;
-            case res::ControlKind::Waveform:
-            case res::ControlKind::MarksTable:
-                break;  // the widget inside takes the focus and names itself
-            default:
-                widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-                tabChain.push_back(widget);
-                break;
-        }
-        if (spec.kind != res::ControlKind::Waveform && spec.kind != res::ControlKind::MarksTable) {
-            widget->setAccessibleName(QString::fromStdString(res::AccessibleName(spec)));
-        }
+        Item control = Create(spec, radioGroup, previous);
+        Place(control, previous);
+        SetFocusPolicyAndName(control);
         if ((spec.style & res::kHidden) != 0) {
-            widget->hide();
+            control.widget->hide();
         }
         if (spec.id != res::IDC_STATIC) {
             byId_.emplace(spec.id, controls_.size());
         }
         controls_.push_back(control);
-        previous = widget;
+        previous = control.widget;
     }
+    GiveLabelsTheirBuddies();
+    ChainTabOrder();
+    // Group boxes only frame: they stay behind the controls they enclose.
+    for (const Item& control : controls_) {
+        if (control.spec->kind == res::ControlKind::GroupBox) {
+            control.widget->lower();
+        }
+    }
+    CentreRadiosInTheirFrames();
+    for (Item& control : controls_) {
+        control.base = control.widget->geometry();
+    }
+    if (template_.resizable) {
+        resizeWatch_ = std::make_unique<FormResizeWatch>(*this);
+        host_.installEventFilter(resizeWatch_.get());
+    }
+}
+
+void TemplateForm::SizeHost() {
+    host_.setWindowTitle(ToQString(template_.caption));
+    host_.setAccessibleName(ToQString(template_.caption));
+    host_.setFont(DialogFontOf(template_.fontName, template_.fontPointSize));
+    units_ = BaseUnitsOf(host_.font());
+    units_.widenPercent = WidenPercentToFit(units_, host_.font(), template_.controls);
+    baseSize_ = MapDialogRect(units_, 0, 0, template_.cx, template_.cy).size();
+    if (template_.resizable) {
+        host_.setMinimumSize(baseSize_);
+        host_.resize(baseSize_);
+    } else {
+        host_.setFixedSize(baseSize_);
+    }
+}
+
+TemplateForm::Item TemplateForm::Create(const res::ControlTemplate& spec, QButtonGroup*& radioGroup,
+                                        QWidget* previous) {
+    Item control;
+    control.spec = &spec;
+    switch (spec.kind) {
+        case res::ControlKind::PushButton:
+        case res::ControlKind::DefPushButton:
+            control.widget = MakeButton(spec);
+            break;
+        case res::ControlKind::AutoRadioButton:
+            control.widget = MakeRadio(spec, radioGroup);
+            break;
+        case res::ControlKind::GroupBox:
+            control.widget = MakeGroupBox(spec, host_);
+            break;
+        case res::ControlKind::Edit:
+            control.widget = MakeEdit(spec, host_);
+            break;
+        case res::ControlKind::Static:
+            control.widget = MakeLabel(spec, host_);
+            break;
+        case res::ControlKind::Icon:
+            control.widget = MakeIcon(spec, host_);
+            break;
+        case res::ControlKind::UpDown:
+            control.upDown = MakeUpDown(spec, qobject_cast<QLineEdit*>(previous));
+            control.widget = control.upDown;
+            break;
+        case res::ControlKind::Trackbar:
+            control.slider = MakeSlider(spec);
+            control.widget = control.slider;
+            break;
+        case res::ControlKind::Waveform:
+        case res::ControlKind::MarksTable: {
+            TemplateFormHooks::Custom custom = MakeCustom(spec);
+            control.widget = custom.widget;
+            control.focus = custom.focus;
+            return control;
+        }
+    }
+    control.focus = control.widget;
+    return control;
+}
+
+QWidget* TemplateForm::MakeButton(const res::ControlTemplate& spec) {
+    auto* button = new QPushButton(ToQString(spec.text), &host_);
+    // Only a template's default button is drawn as one: Enter presses it. Enter on a focused
+    // button does not press that button.
+    button->setAutoDefault(false);
+    button->setDefault(spec.kind == res::ControlKind::DefPushButton);
+    QObject::connect(button, &QPushButton::clicked, &host_, [this, id = spec.id] {
+        if (hooks_.command) {
+            hooks_.command(id);
+        }
+    });
+    return button;
+}
+
+QWidget* TemplateForm::MakeRadio(const res::ControlTemplate& spec, QButtonGroup*& radioGroup) {
+    auto* radio = new TemplateRadioButton(ToQString(spec.text), &host_, [this, id = spec.id] {
+        if (hooks_.command && !quiet_) {
+            hooks_.command(id);
+        }
+    });
+    if (radioGroup == nullptr || (spec.style & res::kGroup) != 0) {
+        radioGroup = new QButtonGroup(&host_);
+    }
+    // Exclusive through its group. It stays auto-exclusive all the same: that is what makes Qt
+    // announce it as a radio button rather than a check box.
+    radioGroup->addButton(radio);
+    return radio;
+}
+
+UpDownControl* TemplateForm::MakeUpDown(const res::ControlTemplate& spec, QLineEdit* buddy) {
+    return new UpDownControl(&host_, spec.style, buddy, [this, id = spec.id](int pos, int delta) {
+        return !hooks_.upDownAsks || hooks_.upDownAsks(id, pos, delta);
+    });
+}
+
+QSlider* TemplateForm::MakeSlider(const res::ControlTemplate& spec) {
+    auto* slider = new NotifyingSlider(&host_, [this, id = spec.id](SliderEvent event) {
+        if (hooks_.slider) {
+            hooks_.slider(id, event);
+        }
+    });
+    slider->setTickPosition(QSlider::NoTicks);
+    slider->setRange(0, 100);
+    slider->setPageStep(20);
+    return slider;
+}
+
+TemplateFormHooks::Custom TemplateForm::MakeCustom(const res::ControlTemplate& spec) {
+    TemplateFormHooks::Custom custom;
+    if (hooks_.custom) {
+        custom = hooks_.custom(spec, host_);
+    }
+    if (custom.widget == nullptr) {
+        custom.widget = new QWidget(&host_);
+    }
+    custom.widget->setParent(&host_);
+    return custom;
+}
+
+void TemplateForm::Place(Item& control, QWidget* previous) const {
+    const res::ControlTemplate& spec = *control.spec;
+    const QRect rect = MapDialogRect(units_, spec.x, spec.y, spec.cx, spec.cy);
+    QWidget* widget = control.widget;
+    widget->setGeometry(rect);
+    if (spec.kind == res::ControlKind::Icon) {
+        widget->setGeometry(QRect(rect.topLeft(), QSize(32, 32)));
+    }
+    if (spec.kind == res::ControlKind::UpDown && previous != nullptr &&
+        (spec.style & res::kAlignRight) != 0) {
+        // Placed inside the buddy's right edge; the buddy gives up that much width.
+        QRect buddyRect = previous->geometry();
+        buddyRect.setWidth(std::max(0, buddyRect.width() - rect.width()));
+        previous->setGeometry(buddyRect);
+        widget->setGeometry(buddyRect.right() + 1, buddyRect.top(), rect.width(),
+                            buddyRect.height());
+    }
+}
+
+void TemplateForm::SetFocusPolicyAndName(Item& control) {
+    const res::ControlTemplate& spec = *control.spec;
+    QWidget* widget = control.widget;
+    switch (spec.kind) {
+        case res::ControlKind::Static:
+        case res::ControlKind::Icon:
+        case res::ControlKind::GroupBox:
+        case res::ControlKind::UpDown:
+            widget->setFocusPolicy(Qt::NoFocus);
+            control.focus = nullptr;
+            break;
+        case res::ControlKind::AutoRadioButton:
+            break;  // its group's checked radio is the tab stop
+        case res::ControlKind::Waveform:
+        case res::ControlKind::MarksTable:
+            return;  // the widget inside takes the focus and names itself
+        default:
+            widget->setFocusPolicy((spec.style & res::kTabStop) != 0 ? Qt::StrongFocus
+                                                                     : Qt::ClickFocus);
+            break;
+    }
+    widget->setAccessibleName(QString::fromStdString(res::AccessibleName(spec)));
+}
+
+void TemplateForm::GiveLabelsTheirBuddies() {
     // A static text's mnemonic moves the focus to the next tab stop after it.
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         const res::ControlTemplate& spec = *controls_[i].spec;
@@ -351,22 +402,19 @@ void TemplateForm::Build() {
             }
         }
     }
-    // Group boxes only frame: they stay behind the controls they enclose.
+}
+
+void TemplateForm::ChainTabOrder() {
+    // Template order is the tab order.
+    QWidget* before = nullptr;
     for (const Item& control : controls_) {
-        if (control.spec->kind == res::ControlKind::GroupBox) {
-            control.widget->lower();
+        if (control.focus == nullptr) {
+            continue;
         }
-    }
-    for (std::size_t i = 1; i < tabChain.size(); ++i) {
-        QWidget::setTabOrder(tabChain[i - 1], tabChain[i]);
-    }
-    CentreRadiosInTheirFrames();
-    for (Item& control : controls_) {
-        control.base = control.widget->geometry();
-    }
-    if (dialogTemplate.resizable) {
-        resizeWatch_ = std::make_unique<FormResizeWatch>(*this);
-        dialog.installEventFilter(resizeWatch_.get());
+        if (before != nullptr) {
+            QWidget::setTabOrder(before, control.focus);
+        }
+        before = control.focus;
     }
 }
 

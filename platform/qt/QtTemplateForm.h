@@ -12,6 +12,7 @@
 #include "platform/qt/DialogUnits.h"
 #include "res/Resources.h"
 
+class QButtonGroup;
 class QLineEdit;
 class QSlider;
 class QToolButton;
@@ -75,9 +76,23 @@ class TemplateForm {
         QWidget* widget = nullptr;
         UpDownControl* upDown = nullptr;
         QSlider* slider = nullptr;
-        QRect base;  // where it lies at the template's size
+        QWidget* focus = nullptr;  // what takes the focus in the tab order; null: never a stop
+        QRect base;                // where it lies at the template's size
     };
+    // Builds the form: sizes the host, then creates, places and names each control in
+    // template order, then links labels to their buddies and chains the tab order.
     void Build();
+    void SizeHost();
+    Item Create(const res::ControlTemplate& spec, QButtonGroup*& radioGroup, QWidget* previous);
+    QWidget* MakeButton(const res::ControlTemplate& spec);
+    QWidget* MakeRadio(const res::ControlTemplate& spec, QButtonGroup*& radioGroup);
+    UpDownControl* MakeUpDown(const res::ControlTemplate& spec, QLineEdit* buddy);
+    QSlider* MakeSlider(const res::ControlTemplate& spec);
+    TemplateFormHooks::Custom MakeCustom(const res::ControlTemplate& spec);
+    void Place(Item& control, QWidget* previous) const;
+    void SetFocusPolicyAndName(Item& control);
+    void GiveLabelsTheirBuddies();
+    void ChainTabOrder();
     void CentreRadiosInTheirFrames();
     // Places the controls for a host of size, from their places at the template's size.
     void Lay(const QSize& size);
