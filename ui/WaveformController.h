@@ -63,6 +63,7 @@ class WaveformController final : public WaveformInput {
     bool IsOpen() const { return m_open; }
     // The source will not grow any more (its summary is done, failed or cancelled).
     void SummaryEnded();
+    bool HasWholeSummary() const { return m_summaryEnded; }
 
     void SetPlayPosition(std::int64_t frame);
     std::int64_t PlayPosition() const { return m_play; }
