@@ -152,6 +152,28 @@ std::size_t NextChunkIn(const char* bytes, std::size_t total, std::size_t body,
     return padded || !IsPrintableChunkId(bytes + unpadded) ? unpadded + 1 : unpadded;
 }
 
+namespace {
+
+// Calls visit(id, body, size) for each whole chunk in bytes[0, total), in order; stops at the
+// first that is not a chunk or does not fit.
+template <typename Visit>
+void ForEachSubChunk(const char* bytes, std::size_t total, Visit visit) {
+    for (std::size_t at = 0; at + kChunkHead <= total;) {
+        if (!IsPrintableChunkId(bytes + at)) {
+            return;
+        }
+        const std::uint32_t length = ReadLe32(bytes + at + 4);
+        const std::size_t body = at + kChunkHead;
+        if (length > total - body) {
+            return;
+        }
+        visit(ReadLe32(bytes + at), bytes + body, length);
+        at = NextChunkIn(bytes, total, body, length);
+    }
+}
+
+}  // namespace
+
 // --- bext and iXML ------------------------------------------------------------------------------
 
 ChunkBytes ShiftBextTimeReference(ChunkBytes body, std::uint64_t frames) {
@@ -188,18 +210,9 @@ ChunkBytes ShiftIxmlTimeReference(const ChunkBytes& body, std::uint64_t frames,
 
 std::vector<InfoField> ReadInfoFields(const char* body, std::size_t size) {
     std::vector<InfoField> fields;
-    for (std::size_t at = 0; at + kChunkHead <= size;) {
-        if (!IsPrintableChunkId(body + at)) {
-            break;
-        }
-        const std::uint32_t length = ReadLe32(body + at + 4);
-        const std::size_t text = at + kChunkHead;
-        if (length > size - text) {
-            break;
-        }
-        fields.push_back({ReadLe32(body + at), std::string(body + text, length)});
-        at = NextChunkIn(body, size, text, length);
-    }
+    ForEachSubChunk(body, size, [&](std::uint32_t id, const char* text, std::uint32_t length) {
+        fields.push_back({id, std::string(text, length)});
+    });
     return fields;
 }
 
@@ -273,20 +286,11 @@ std::vector<CuePoint> ReadCuePoints(const char* body, std::size_t size) {
 
 std::vector<CueLabel> ReadCueLabels(const char* body, std::size_t size) {
     std::vector<CueLabel> labels;
-    for (std::size_t at = 0; at + kChunkHead <= size;) {
-        if (!IsPrintableChunkId(body + at)) {
-            break;
-        }
-        const std::uint32_t length = ReadLe32(body + at + 4);
-        const std::size_t text = at + kChunkHead;
-        if (length > size - text) {
-            break;
-        }
+    ForEachSubChunk(body, size, [&](std::uint32_t id, const char* text, std::uint32_t length) {
         if (length >= kCueIdBytes) {
-            labels.push_back({ReadLe32(body + at), ChunkBytes(body + text, body + text + length)});
+            labels.push_back({id, ChunkBytes(text, text + length)});
         }
-        at = NextChunkIn(body, size, text, length);
-    }
+    });
     return labels;
 }
 

@@ -60,15 +60,19 @@ void WaveformController::Open(WaveSource source) {
     m_open = true;
     m_source.totalFrames = std::max<std::int64_t>(m_source.totalFrames, 0);
     m_summaryEnded = false;
+    ShowWhole();
+    PullColumns();
+    ShowLines();
+    ShowScroll();
+}
+
+void WaveformController::ShowWhole() {
     m_play = 0;
     m_span.reset();
     m_gaps.clear();
     m_drag = Drag::None;
     m_first = 0;
     m_spanFrames = MaxSpan();
-    PullColumns();
-    ShowLines();
-    ShowScroll();
 }
 
 void WaveformController::Close() {
@@ -78,12 +82,7 @@ void WaveformController::Close() {
     m_source = {};
     m_open = false;
     m_summaryEnded = true;
-    m_play = 0;
-    m_span.reset();
-    m_gaps.clear();
-    m_drag = Drag::None;
-    m_first = 0;
-    m_spanFrames = MaxSpan();
+    ShowWhole();
     m_view.SetColumns(WaveColumns{});
     ShowLines();
     ShowScroll();

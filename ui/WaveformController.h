@@ -110,6 +110,8 @@ class WaveformController final : public WaveformInput {
     std::int64_t MaxSpan() const;
     std::int64_t ScrollUnit() const;
     void SetView(std::int64_t first, std::int64_t spanFrames);
+    // The whole file in view, the play position at its start, no span, gaps or drag.
+    void ShowWhole();
     void PullColumns();
     void ShowLines();
     void ShowScroll();
