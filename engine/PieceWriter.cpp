@@ -225,13 +225,13 @@ std::int64_t FramesInRange(const WavLayout& layout, std::int64_t from, std::int6
     const auto framesBefore = [&](std::int64_t offset) -> std::int64_t {
         const std::int64_t bytes = std::clamp<std::int64_t>(
             offset - headerSize, 0, std::max<std::int64_t>(dataEnd - headerSize, 0));
-        if (perBlock == 1) {
+        if (IsOneFrameFormat(layout)) {
             return bytes / blockAlign;
         }
         if (offset >= dataEnd) {
             return total;
         }
-        if (perBlock > 1) {
+        if (perBlock > 0) {
             return std::min(total, bytes / blockAlign * perBlock);
         }
         const long double share =

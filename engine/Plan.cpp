@@ -18,19 +18,20 @@ std::int64_t BlockBytes(const WavLayout& layout) {
 
 }  // namespace
 
+bool IsOneFrameFormat(const WavLayout& layout) {
+    return IsPcmLayout(layout) || layout.nFormatTag == kFormatAlaw ||
+           layout.nFormatTag == kFormatMulaw;
+}
+
 std::int64_t FramesPerBlock(const WavLayout& layout) {
-    if (IsPcmLayout(layout) || layout.nFormatTag == kFormatAlaw ||
-        layout.nFormatTag == kFormatMulaw) {
-        return 1;
-    }
-    return layout.nSamplesPerBlock;  // 0: the format does not say
+    return IsOneFrameFormat(layout) ? 1 : layout.nSamplesPerBlock;  // 0: the format does not say
 }
 
 std::int64_t TotalFrames(const WavLayout& layout, std::int64_t dataEnd) {
     const std::int64_t blocks = SampleBytes(layout, dataEnd) / BlockBytes(layout);
     const std::int64_t perBlock = FramesPerBlock(layout);
     const bool hasFact = layout.nFactOffset >= 0 || layout.nFactFrames > 0;
-    if (perBlock == 1 || (!hasFact && perBlock > 1)) {
+    if (IsOneFrameFormat(layout) || (!hasFact && perBlock > 0)) {
         return blocks * perBlock;
     }
     // The last block of a compressed format may be only partly used: the fact count tells.

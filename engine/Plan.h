@@ -48,6 +48,9 @@ struct Mark {
 // Sample frames held by one block of nBlockAlign bytes: 1 for PCM and the one-frame formats
 // (mu-law, A-law), the fmt chunk's samples per block where the format gives it (ADPCM, GSM 6.10).
 std::int64_t FramesPerBlock(const WavLayout& layout);
+// PCM and the one-frame formats: every block is one whole frame. A compressed format whose fmt
+// chunk says one sample per block is not one of them: its fact count still tells its frames.
+bool IsOneFrameFormat(const WavLayout& layout);
 
 // Sample frames in the sample data that ends at dataEnd: whole frames for PCM, the fact chunk's
 // count where the file has one, else whole blocks times FramesPerBlock.

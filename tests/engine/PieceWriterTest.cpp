@@ -124,6 +124,17 @@ TEST(FactChunkTest, EachPieceCountsItsOwnFrames) {
     // Shares of the count that add up to it.
     EXPECT_EQ(FramesInRange(other, 100, 100 + 512, end) + FramesInRange(other, 100 + 512, end, end),
               999);
+
+    // A codec whose fmt chunk claims one sample per block is still counted by its fact chunk:
+    // the pieces' counts add up to the source's.
+    WavLayout onePerBlock = adpcm;
+    onePerBlock.nFormatTag = 2;
+    onePerBlock.nSamplesPerBlock = 1;
+    onePerBlock.nFactFrames = 200;
+    EXPECT_EQ(TotalFrames(onePerBlock, end), 200);
+    EXPECT_EQ(FramesInRange(onePerBlock, 100, 100 + 256, end) +
+                  FramesInRange(onePerBlock, 100 + 256, end, end),
+              200);
 }
 
 }  // namespace
