@@ -372,7 +372,7 @@ void CMainDlg::OnFindSilences() {
                                m_summary.get()};
     SilenceFinderCallbacks callbacks;
     callbacks.gapsChanged = [this](const std::vector<FrameSpan>& gaps) { ShowGaps(gaps); };
-    callbacks.accepted = [this](std::vector<Mark> cuts) { m_marks.AddBatch(cuts); };
+    callbacks.accepted = [this](const std::vector<Mark>& cuts) { m_marks.AddBatch(cuts); };
     // Runs from the event loop, after the dialog has closed: the finder may go at once.
     callbacks.closed = [this] { CloseSilenceFinder(); };
     m_silenceFinder = std::make_unique<CSilenceFinder>(m_platform, OwnerWindow(), std::move(source),
