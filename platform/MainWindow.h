@@ -73,11 +73,13 @@ class MainWindowController {
     virtual void OnModeByTime() = 0;
     virtual void OnModeByMarks() {}
 
-    // The marks: the buttons "Add mark", "Import marks...", "Export marks..." and the By marks
-    // Start button; M, Ctrl+Z and Ctrl+Shift+Z anywhere in the window but in an edit.
+    // The marks: the buttons "Add mark", "Import marks...", "Export marks...", "Find
+    // silences..." and the By marks Start button; M, Ctrl+Z and Ctrl+Shift+Z anywhere in the
+    // window but in an edit.
     virtual void OnAddMark() {}
     virtual void OnImportMarks() {}
     virtual void OnExportMarks() {}
+    virtual void OnFindSilences() {}
     virtual void OnSplitByMarks() {}
     virtual void OnUndoMarks() {}
     virtual void OnRedoMarks() {}

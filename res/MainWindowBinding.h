@@ -157,6 +157,7 @@ inline constexpr std::pair<int, void (MainWindowController::*)()> kCommandHandle
     {res::IDC_ADD_MARK, &MainWindowController::OnAddMark},
     {res::IDC_IMPORT_MARKS, &MainWindowController::OnImportMarks},
     {res::IDC_EXPORT_MARKS, &MainWindowController::OnExportMarks},
+    {res::IDC_FIND_SILENCES, &MainWindowController::OnFindSilences},
 };
 
 // Runs the handler of a button or mode radio; false when control id has none.

@@ -80,6 +80,7 @@ inline constexpr int IDC_MODE_BY_MARKS = 1065;
 inline constexpr int IDC_NAME_TEMPLATE_LABEL = 1066;
 inline constexpr int IDC_NAME_TEMPLATE = 1067;
 inline constexpr int IDC_START_BY_MARKS = 1068;
+inline constexpr int IDC_FIND_SILENCES = 1069;
 inline constexpr int IDC_STATIC = -1;  // a control without an id
 
 // Controls of the About box.

@@ -46,6 +46,7 @@ void CMainDlg::DestroyWindow() {
     // The waveform, the marks table and their timers go before the views they drive.
     m_platform.events.StopTimer(m_positionTimer);
     m_positionTimer = 0;
+    CloseSilenceFinder();
     StopSummary();
     m_marks.Unsubscribe(m_marksSubscription);
     m_marksSubscription = 0;

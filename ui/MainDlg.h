@@ -20,11 +20,13 @@
 #include "engine/Engine.h"
 #include "engine/LevelSummary.h"
 #include "engine/OpenWav.h"
+#include "engine/Silence.h"
 #include "platform/Platform.h"
 #include "player/MediaPlayer.h"
 #include "ui/Marks.h"
 #include "ui/MarksTable.h"
 #include "ui/SeekSlider.h"
+#include "ui/SilenceFinder.h"
 #include "ui/WaveformController.h"
 
 namespace korvane {
@@ -128,6 +130,12 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnAddMark() override;
     void OnImportMarks() override;
     void OnExportMarks() override;
+    // Opens the "Find silences" dialog over the open file (nothing while it is open already): its
+    // gaps are shaded on the waveform while it is open, and on OK its cuts become marks, labelled
+    // "1", "2", ..., in one undo step. It starts with the settings the user last left in it.
+    void OnFindSilences() override;
+    // The open "Find silences" dialog's controller; nullptr when none is open.
+    const CSilenceFinder* SilenceFinder() const { return m_silenceFinder.get(); }
     void OnUndoMarks() override;
     void OnRedoMarks() override;
     // Cuts the file at every mark into the output folder, the pieces named by the name template.
@@ -171,6 +179,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnSourceOpened();
     void OnSourceClosed();
     void StopSummary();
+    // Closes the "Find silences" dialog, if open, keeping its settings for the next one; its
+    // gaps leave the waveform. Before the source or the summary it reads goes.
+    void CloseSilenceFinder();
+    void ShowGaps(const std::vector<FrameSpan>& gaps);
     void OnPlayerPositionTimer();
     // The By sample start and end shaded on the waveform.
     void ShowSpan();
@@ -246,6 +258,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::int64_t m_soughtPos = -1;  // the position the waveform last sought, and its exact frame
     std::int64_t m_soughtFrame = 0;
     int m_marksSubscription = 0;
+    std::unique_ptr<CSilenceFinder> m_silenceFinder;
+    SilenceOptions m_silenceOptions;  // as the user last left them, for the run
 
     // Shared with calls posted through the event loop, which do nothing once the window is gone.
     std::shared_ptr<CMainDlg*> m_self = std::make_shared<CMainDlg*>(this);

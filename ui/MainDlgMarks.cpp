@@ -1,7 +1,8 @@
 // The waveform, the marks and the By marks cut: the waveform shows the open file from the engine's
-// level summary, the play position while it plays and the By sample span; the marks are kept per
-// file for the run, imported and exported through the engine's cut-list readers and writers, and
-// cut at their exact frames.
+// level summary, the play position while it plays, the By sample span and the gaps the "Find
+// silences" dialog finds; the marks are kept per file for the run, imported and exported through
+// the engine's cut-list readers and writers, placed in the gaps the dialog finds, and cut at their
+// exact frames.
 
 #include <cmath>
 #include <fstream>
@@ -95,7 +96,32 @@ void CMainDlg::StopSummary() {
     }
 }
 
+void CMainDlg::CloseSilenceFinder() {
+    if (!m_silenceFinder) {
+        return;
+    }
+    m_silenceOptions = m_silenceFinder->Options();
+    m_silenceFinder.reset();  // closes the dialog and waits for its search, if any
+    if (m_waveform) {
+        m_waveform->SetGaps({});
+    }
+}
+
+void CMainDlg::ShowGaps(const std::vector<FrameSpan>& gaps) {
+    if (!m_waveform) {
+        return;
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+    spans.reserve(gaps.size());
+    for (const FrameSpan& gap : gaps) {
+        spans.emplace_back(gap.firstFrame, gap.endFrame);
+    }
+    m_waveform->SetGaps(std::move(spans));
+}
+
 void CMainDlg::OnSourceOpened() {
+    // The dialog searched the file that was open, through its summary, which goes now.
+    CloseSilenceFinder();
     if (!m_waveform) {
         return;
     }
@@ -140,6 +166,7 @@ void CMainDlg::OnSourceOpened() {
 }
 
 void CMainDlg::OnSourceClosed() {
+    CloseSilenceFinder();
     if (!m_waveform) {
         return;
     }
@@ -329,6 +356,27 @@ void CMainDlg::OnExportMarks() {
     if (!out) {
         reporter.ApplicationBox(kCanNotExport, {chosen->path, 0});
     }
+}
+
+void CMainDlg::OnFindSilences() {
+    if (m_silenceFinder) {
+        return;  // open already, in front of the window it blocks
+    }
+    if (m_szSourcePath.empty() || !m_pOpenedWav) {
+        CWindowReporter(m_platform.boxes, OwnerWindow())
+            .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+        return;
+    }
+    // Without a level summary (a compressed file) the finder reads the file for every count.
+    SilenceFinderSource source{m_pOpenedWav->source, m_pOpenedWav->layout, m_pOpenedWav->dataEnd,
+                               m_summary.get()};
+    SilenceFinderCallbacks callbacks;
+    callbacks.gapsChanged = [this](const std::vector<FrameSpan>& gaps) { ShowGaps(gaps); };
+    callbacks.accepted = [this](const std::vector<Mark>& cuts) { m_marks.AddBatch(cuts); };
+    // Runs from the event loop, after the dialog has closed: the finder may go at once.
+    callbacks.closed = [this] { CloseSilenceFinder(); };
+    m_silenceFinder = std::make_unique<CSilenceFinder>(m_platform, OwnerWindow(), std::move(source),
+                                                       std::move(callbacks), m_silenceOptions);
 }
 
 void CMainDlg::OnSplitByMarks() {

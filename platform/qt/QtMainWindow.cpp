@@ -222,6 +222,8 @@ QtMainWindowView::QtMainWindowView(MainWindowController& controller) : controlle
 
 void QtMainWindowView::SetWindowTitle(std::string_view text) {
     widget_->setWindowTitle(ToQString(text));
+    // Assistive technology announces the window by its accessible name: the title it shows.
+    widget_->setAccessibleName(ToQString(text));
 }
 
 QtMainWindowView::~QtMainWindowView() {

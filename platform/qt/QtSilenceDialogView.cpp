@@ -134,6 +134,8 @@ void QtSilenceDialogView::SetValues(const SilenceDialogValues& values) {
 
 void QtSilenceDialogView::SetStatus(std::string_view text) {
     status_->setText(ToQString(text));
+    // The line is announced by its name; what it tells goes with it as its description.
+    status_->setAccessibleDescription(ToQString(text));
 }
 
 std::string QtSilenceDialogView::Status() const {

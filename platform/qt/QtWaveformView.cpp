@@ -1,5 +1,7 @@
 #include "platform/qt/QtWaveformView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -59,6 +61,8 @@ class WaveCanvas final : public QWidget {
     explicit WaveCanvas(QWidget* parent) : QWidget(parent) {
         setObjectName("waveform");
         setAccessibleName("Waveform");
+        // Announced as a drawing that takes the focus, not as a plain filler between controls.
+        QAccessible::registerAccessibleInterface(new QAccessibleWidget(this, QAccessible::Canvas));
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setMinimumHeight(48);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -160,11 +161,27 @@ TEST_F(MainDialogTest, EveryControlHasTheAccessibleRoleAndNameOfItsKind) {
     ASSERT_EQ(widgets.size(), spec->controls.size());
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const res::ControlTemplate& control = spec->controls[i];
-        // The waveform and the marks table are composite views, checked by their own seam tests.
+        QWidget* widget = widgets[i];
+        if (control.kind == res::ControlKind::Waveform) {
+            // A nameless container: the drawing, which takes the focus, and its scroll bar.
+            widget = view_->QtWaveform().Canvas();
+            ASSERT_TRUE(widgets[i]->isAncestorOf(widget));
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(widget)->role(), QAccessible::Canvas);
+            EXPECT_EQ(widget->focusPolicy(), Qt::StrongFocus);
+            auto* scroll = widgets[i]->findChild<QScrollBar*>();
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(scroll)->role(),
+                      QAccessible::ScrollBar);
+            EXPECT_EQ(scroll->accessibleName(), QStringLiteral("Waveform scroll"));
+        } else if (control.kind == res::ControlKind::MarksTable) {
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(widget)->role(), QAccessible::Table);
+            EXPECT_NE(widget->focusPolicy() & Qt::TabFocus, 0);
+        }
         if (roles.count(control.kind) == 0) {
+            EXPECT_EQ(widget->accessibleName().toStdString(), res::AccessibleName(control));
             continue;
         }
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widgets[i]);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
         ASSERT_NE(accessible, nullptr) << control.id;
         EXPECT_EQ(accessible->role(), roles.at(control.kind)) << control.id;
         EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), res::AccessibleName(control))
@@ -188,6 +205,12 @@ TEST_F(MainDialogTest, EveryFieldUpDownAndSliderHasAnAccessibleName) {
         {res::IDC_OUTPUT_FOLDER, "Output directory"},
         {res::IDC_SEEK, "Play position"},
         {res::IDC_OPEN_WAV, "Open WAV"},
+        {res::IDC_MODE_BY_MARKS, "By marks"},
+        {res::IDC_NAME_TEMPLATE, "Name template"},
+        {res::IDC_ADD_MARK, "Add mark"},
+        {res::IDC_IMPORT_MARKS, "Import marks..."},
+        {res::IDC_EXPORT_MARKS, "Export marks..."},
+        {res::IDC_FIND_SILENCES, "Find silences..."},
     };
     for (const auto& [id, name] : names) {
         EXPECT_EQ(view_->Form().Control(id)->accessibleName(), QString::fromUtf8(name)) << id;

@@ -260,7 +260,7 @@ TEST_F(MainDlgControlsTest, ModesShowOnlyTheirOwnControls) {
     const std::set<int> always = {
         IDC_OPEN_WAV,      IDC_TITLE,        IDC_MODE_BY_SAMPLE, IDC_MODE_BY_SIZE, IDC_MODE_BY_TIME,
         IDC_MODE_BY_MARKS, IDC_HOMEPAGE,     IDC_HELP,           IDC_WAVEFORM,     IDC_MARKS,
-        IDC_ADD_MARK,      IDC_IMPORT_MARKS, IDC_EXPORT_MARKS};
+        IDC_ADD_MARK,      IDC_IMPORT_MARKS, IDC_EXPORT_MARKS,   IDC_FIND_SILENCES};
     struct Case {
         int radio;
         const std::set<int>* shown;

@@ -1,18 +1,30 @@
 // Walks the accessible tree of a running main window over AT-SPI, as a screen reader does, and
-// checks every control of its template: the role and the name it is announced with, and for the
-// fields the text a screen reader reads out. Then chooses each mode through its radio's Toggle
-// action and checks that the mode's controls show.
+// checks every control of its template: the role and the name it is announced with, whether it
+// takes the focus, the action it offers, and for the fields the text a screen reader reads out.
+// Then chooses each mode through its radio's Toggle action and checks that the mode's controls
+// show.
 //
-//   korvane_atspi_check --pid PID [--timeout SECONDS]
+//   korvane_atspi_check --pid PID [--timeout SECONDS] [--journey FOLDER]
+//
+// With --journey, then does the whole journey of a screen reader's user through AT-SPI alone: a
+// WAV made in FOLDER opened through the file chooser, marks added, By marks cut into FOLDER, and
+// the pieces checked (see CheckJourney).
 //
 // Needs DBUS_SESSION_BUS_ADDRESS of a session with the accessibility bus. Exit status: 0 when
 // every control matches, 1 when one does not or the window never appears, 2 for a usage error.
 
 #include <atspi/atspi.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/SilenceDialogView.h"
 #include "res/Resources.h"
 
 namespace {
@@ -123,11 +136,40 @@ AtspiRole RoleOf(ControlKind kind) {
         case ControlKind::Trackbar:
             return ATSPI_ROLE_SLIDER;
         case ControlKind::Waveform:
+            // A nameless container of the drawing (a canvas) and its scroll bar.
+            return ATSPI_ROLE_FILLER;
         case ControlKind::MarksTable:
-            // Composite views with seam tests of their own; not swept here yet.
-            break;
+            return ATSPI_ROLE_TABLE;
     }
     return ATSPI_ROLE_INVALID;
+}
+
+// Whether a kind of control takes the focus (by Tab, or by a click for the mode radios).
+bool Focusable(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton:
+        case ControlKind::AutoRadioButton:
+        case ControlKind::Edit:
+        case ControlKind::Trackbar:
+        case ControlKind::MarksTable:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The action a kind of control offers to assistive technology; empty for none.
+std::string_view ActionOf(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton:
+            return "Press";
+        case ControlKind::AutoRadioButton:
+            return "Toggle";
+        default:
+            return {};
+    }
 }
 
 // What the fields hold right after the window opened; for the two paths, how they end.
@@ -155,6 +197,9 @@ const std::map<int, FieldText>& FieldTexts() {
 // Readouts are named by what they show; at start the position readout shows a zero time and the
 // others nothing.
 std::string ShownNameOf(const ControlTemplate& control) {
+    if (control.kind == ControlKind::Waveform) {
+        return {};  // the container; the drawing inside carries the name
+    }
     return control.id == korvane::res::IDC_POSITION ? "00:00:00"
                                                     : korvane::res::AccessibleName(control);
 }
@@ -178,6 +223,77 @@ std::optional<std::string> TextOf(AtspiAccessible* object) {
 bool HasState(AtspiAccessible* object, AtspiStateType state) {
     Ref<AtspiStateSet> states(atspi_accessible_get_state_set(object));
     return states && atspi_state_set_contains(states.get(), state);
+}
+
+// The names of the actions object offers.
+std::vector<std::string> ActionNames(AtspiAccessible* object) {
+    std::vector<std::string> names;
+    Ref<AtspiAction> action(atspi_accessible_get_action_iface(object));
+    if (!action) {
+        return names;
+    }
+    GError* error = nullptr;
+    const gint count = atspi_action_get_n_actions(action.get(), &error);
+    Forget(error);
+    for (gint i = 0; i < count; ++i) {
+        names.push_back(Take(atspi_action_get_action_name(action.get(), i, &error)));
+        Forget(error);
+    }
+    return names;
+}
+
+// Runs object's action named name (in any case); false when it has none or it failed.
+bool DoAction(AtspiAccessible* object, std::string_view name) {
+    Ref<AtspiAction> action(atspi_accessible_get_action_iface(object));
+    if (!action) {
+        return false;
+    }
+    const std::vector<std::string> names = ActionNames(object);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (g_ascii_strcasecmp(names[i].c_str(), std::string(name).c_str()) == 0) {
+            GError* error = nullptr;
+            const gboolean done =
+                atspi_action_do_action(action.get(), static_cast<gint>(i), &error);
+            Forget(error);
+            return done != FALSE;
+        }
+    }
+    return false;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text.empty() ? "none" : text;
+}
+
+// Checks the focusable state and the action of a control found on the bus; the faults found.
+int CheckFocusAndAction(const ControlTemplate& control, AtspiAccessible* object,
+                        std::string& line) {
+    int faults = 0;
+    const bool focusable = HasState(object, ATSPI_STATE_FOCUSABLE);
+    if (focusable != Focusable(control.kind)) {
+        std::printf("FAULT: control %d is %sfocusable\n", control.id, focusable ? "" : "not ");
+        ++faults;
+    }
+    line += focusable ? " focusable" : "";
+    const std::string_view wanted = ActionOf(control.kind);
+    if (!wanted.empty()) {
+        const std::vector<std::string> names = ActionNames(object);
+        bool offered = false;
+        for (const std::string& name : names) {
+            offered = offered || g_ascii_strcasecmp(name.c_str(), std::string(wanted).c_str()) == 0;
+        }
+        if (!offered) {
+            std::printf("FAULT: control %d offers no %.*s action (it offers: %s)\n", control.id,
+                        static_cast<int>(wanted.size()), wanted.data(), Joined(names).c_str());
+            ++faults;
+        }
+        line += " [" + Joined(names) + "]";
+    }
+    return faults;
 }
 
 // The main window of the application with process id pid, once it shows all its controls.
@@ -208,6 +324,37 @@ std::optional<Node> FindWindow(guint pid, const korvane::res::DialogTemplate& di
     return std::nullopt;
 }
 
+// The waveform's container holds the drawing, named as the template names the waveform, which
+// takes the focus, and its scroll bar; the faults found.
+int CheckWaveform(const Node& container, const ControlTemplate& control, std::string& line) {
+    int faults = 0;
+    bool canvas = false;
+    bool scroll = false;
+    for (const Node& child : ChildrenOf(container.object.get())) {
+        if (child.role == ATSPI_ROLE_CANVAS &&
+            child.name == korvane::res::AccessibleName(control)) {
+            canvas = true;
+            if (!HasState(child.object.get(), ATSPI_STATE_FOCUSABLE)) {
+                std::printf("FAULT: the waveform's drawing is not focusable\n");
+                ++faults;
+            }
+        } else if (child.role == ATSPI_ROLE_SCROLL_BAR && child.name == "Waveform scroll") {
+            scroll = true;
+        } else {
+            std::printf("FAULT: the waveform holds a %s named \"%s\"\n",
+                        RoleName(child.role).c_str(), child.name.c_str());
+            ++faults;
+        }
+    }
+    if (!canvas || !scroll) {
+        std::printf("FAULT: the waveform lacks its %s\n", canvas ? "scroll bar" : "drawing");
+        ++faults;
+    }
+    line += " holding a focusable canvas \"" + korvane::res::AccessibleName(control) +
+            "\" and a scroll bar";
+    return faults;
+}
+
 int Check(const Node& window, const korvane::res::DialogTemplate& dialog) {
     int faults = 0;
     std::printf("window \"%s\" (%s)\n", window.name.c_str(), RoleName(window.role).c_str());
@@ -222,19 +369,6 @@ int Check(const Node& window, const korvane::res::DialogTemplate& dialog) {
     for (const ControlTemplate& control : dialog.controls) {
         const std::string name = ShownNameOf(control);
         const AtspiRole role = RoleOf(control.kind);
-        if (role == ATSPI_ROLE_INVALID) {
-            // Its container (a filler holding the drawing and its scroll bar) or the table itself.
-            for (std::size_t i = 0; i < children.size(); ++i) {
-                const bool container = control.kind == ControlKind::Waveform &&
-                                       children[i].role == ATSPI_ROLE_FILLER &&
-                                       children[i].name.empty();
-                if (!used[i] && (container || children[i].name == name)) {
-                    used[i] = true;
-                    break;
-                }
-            }
-            continue;
-        }
         std::size_t found = children.size();
         for (std::size_t i = 0; i < children.size(); ++i) {
             if (!used[i] && children[i].role == role && children[i].name == name) {
@@ -251,6 +385,11 @@ int Check(const Node& window, const korvane::res::DialogTemplate& dialog) {
         used[found] = true;
         std::string line =
             "control " + std::to_string(control.id) + ": " + RoleName(role) + " \"" + name + "\"";
+        if (control.kind == ControlKind::Waveform) {
+            faults += CheckWaveform(children[found], control, line);
+        } else {
+            faults += CheckFocusAndAction(control, children[found].object.get(), line);
+        }
         if (auto field = FieldTexts().find(control.id); field != FieldTexts().end()) {
             const std::optional<std::string> text = TextOf(children[found].object.get());
             const std::string& expected = field->second.text;
@@ -301,26 +440,6 @@ std::optional<Node> ChildNamed(const Node& window, AtspiRole role, const std::st
     return std::nullopt;
 }
 
-bool DoToggle(AtspiAccessible* object) {
-    Ref<AtspiAction> action(atspi_accessible_get_action_iface(object));
-    if (!action) {
-        return false;
-    }
-    GError* error = nullptr;
-    const gint count = atspi_action_get_n_actions(action.get(), &error);
-    Forget(error);
-    for (gint i = 0; i < count; ++i) {
-        const std::string name = Take(atspi_action_get_action_name(action.get(), i, &error));
-        Forget(error);
-        if (g_ascii_strcasecmp(name.c_str(), "Toggle") == 0) {
-            const gboolean done = atspi_action_do_action(action.get(), i, &error);
-            Forget(error);
-            return done != FALSE;
-        }
-    }
-    return false;
-}
-
 // Whether the control is on the screen, as the window last reported it.
 bool Showing(const Node& window, const ControlTemplate& control) {
     atspi_accessible_clear_cache(window.object.get());
@@ -340,7 +459,8 @@ int CheckModesByToggle(const Node& window, const korvane::res::DialogTemplate& d
     };
     const Mode modes[] = {{r::IDC_MODE_BY_SAMPLE, r::IDC_OUTPUT_FILE},
                           {r::IDC_MODE_BY_SIZE, r::IDC_SPLIT_COUNT},
-                          {r::IDC_MODE_BY_TIME, r::IDC_SPLIT_SECONDS}};
+                          {r::IDC_MODE_BY_TIME, r::IDC_SPLIT_SECONDS},
+                          {r::IDC_MODE_BY_MARKS, r::IDC_NAME_TEMPLATE}};
     auto spec = [&dialog](int id) -> const ControlTemplate& {
         for (const ControlTemplate& control : dialog.controls) {
             if (control.id == id) {
@@ -350,11 +470,11 @@ int CheckModesByToggle(const Node& window, const korvane::res::DialogTemplate& d
         std::abort();
     };
     int faults = 0;
-    for (int chosen : {1, 0, 2, 1, 0}) {
+    for (int chosen : {1, 0, 2, 3, 1, 0}) {
         const ControlTemplate& radio = spec(modes[chosen].radio);
         const std::string name = r::AccessibleName(radio);
         const std::optional<Node> node = ChildNamed(window, ATSPI_ROLE_RADIO_BUTTON, name);
-        if (!node || !DoToggle(node->object.get())) {
+        if (!node || !DoAction(node->object.get(), "Toggle")) {
             std::printf("FAULT: radio \"%s\" has no Toggle action that works\n", name.c_str());
             ++faults;
             continue;
@@ -392,17 +512,379 @@ int CheckModesByToggle(const Node& window, const korvane::res::DialogTemplate& d
     return faults;
 }
 
+// --- The journey: a WAV opened, marks placed, cut By marks, all through AT-SPI ---
+
+constexpr std::uint32_t kJourneyRate = 8000;
+constexpr std::int64_t kJourneyFrames = std::int64_t{4} * kJourneyRate;
+// The tones, [first, end) in frames; silence elsewhere. The gaps between them last 0.5 s.
+constexpr std::int64_t kJourneyTones[3][2] = {{kJourneyRate / 4, kJourneyRate},
+                                              {3 * kJourneyRate / 2, 9 * kJourneyRate / 4},
+                                              {11 * kJourneyRate / 4, 7 * kJourneyRate / 2}};
+using Bytes = std::vector<std::uint8_t>;
+
+void PutLe(Bytes& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+// 16-bit mono at 8 kHz: three half-scale tones between silences.
+Bytes ThreeTones() {
+    Bytes out;
+    const auto dataBytes = static_cast<std::uint32_t>(kJourneyFrames * 2);
+    for (const char c : std::string_view("RIFF")) {
+        out.push_back(static_cast<std::uint8_t>(c));
+    }
+    PutLe(out, 36 + dataBytes, 4);
+    for (const char c : std::string_view("WAVEfmt ")) {
+        out.push_back(static_cast<std::uint8_t>(c));
+    }
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);
+    PutLe(out, 1, 2);
+    PutLe(out, kJourneyRate, 4);
+    PutLe(out, kJourneyRate * 2, 4);
+    PutLe(out, 2, 2);
+    PutLe(out, 16, 2);
+    for (const char c : std::string_view("data")) {
+        out.push_back(static_cast<std::uint8_t>(c));
+    }
+    PutLe(out, dataBytes, 4);
+    for (std::int64_t frame = 0; frame < kJourneyFrames; ++frame) {
+        double value = 0;
+        for (const auto& tone : kJourneyTones) {
+            if (frame >= tone[0] && frame < tone[1]) {
+                value =
+                    0.5 * std::sin(2 * M_PI * 400.0 * static_cast<double>(frame) / kJourneyRate);
+            }
+        }
+        PutLe(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32767)), 2);
+    }
+    return out;
+}
+
+Bytes ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The bytes of a WAV file's "data" chunk; empty when it has none.
+Bytes SampleData(const Bytes& wav) {
+    for (std::size_t at = 12; at + 8 <= wav.size();) {
+        std::uint32_t size = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            size |= static_cast<std::uint32_t>(wav[at + 4 + i]) << (8 * i);
+        }
+        if (std::equal(wav.begin() + static_cast<std::ptrdiff_t>(at),
+                       wav.begin() + static_cast<std::ptrdiff_t>(at) + 4, "data")) {
+            const auto begin = wav.begin() + static_cast<std::ptrdiff_t>(at + 8);
+            const std::size_t available = wav.size() - (at + 8);
+            return {begin,
+                    begin + static_cast<std::ptrdiff_t>(std::min<std::size_t>(size, available))};
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+// Pumps the bus until done() holds or seconds have passed; whether it holds.
+bool WaitFor(const std::function<bool()>& done, int seconds = 20) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The first descendant of root (depth first, itself excluded) that matches, up to depth levels.
+std::optional<Node> FindBelow(AtspiAccessible* root,
+                              const std::function<bool(const Node&)>& matches, int depth = 12) {
+    if (depth <= 0) {
+        return std::nullopt;
+    }
+    for (Node& child : ChildrenOf(root)) {
+        if (matches(child)) {
+            return std::move(child);
+        }
+        if (std::optional<Node> found = FindBelow(child.object.get(), matches, depth - 1)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// A window of the application (its top level) that matches; waited for.
+std::optional<Node> WaitForTopLevel(guint pid, const std::function<bool(const Node&)>& matches) {
+    std::optional<Node> found;
+    WaitFor([&] {
+        Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+        atspi_accessible_clear_cache(desktop.get());
+        for (Node& application : ChildrenOf(desktop.get())) {
+            GError* error = nullptr;
+            const guint applicationPid =
+                atspi_accessible_get_process_id(application.object.get(), &error);
+            Forget(error);
+            if (applicationPid != pid) {
+                continue;
+            }
+            for (Node& window : ChildrenOf(application.object.get())) {
+                if (HasState(window.object.get(), ATSPI_STATE_SHOWING) && matches(window)) {
+                    found = std::move(window);
+                    return true;
+                }
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+bool SetText(AtspiAccessible* object, const std::string& text) {
+    Ref<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(object));
+    if (!editable) {
+        return false;
+    }
+    GError* error = nullptr;
+    const gboolean done =
+        atspi_editable_text_set_text_contents(editable.get(), text.c_str(), &error);
+    Forget(error);
+    return done != FALSE;
+}
+
+bool SetValue(AtspiAccessible* object, double value) {
+    Ref<AtspiValue> iface(atspi_accessible_get_value_iface(object));
+    if (!iface) {
+        return false;
+    }
+    GError* error = nullptr;
+    const gboolean done = atspi_value_set_current_value(iface.get(), value, &error);
+    Forget(error);
+    return done != FALSE;
+}
+
+int RowsOf(AtspiAccessible* table) {
+    Ref<AtspiTable> iface(atspi_accessible_get_table_iface(table));
+    if (!iface) {
+        return -1;
+    }
+    atspi_accessible_clear_cache(table);
+    GError* error = nullptr;
+    const gint rows = atspi_table_get_n_rows(iface.get(), &error);
+    Forget(error);
+    return rows;
+}
+
+std::function<bool(const Node&)> Is(AtspiRole role, const std::string& name) {
+    return [role, name](const Node& node) { return node.role == role && node.name == name; };
+}
+
+// Prints the application's windows and what they hold, names and texts, to show where a journey
+// went astray.
+void PrintTree(AtspiAccessible* root, int depth) {
+    for (const Node& child : ChildrenOf(root)) {
+        const std::optional<std::string> text = TextOf(child.object.get());
+        std::printf("%*s%s \"%s\"%s%s\n", depth * 2, "", RoleName(child.role).c_str(),
+                    child.name.c_str(), text ? " text: " : "", text ? text->c_str() : "");
+        if (depth < 6) {
+            PrintTree(child.object.get(), depth + 1);
+        }
+    }
+}
+
+guint journeyPid = 0;
+
+void PrintWindows() {
+    Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+    atspi_accessible_clear_cache(desktop.get());
+    for (Node& application : ChildrenOf(desktop.get())) {
+        GError* error = nullptr;
+        const guint applicationPid =
+            atspi_accessible_get_process_id(application.object.get(), &error);
+        Forget(error);
+        if (applicationPid == journeyPid) {
+            std::printf("the application's windows now:\n");
+            PrintTree(application.object.get(), 1);
+        }
+    }
+}
+
+// Fails the journey with a message, and the windows as they are, when a step did not work.
+#define JOURNEY_STEP(ok, ...)                   \
+    do {                                        \
+        if (!(ok)) {                            \
+            std::printf("FAULT: " __VA_ARGS__); \
+            std::printf("\n");                  \
+            PrintWindows();                     \
+            return 1;                           \
+        }                                       \
+    } while (false)
+
+// The journey a screen reader's user takes, through AT-SPI alone: "Open WAV" and its file
+// chooser, "Add mark" (at the start), "Find silences..." with a shorter silence and OK (a mark in
+// each gap), "By marks", the output folder, "Start", and the box that tells the cut is done; then
+// the pieces must hold the source's samples, cut in the gaps. The WAV and the pieces go under
+// folder.
+int CheckJourney(guint pid, const Node& window, const std::filesystem::path& folder) {
+    journeyPid = pid;
+    const std::filesystem::path wav = folder / "Tones.wav";
+    const std::filesystem::path out = folder / "pieces";
+    std::filesystem::create_directories(out);
+    const Bytes source = ThreeTones();
+    {
+        std::ofstream file(wav, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(source.data()),
+                   static_cast<std::streamsize>(source.size()));
+    }
+    AtspiAccessible* main = window.object.get();
+    const auto button = [main](const std::string& name) {
+        return FindBelow(main, [&name](const Node& node) {
+            return node.role == ATSPI_ROLE_PUSH_BUTTON && node.name == name &&
+                   HasState(node.object.get(), ATSPI_STATE_SHOWING);
+        });
+    };
+
+    // Open WAV, and the chooser's file name and Open button.
+    std::optional<Node> open = button("Open WAV");
+    JOURNEY_STEP(open && DoAction(open->object.get(), "Press"), "no Press on \"Open WAV\"");
+    std::optional<Node> chooser =
+        WaitForTopLevel(pid, [](const Node& node) { return node.name == "Select WAV file"; });
+    JOURNEY_STEP(chooser, "no file chooser \"Select WAV file\" appeared");
+    std::optional<Node> fileName = FindBelow(chooser->object.get(), [](const Node& node) {
+        return node.role == ATSPI_ROLE_TEXT && node.name.rfind("File name", 0) == 0;
+    });
+    JOURNEY_STEP(fileName && SetText(fileName->object.get(), wav.string()),
+                 "the chooser's file name can not be set");
+    std::optional<Node> accept =
+        FindBelow(chooser->object.get(), Is(ATSPI_ROLE_PUSH_BUTTON, "Open"));
+    JOURNEY_STEP(accept && DoAction(accept->object.get(), "Press"), "no Press on \"Open\"");
+    JOURNEY_STEP(WaitFor([main] {
+                     atspi_accessible_clear_cache(main);
+                     GError* error = nullptr;
+                     const std::string name = Take(atspi_accessible_get_name(main, &error));
+                     Forget(error);
+                     return name == "Tones.wav - Korvane";
+                 }),
+                 "the window's title never named the opened file");
+    std::printf("journey: \"Tones.wav\" opened through the chooser\n");
+
+    std::optional<Node> marks = FindBelow(main, Is(ATSPI_ROLE_TABLE, "Marks"), 1);
+    JOURNEY_STEP(marks, "no table \"Marks\"");
+    std::optional<Node> add = button("Add mark");
+    JOURNEY_STEP(add && DoAction(add->object.get(), "Press"), "no Press on \"Add mark\"");
+    JOURNEY_STEP(WaitFor([&] { return RowsOf(marks->object.get()) == 1; }),
+                 "\"Add mark\" left %d marks, not 1", RowsOf(marks->object.get()));
+    std::printf("journey: a mark added at the play position\n");
+
+    // Find silences: the shortest silence set below the gaps' half second.
+    std::optional<Node> find = button("Find silences...");
+    JOURNEY_STEP(find && DoAction(find->object.get(), "Press"), "no Press on \"Find silences...\"");
+    std::optional<Node> silences = WaitForTopLevel(
+        pid, [](const Node& node) { return node.name == korvane::kSilenceDialogTitle; });
+    JOURNEY_STEP(silences, "no dialog \"%.*s\" appeared",
+                 static_cast<int>(korvane::kSilenceDialogTitle.size()),
+                 korvane::kSilenceDialogTitle.data());
+    std::optional<Node> minimum =
+        FindBelow(silences->object.get(),
+                  Is(ATSPI_ROLE_SPIN_BUTTON, std::string(korvane::kSilenceMinimumName)));
+    JOURNEY_STEP(minimum && SetValue(minimum->object.get(), 0.4),
+                 "the shortest silence can not be set");
+    std::optional<Node> status = FindBelow(
+        silences->object.get(), Is(ATSPI_ROLE_LABEL, std::string(korvane::kSilenceStatusName)));
+    JOURNEY_STEP(status, "no label \"%.*s\"", static_cast<int>(korvane::kSilenceStatusName.size()),
+                 korvane::kSilenceStatusName.data());
+    std::string counted;
+    JOURNEY_STEP(WaitFor([&] {
+                     // The line's name says what it is; its description, what it tells.
+                     atspi_accessible_clear_cache(status->object.get());
+                     GError* error = nullptr;
+                     counted = Take(atspi_accessible_get_description(status->object.get(), &error));
+                     Forget(error);
+                     return counted == "2 gaps found";
+                 }),
+                 "the dialog counts \"%s\", not 2 gaps", counted.c_str());
+    std::optional<Node> ok = FindBelow(
+        silences->object.get(), Is(ATSPI_ROLE_PUSH_BUTTON, std::string(korvane::kSilenceOkName)));
+    JOURNEY_STEP(ok && DoAction(ok->object.get(), "Press"), "no Press on \"OK\"");
+    JOURNEY_STEP(WaitFor([&] { return RowsOf(marks->object.get()) == 3; }),
+                 "after OK there are %d marks, not 3", RowsOf(marks->object.get()));
+    std::printf("journey: \"Find silences...\" counted 2 gaps and placed a mark in each\n");
+
+    // By marks into the folder, Start, and the box at the end.
+    std::optional<Node> byMarks = FindBelow(main, Is(ATSPI_ROLE_RADIO_BUTTON, "By marks"), 1);
+    JOURNEY_STEP(byMarks && DoAction(byMarks->object.get(), "Toggle"), "no Toggle on \"By marks\"");
+    std::optional<Node> folderEdit = FindBelow(main, Is(ATSPI_ROLE_TEXT, "Output directory"), 1);
+    JOURNEY_STEP(folderEdit && SetText(folderEdit->object.get(), out.string()),
+                 "the output directory can not be set");
+    std::optional<Node> start;
+    JOURNEY_STEP(WaitFor([&] {
+                     atspi_accessible_clear_cache(main);
+                     start = button("Start");
+                     return start.has_value();
+                 }),
+                 "no Start button shows");
+    JOURNEY_STEP(DoAction(start->object.get(), "Press"), "no Press on \"Start\"");
+    std::optional<Node> done = WaitForTopLevel(pid, [](const Node& node) {
+        return FindBelow(node.object.get(),
+                         [](const Node& label) {
+                             return label.role == ATSPI_ROLE_LABEL &&
+                                    (label.name == "Splitting is done!" ||
+                                     TextOf(label.object.get()) == "Splitting is done!");
+                         })
+            .has_value();
+    });
+    JOURNEY_STEP(done, "no box tells that the splitting is done");
+    std::optional<Node> close = FindBelow(done->object.get(), Is(ATSPI_ROLE_PUSH_BUTTON, "OK"));
+    JOURNEY_STEP(close && DoAction(close->object.get(), "Press"), "no Press on the box's OK");
+    std::printf("journey: cut By marks, \"Splitting is done!\"\n");
+
+    // The pieces, in name order: the source's samples, cut once in each gap.
+    std::vector<std::filesystem::path> pieces;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        pieces.push_back(entry.path());
+    }
+    std::sort(pieces.begin(), pieces.end());
+    JOURNEY_STEP(pieces.size() == 3, "%zu pieces, not 3", pieces.size());
+    const Bytes samples = SampleData(source);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Bytes piece = SampleData(ReadAll(pieces[i]));
+        JOURNEY_STEP(at + piece.size() <= samples.size() &&
+                         std::equal(piece.begin(), piece.end(),
+                                    samples.begin() + static_cast<std::ptrdiff_t>(at)),
+                     "piece %s does not hold the source's samples from byte %zu",
+                     pieces[i].filename().c_str(), at);
+        at += piece.size();
+        if (i + 1 < pieces.size()) {
+            const auto frame = static_cast<std::int64_t>(at / 2);
+            JOURNEY_STEP(frame > kJourneyTones[i][1] && frame < kJourneyTones[i + 1][0],
+                         "piece %s ends at frame %lld, not in the gap after tone %zu",
+                         pieces[i].filename().c_str(), static_cast<long long>(frame), i + 1);
+        }
+    }
+    JOURNEY_STEP(at == samples.size(), "the pieces hold %zu sample bytes of %zu", at,
+                 samples.size());
+    std::printf("journey: 3 pieces hold the source's samples, cut in the gaps\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     long pid = 0;
     long timeoutSeconds = 30;
+    std::filesystem::path folder;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view option = argv[i];
         if (option == "--pid") {
             pid = std::strtol(argv[i + 1], nullptr, 10);
         } else if (option == "--timeout") {
             timeoutSeconds = std::strtol(argv[i + 1], nullptr, 10);
+        } else if (option == "--journey") {
+            folder = argv[i + 1];
         }
     }
     if (pid <= 0 || timeoutSeconds <= 0) {
@@ -426,6 +908,9 @@ int main(int argc, char** argv) {
     if (window) {
         result = Check(*window, *dialog);
         if (CheckModesByToggle(*window, *dialog) != 0) {
+            result = 1;
+        }
+        if (!folder.empty() && CheckJourney(static_cast<guint>(pid), *window, folder) != 0) {
             result = 1;
         }
     } else {

@@ -1,13 +1,17 @@
 // The waveform and the marks on the real window: a WAV of three tones between silences is
 // opened through real GStreamer, its waveform's pixels show the tones and the gaps, three marks
 // are placed with M where the play position was sought, and By marks cuts the file at exactly
-// those frames. Once with the mouse for the seeking, once by keyboard alone.
+// those frames. Once with the mouse for the seeking, once by keyboard alone; and once with the
+// marks that "Find silences..." places in the gaps.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "WindowQtSupport.h"
+#include "platform/SilenceDialogView.h"
 #include "platform/gst/GstMediaGraphFactory.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtMainWindow.h"
@@ -183,7 +188,6 @@ class WaveformMarksTest : public ::testing::Test {
     // Cuts By marks into Out() and checks each piece's samples against the source's, from mark
     // to mark.
     void CutAndCheck(const std::vector<std::int64_t>& marks) {
-        ASSERT_EQ(marks.size(), 3U);
         std::vector<std::int64_t> bounds = {0};
         bounds.insert(bounds.end(), marks.begin(), marks.end());
         bounds.push_back(kFrames);
@@ -194,7 +198,7 @@ class WaveformMarksTest : public ::testing::Test {
                                        source_.begin() + kHeader + bounds[i + 1] * 2);
             EXPECT_EQ(SampleData(ReadAll(piece)), expected) << piece;
         }
-        EXPECT_FALSE(fs::exists(Out() / "Song_4.wav"));
+        EXPECT_FALSE(fs::exists(Out() / ("Song_" + std::to_string(marks.size() + 1) + ".wav")));
     }
 
     test::TempFolder folder_;
@@ -296,6 +300,78 @@ TEST_F(WaveformMarksTest, TheSameJourneyByKeyboard) {
     ASSERT_TRUE(tabTo(window_->Form().Control(res::IDC_START_BY_MARKS)));
     BoxAnswerer answerer;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Splitting is done!"});
+    CutAndCheck(marks);
+}
+
+TEST_F(WaveformMarksTest, FindSilencesPlacesTheMarksInTheGaps) {
+    Click(res::IDC_OPEN_WAV);
+    ASSERT_NE(dlg_.Player(), nullptr);
+    ExpectTonesAndGaps();
+    Click(res::IDC_FIND_SILENCES);
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QDialog*>(widget); found && found->isVisible()) {
+                dialog = found;
+            }
+        }
+        return dialog != nullptr;
+    }));
+    const auto named = [dialog](std::string_view name) -> QWidget* {
+        for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+            if (widget->accessibleName() ==
+                QString::fromUtf8(name.data(), qsizetype(name.size()))) {
+                return widget;
+            }
+        }
+        return nullptr;
+    };
+    auto* minimum = qobject_cast<QDoubleSpinBox*>(named(kSilenceMinimumName));
+    auto* status = qobject_cast<QLabel*>(named(kSilenceStatusName));
+    ASSERT_NE(minimum, nullptr);
+    ASSERT_NE(status, nullptr);
+    // The two silences between the tones last half a second; the ones at the ends are no gaps.
+    minimum->setValue(0.4);
+    ASSERT_TRUE(WaitUntil([&] { return status->text() == QStringLiteral("2 gaps found"); }))
+        << status->text().toStdString();
+    const std::int64_t between[2][2] = {{kTones[0][1], kTones[1][0]}, {kTones[1][1], kTones[2][0]}};
+    const auto middleX = [this](const std::int64_t* gap) { return XOf((gap[0] + gap[1]) / 2); };
+    // Shaded while the dialog is open.
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage image = Canvas()->grab().toImage();
+        return InkInColumn(image, middleX(between[0])) > Canvas()->height() / 2 &&
+               InkInColumn(image, middleX(between[1])) > Canvas()->height() / 2;
+    }));
+
+    QTest::keyClick(minimum, Qt::Key_Return);  // OK
+    ASSERT_TRUE(WaitUntil([&] { return dlg_.SilenceFinder() == nullptr; }));
+    ASSERT_EQ(dlg_.MarksOfFile().Count(), 2U);
+    std::vector<std::int64_t> marks;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Mark& mark = dlg_.MarksOfFile().List()[i];
+        EXPECT_EQ(mark.label, std::to_string(i + 1));
+        EXPECT_GT(mark.frame, between[i][0]);
+        EXPECT_LT(mark.frame, between[i][1]);
+        marks.push_back(mark.frame);
+    }
+    // The shading has gone with the dialog (the marks' lines stand in the gaps' middles).
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage image = Canvas()->grab().toImage();
+        for (const auto& gap : between) {
+            if (InkInColumn(image, XOf(gap[0] + (gap[1] - gap[0]) / 4)) > 3) {
+                return false;
+            }
+        }
+        return true;
+    }));
+
+    Click(res::IDC_MODE_BY_MARKS);
+    qobject_cast<QLineEdit*>(window_->Form().Control(res::IDC_OUTPUT_FOLDER))
+        ->setText(QString::fromStdString(Out().string()));
+    BoxAnswerer answerer;
+    Click(res::IDC_START_BY_MARKS);
     ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Splitting is done!"});
     CutAndCheck(marks);

@@ -5,7 +5,8 @@ runs the AT-SPI check against it.
     run_atspi_check.py --window PROGRAM --check PROGRAM [--timeout SECONDS]
 
 PROGRAM of --window shows the main window until its standard input closes and prints "shown";
-PROGRAM of --check walks the window's accessible tree (given --pid). Exit status: the check's,
+PROGRAM of --check walks the window's accessible tree (given --pid), then takes the user's journey
+through it in a folder of its own (given --journey). Exit status: the check's,
 or 77 when the X server or the buses cannot be started here (the test is then skipped).
 Every process started here is ended before this script ends.
 """
@@ -186,8 +187,9 @@ def start_accessibility_bus(children, env):
 def run(args, children, folder):
     env = {key: value for key, value in os.environ.items()
            if key not in ("AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "WAYLAND_DISPLAY", "DISPLAY",
-                          "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER")}
-    for name in ("home", "config", "run", "tmp"):
+                          "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "QT_QPA_PLATFORMTHEME",
+                          "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION")}
+    for name in ("home", "config", "run", "tmp", "journey"):
         os.makedirs(os.path.join(folder, name), mode=0o700, exist_ok=True)
     env.update(HOME=os.path.join(folder, "home"), XDG_CONFIG_HOME=os.path.join(folder, "config"),
                XDG_RUNTIME_DIR=os.path.join(folder, "run"), TMPDIR=os.path.join(folder, "tmp"))
@@ -211,7 +213,7 @@ def run(args, children, folder):
 
     try:
         check = subprocess.run([args.check, "--pid", str(window.pid), "--timeout",
-                                str(args.timeout)],
+                                str(args.timeout), "--journey", os.path.join(folder, "journey")],
                                env=env, stdin=subprocess.DEVNULL, preexec_fn=die_with_parent,
                                timeout=args.timeout + 30)
     except subprocess.TimeoutExpired:
