@@ -12,6 +12,7 @@
 #include "engine/ByteIo.h"
 #include "engine/Engine.h"
 #include "engine/PieceWriter.h"
+#include "engine/Plan.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/Faults.h"
 
@@ -299,9 +300,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (allWritten && plan.wholeData) {
         FUZZ_CHECK(expectedStart == framesEnd);
-        // Pieces that cover the data to its very end count the source's frames between them.
+        // Pieces that cover the data to its very end count the source's frames between them: a
+        // codec's by its fact chunk, a one-frame format's by its bytes, whatever its fact says.
         if (layout.nFactOffset >= 0 && !korvane::IsPcmLayout(layout) && framesEnd == dataEnd) {
-            FUZZ_CHECK(factFrames == static_cast<std::uint64_t>(layout.nFactFrames));
+            const std::int64_t frames = korvane::IsOneFrameFormat(layout)
+                                            ? (dataEnd - headerSize) / layout.nBlockAlign
+                                            : layout.nFactFrames;
+            FUZZ_CHECK(factFrames == static_cast<std::uint64_t>(frames));
         }
     }
     FUZZ_CHECK(source.Bytes() == original);
