@@ -368,8 +368,12 @@ TEST(LevelSummaryTest, DecodedFramesAreSummarisedAsTheSameFramesRead) {
         std::memcpy(samples.data(),
                     fixture.wav.data() + static_cast<std::size_t>(fixture.layout.nHeaderSize),
                     samples.size() * 2);
-        auto decoded =
-            LevelSummary::StartDecoded({channels, 44100, kFrames, PullFrom(samples, channels), {}});
+        LevelSummary::DecodedSound sound;
+        sound.channels = channels;
+        sound.sampleRate = 44100;
+        sound.totalFrames = kFrames;
+        sound.pull = PullFrom(samples, channels);
+        auto decoded = LevelSummary::StartDecoded(std::move(sound));
         ASSERT_NE(decoded, nullptr);
         read->Wait();
         decoded->Wait();
