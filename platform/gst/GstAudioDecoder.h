@@ -1,10 +1,9 @@
 #pragma once
 
 // AudioDecoders on GStreamer: a pipeline of its own per file that decodes as fast as it can into
-// an appsink, which the reader drains. ADPCM blocks come through the raw block feeder (an appsrc)
-// to the ADPCM decoder,
-// everything else through decodebin's parser of the file; audioconvert and audioresample bring
-// the sound to the 16-bit frames asked for.
+// an appsink, which the reader drains. IMA and Microsoft ADPCM blocks come through the raw block
+// feeder (an appsrc) straight to the ADPCM decoder; everything else through decodebin's parser of
+// the file. audioconvert and audioresample bring the sound to the 16-bit frames asked for.
 
 #include "platform/AudioDecoder.h"
 

@@ -153,7 +153,7 @@ TEST_F(MainDlgMarksTest, CompressedFilesShowWhatTheirDecoderGives) {
     Bytes fact;
     AppendLe32(fact, kBlocks * kBlockFrames);
     WavBuilder builder;
-    builder.Chunk("fmt ", fmt).Chunk("fact", fact).Chunk("data", Bytes(kBlocks * 256));
+    builder.Chunk("fmt ", fmt).Chunk("fact", fact).Chunk("data", Bytes(std::size_t{kBlocks} * 256));
     const auto path = temp / "Tape.wav";
     WriteFile(path, builder.Build());
     media.AddFile(path.string(), fakes::FakeMediaFile{kUnitsPerSecond});
