@@ -9,6 +9,7 @@
 #include <string>
 
 #include "korvane/Version.h"
+#include "platform/gst/GstAudioDecoder.h"
 #include "platform/gst/GstMediaGraphFactory.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtPlatform.h"
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
 
     korvane::qt::QtEventLoop events;
     korvane::GstMediaGraphFactory media(events);
-    korvane::qt::QtPlatform platform(events, media);
+    korvane::GstAudioDecoders decoders;
+    korvane::qt::QtPlatform platform(events, media, decoders);
 
     korvane::CMainApp app(platform.platform(), korvane::HomeFolderFromEnvironment, startupFile);
     app.InitInstance();

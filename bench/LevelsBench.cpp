@@ -1,7 +1,8 @@
 // How fast the level summary and the silence search read a long recording: one hour of 44.1 kHz
 // 16-bit stereo (songs of noise and tones with gaps of silence between them), read from the page
-// cache. Timed beside ffmpeg's silencedetect on the same file and settings. A benchmark, not a
-// test: run it by hand on a quiet machine.
+// cache. Timed beside ffmpeg's silencedetect on the same file and settings. Then the same hour
+// in IMA ADPCM (made with sox): the whole summary from the decoded sound, beside ffmpeg decoding
+// the file to nothing. A benchmark, not a test: run it by hand on a quiet machine.
 //
 //   korvane-levels-bench [FOLDER] [MINUTES]     (defaults: the temporary folder, 60)
 
@@ -28,7 +29,9 @@
 #include "engine/ByteIo.h"
 #include "engine/Engine.h"
 #include "engine/LevelSummary.h"
+#include "engine/Plan.h"
 #include "engine/Silence.h"
+#include "platform/gst/GstAudioDecoder.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): posix_spawnp's environment
 
@@ -134,22 +137,18 @@ double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Runs ffmpeg's silencedetect with its output in log; the seconds it took.
-double RunFfmpeg(const fs::path& source, const fs::path& log) {
+// Runs ffmpeg on source with filter (none: a plain decode) and its output in log; the seconds it
+// took.
+double RunFfmpeg(const fs::path& source, const fs::path& log, const std::string& filter) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> args{"ffmpeg",
-                                  "-hide_banner",
-                                  "-nostats",
-                                  "-i",
-                                  source.string(),
-                                  "-af",
-                                  "silencedetect=n=-48dB:d=1",
-                                  "-f",
-                                  "null",
-                                  "-"};
+    std::vector<std::string> args{"ffmpeg", "-hide_banner", "-nostats", "-i", source.string()};
+    if (!filter.empty()) {
+        args.insert(args.end(), {"-af", filter});
+    }
+    args.insert(args.end(), {"-f", "null", "-"});
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (std::string& arg : args) {
@@ -176,6 +175,86 @@ int CountLines(const fs::path& log, const std::string& text) {
         count += line.find(text) != std::string::npos ? 1 : 0;
     }
     return count;
+}
+
+// The recording in IMA ADPCM: the whole summary from the sound GStreamer decodes from its blocks
+// (as the window makes it), beside ffmpeg decoding the same file to nothing.
+void BenchAdpcm(const fs::path& recording, const fs::path& work) {
+    const fs::path path = work / "recording-ima.wav";
+    const std::string command =
+        "sox -q '" + recording.string() + "' -e ima-adpcm '" + path.string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::printf("IMA ADPCM: not made (is sox installed?)\n");
+        return;
+    }
+    Warm(path);
+    korvane::OpenFailure failure = korvane::OpenFailure::kNone;
+    int error = 0;
+    std::shared_ptr<korvane::ByteSource> source = korvane::FileSource::Open(path, failure, error);
+    korvane::WavLayout layout;
+    if (!source ||
+        korvane::ProbeLayout(*source, source->Size(), layout) != korvane::ProbeFailure::kNone) {
+        throw std::runtime_error("cannot probe " + path.string());
+    }
+    const std::int64_t dataEnd = korvane::SampleDataEnd(layout, source->Size());
+    const std::int64_t frames = korvane::TotalFrames(layout, dataEnd);
+    korvane::RawPcmSource blocks;
+    blocks.dataStart = static_cast<std::uint64_t>(layout.nHeaderSize);
+    blocks.dataEnd = static_cast<std::uint64_t>(dataEnd);
+    blocks.formatTag = layout.nFormatTag;
+    blocks.channels = layout.nChannels;
+    blocks.sampleRate = layout.nSampleRate;
+    blocks.bitsPerSample = layout.nBitsPerSample;
+    blocks.blockAlign = static_cast<std::uint16_t>(layout.nBlockAlign);
+    blocks.framesPerBlock = layout.nSamplesPerBlock;
+    blocks.frames = static_cast<std::uint64_t>(frames);
+    std::printf("IMA ADPCM: %.0f MB, %d-byte blocks of %d frames\n",
+                static_cast<double>(fs::file_size(path)) / 1e6, layout.nBlockAlign,
+                layout.nSamplesPerBlock);
+
+    korvane::GstAudioDecoders decoders;
+    double bestWhole = 1e9;
+    double wholeCpu = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        const double cpu = CpuSeconds(RUSAGE_SELF);
+        const auto start = Clock::now();
+        std::shared_ptr<korvane::AudioDecoding> decoding = decoders.Open(
+            {korvane::MediaSource{path.string(), blocks}, layout.nChannels, layout.nSampleRate});
+        if (!decoding) {
+            throw std::runtime_error("cannot decode " + path.string());
+        }
+        korvane::LevelSummary::DecodedSound sound;
+        sound.channels = layout.nChannels;
+        sound.sampleRate = layout.nSampleRate;
+        sound.totalFrames = frames;
+        sound.pull = [decoding](std::int16_t* out, std::int64_t maxFrames) {
+            return decoding->Read(out, maxFrames);
+        };
+        auto summary = korvane::LevelSummary::StartDecoded(std::move(sound));
+        summary->Wait();
+        if (summary->GetState() != korvane::LevelSummary::State::kDone) {
+            throw std::runtime_error("the decoded summary did not end whole");
+        }
+        bestWhole = std::min(bestWhole, Since(start));
+        wholeCpu = std::min(wholeCpu, CpuSeconds(RUSAGE_SELF) - cpu);
+    }
+    std::printf("summary from the decoded sound: whole %.3f s (%.3f s of processor time)\n",
+                bestWhole, wholeCpu);
+
+    const fs::path log = work / "ffmpeg-decode.log";
+    double bestFfmpeg = 1e9;
+    double ffmpegCpu = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        const double cpu = CpuSeconds(RUSAGE_CHILDREN);
+        bestFfmpeg = std::min(bestFfmpeg, RunFfmpeg(path, log, ""));
+        ffmpegCpu = std::min(ffmpegCpu, CpuSeconds(RUSAGE_CHILDREN) - cpu);
+    }
+    if (bestFfmpeg < 0) {
+        std::printf("ffmpeg: not run (is it installed?)\n");
+    } else {
+        std::printf("ffmpeg decoding to nothing: %.3f s (%.3f s of processor time)\n", bestFfmpeg,
+                    ffmpegCpu);
+    }
 }
 
 int Run(int argc, char** argv) {
@@ -265,7 +344,7 @@ int Run(int argc, char** argv) {
     double ffmpegCpu = 1e9;
     for (int round = 0; round < 2; ++round) {
         const double cpu = CpuSeconds(RUSAGE_CHILDREN);
-        bestFfmpeg = std::min(bestFfmpeg, RunFfmpeg(path, log));
+        bestFfmpeg = std::min(bestFfmpeg, RunFfmpeg(path, log, "silencedetect=n=-48dB:d=1"));
         ffmpegCpu = std::min(ffmpegCpu, CpuSeconds(RUSAGE_CHILDREN) - cpu);
     }
     if (bestFfmpeg < 0) {
@@ -277,6 +356,7 @@ int Run(int argc, char** argv) {
             bestFfmpeg, ffmpegCpu, CountLines(log, "silence_end"), bestFfmpeg / bestSilence,
             ffmpegCpu / silenceCpu);
     }
+    BenchAdpcm(path, work);
     fs::remove_all(work);
     return 0;
 }

@@ -122,9 +122,9 @@ int main(int argc, char** argv) {
     korvane::qt::QtPlatform qtPlatform(events, media);
     OneFileChoosers choosers(wav.string());
     korvane::Platform& real = qtPlatform.platform();
-    korvane::Platform platform{real.boxes,    choosers,     real.shell,
-                               real.settings, real.windows, events,
-                               real.previews, media,        real.silenceDialogs};
+    korvane::Platform platform{real.boxes,          choosers,     real.shell,    real.settings,
+                               real.windows,        events,       real.previews, media,
+                               real.silenceDialogs, real.decoders};
     korvane::CMainApp app(platform);
     korvane::CMainDlg dlg(platform, app);
     dlg.Create();

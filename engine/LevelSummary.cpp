@@ -103,20 +103,40 @@ std::unique_ptr<LevelSummary> LevelSummary::Start(std::shared_ptr<ByteSource> so
     if (source == nullptr || !SampleFormatOf(layout, format)) {
         return nullptr;
     }
+    SampleReader reader(*source, layout, format, dataEnd);
+    const std::int64_t totalFrames = reader.TotalFrames();
     std::unique_ptr<LevelSummary> summary(
-        new LevelSummary(std::move(source), layout, format, dataEnd, std::move(finished)));
+        new LevelSummary(format, layout.nSampleRate, totalFrames, std::move(finished)));
+    summary->source_ = std::move(source);
+    summary->reader_.emplace(std::move(reader));
+    summary->dataStart_ = layout.nHeaderSize;
     summary->worker_ = std::thread([s = summary.get()] { s->Run(); });
     return summary;
 }
 
-LevelSummary::LevelSummary(std::shared_ptr<ByteSource> source, const WavLayout& layout,
-                           const SampleFormat& format, std::int64_t dataEnd, Finished finished)
-    : source_(std::move(source)),
-      reader_(*source_, layout, format, dataEnd),
-      format_(format),
-      dataStart_(layout.nHeaderSize),
-      sampleRate_(layout.nSampleRate),
-      totalFrames_(reader_.TotalFrames()),
+std::unique_ptr<LevelSummary> LevelSummary::StartDecoded(DecodedSound sound, Finished finished) {
+    if (sound.channels < 1 || sound.totalFrames < 0 || !sound.pull) {
+        return nullptr;
+    }
+    // Decoded frames arrive as native 16-bit integers.
+    SampleFormat format;
+    format.encoding = SampleEncoding::kSigned16;
+    format.channels = sound.channels;
+    format.bytesPerSample = 2;
+    format.frameBytes = 2 * sound.channels;
+    std::unique_ptr<LevelSummary> summary(
+        new LevelSummary(format, sound.sampleRate, sound.totalFrames, std::move(finished)));
+    summary->pull_ = std::move(sound.pull);
+    summary->interrupt_ = std::move(sound.interrupt);
+    summary->worker_ = std::thread([s = summary.get()] { s->Run(); });
+    return summary;
+}
+
+LevelSummary::LevelSummary(const SampleFormat& format, std::uint32_t sampleRate,
+                           std::int64_t totalFrames, Finished finished)
+    : format_(format),
+      sampleRate_(sampleRate),
+      totalFrames_(totalFrames),
       finished_(std::move(finished)),
       sums_(static_cast<std::size_t>(format.channels), 0.0) {
     const auto channels = static_cast<std::size_t>(format_.channels);
@@ -136,6 +156,13 @@ LevelSummary::LevelSummary(std::shared_ptr<ByteSource> source, const WavLayout& 
 
 LevelSummary::~LevelSummary() {
     Cancel();
+}
+
+void LevelSummary::RequestStop() {
+    cancel_.store(true, std::memory_order_relaxed);
+    if (interrupt_) {
+        interrupt_();
+    }
 }
 
 void LevelSummary::Cancel() {
@@ -162,27 +189,33 @@ void LevelSummary::Run() {
     const std::int64_t chunk = FramesPerRead(format_, kBlockFrames);
     const auto stride = static_cast<std::size_t>(chunk);
     const auto channels = static_cast<std::size_t>(format_.channels);
-    // Packed 16-bit mono and stereo is measured from the bytes themselves; the rest as floats.
-    const bool packed16 = IsPackedInt16(format_);
+    // Packed 16-bit mono and stereo is measured from the integers themselves; the rest as floats.
+    const bool packed16 = pull_ ? format_.channels <= 2 : IsPackedInt16(format_);
     std::vector<float> values(packed16 ? 0 : stride * channels);
-    std::vector<std::int16_t> samples(packed16 ? stride * channels : 0);
+    std::vector<std::int16_t> samples(packed16 || pull_ ? stride * channels : 0);
     std::vector<ChannelStats> stats(channels);
     std::vector<double> sums(channels);
+    State ending = State::kDone;
     for (std::int64_t frame = 0; frame < totalFrames_;) {
         if (cancel_.load(std::memory_order_relaxed)) {
-            End(State::kCancelled);
-            return;
+            ending = State::kCancelled;
+            break;
         }
         const std::int64_t want = std::min(chunk, totalFrames_ - frame);
-        const std::int64_t got =
-            packed16 ? ReadInt16(*source_, dataStart_, format_, frame, want, samples.data())
-                     : reader_.Read(frame, want, values.data(), stride);
+        const std::int64_t got = Fetch(frame, want, packed16, samples, values, stride);
         if (got != want) {
-            // A read error, or the source ended before its sample data did (0: no error number).
-            const int error = packed16 ? source_->SystemError() : reader_.SystemError();
-            error_.store(got < 0 ? error : 0, std::memory_order_release);
-            End(State::kFailed);
-            return;
+            if (pull_ && cancel_.load(std::memory_order_relaxed)) {
+                ending = State::kCancelled;  // the pull was interrupted
+                break;
+            }
+            // A read error, or the source ended before its sample data did (0: no error number;
+            // a decoder's errors have none).
+            const int error = pull_ || got >= 0 ? 0
+                              : packed16        ? source_->SystemError()
+                                                : reader_->SystemError();
+            error_.store(error, std::memory_order_release);
+            ending = State::kFailed;
+            break;
         }
         std::fill(sums.begin(), sums.end(), 0.0);
         for (std::int64_t at = 0; at < got; at += kBlockFrames) {
@@ -211,7 +244,52 @@ void LevelSummary::Run() {
         FillCoarse(frame == totalFrames_);
         framesDone_.store(frame, std::memory_order_release);
     }
-    End(State::kDone);
+    // The decoder (and whatever it holds) goes with the worker, not with the summary.
+    pull_ = nullptr;
+    End(ending);
+}
+
+std::int64_t LevelSummary::Fetch(std::int64_t frame, std::int64_t want, bool packed16,
+                                 std::vector<std::int16_t>& samples, std::vector<float>& values,
+                                 std::size_t stride) {
+    if (!pull_) {
+        return packed16 ? ReadInt16(*source_, dataStart_, format_, frame, want, samples.data())
+                        : reader_->Read(frame, want, values.data(), stride);
+    }
+    const std::int64_t got = PullRun(want, samples.data());
+    if (got > 0 && !packed16) {
+        // More than two channels: spread out per channel as the float measure takes them.
+        const auto channels = static_cast<std::size_t>(format_.channels);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) {
+            for (std::size_t c = 0; c < channels; ++c) {
+                values[c * stride + i] =
+                    static_cast<float>(samples[i * channels + c] / kExtremeScale);
+            }
+        }
+    }
+    return got;
+}
+
+std::int64_t LevelSummary::PullRun(std::int64_t want, std::int16_t* out) {
+    const auto channels = static_cast<std::size_t>(format_.channels);
+    std::int64_t got = 0;
+    while (got < want && !pullEnded_) {
+        if (cancel_.load(std::memory_order_relaxed)) {
+            return -1;
+        }
+        const std::int64_t n = pull_(out + static_cast<std::size_t>(got) * channels, want - got);
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            pullEnded_ = true;
+        }
+        got += std::min(n, want - got);
+    }
+    // The sound ended before the frames the summary covers: the rest is silence.
+    std::fill(out + static_cast<std::size_t>(got) * channels,
+              out + static_cast<std::size_t>(want) * channels, std::int16_t{0});
+    return want;
 }
 
 void LevelSummary::StoreBlock(std::int64_t block, const std::vector<ChannelStats>& stats) {

@@ -6,6 +6,9 @@
 // below. Built front to back on a worker thread; readers on other threads see every block the
 // worker has finished.
 //
+// The frames come from a PCM or float source read directly, or from a decoder that hands them over
+// in order (a compressed format); both are summarised by the same worker.
+//
 // Sizes: the extremes are kept in 16-bit steps of full scale (a low value rounded down, a high one
 // up, so a 16-bit source is kept exactly), the spread in 16-bit steps too. One hour of 44.1 kHz
 // stereo takes about 7.8 MB.
@@ -17,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -67,17 +71,36 @@ class LevelSummary {
     static std::unique_ptr<LevelSummary> Start(std::shared_ptr<ByteSource> source,
                                                const WavLayout& layout, std::int64_t dataEnd,
                                                Finished finished = {});
+
+    // Decoded frames, handed over in order on the worker: pull fills out with up to maxFrames
+    // interleaved 16-bit frames (full scale 32768) and returns how many (at least 1), 0 at the end
+    // of the sound, -1 on an error or once interrupted.
+    using PullFrames = std::function<std::int64_t(std::int16_t* out, std::int64_t maxFrames)>;
+    struct DecodedSound {
+        int channels = 0;
+        std::uint32_t sampleRate = 0;
+        // The frames the summary covers. Frames pulled past them are left out; where the sound
+        // ends before them, the rest is summarised as silence.
+        std::int64_t totalFrames = 0;
+        PullFrames pull;
+        // Called by RequestStop (on any thread) to make a pull in progress return soon; may be
+        // empty when pull never waits long.
+        std::function<void()> interrupt;
+    };
+    // Starts summarising sound. The worker drops pull (and what it holds) when it ends. Null for
+    // no channels, a negative frame count or no pull.
+    static std::unique_ptr<LevelSummary> StartDecoded(DecodedSound sound, Finished finished = {});
     // Cancels and waits for the worker.
     ~LevelSummary();
     LevelSummary(const LevelSummary&) = delete;
     LevelSummary& operator=(const LevelSummary&) = delete;
 
-    // Stops the worker at its next read (within a few milliseconds) and waits for it; Finished
-    // has been called when this returns. Nothing happens once the worker has ended.
+    // Stops the worker at its next read or pull (within a few milliseconds) and waits for it;
+    // Finished has been called when this returns. Nothing happens once the worker has ended.
     void Cancel();
     // Asks the worker to stop at its next read and returns at once (Cancel or the destructor
     // waits for it).
-    void RequestStop() { cancel_.store(true, std::memory_order_relaxed); }
+    void RequestStop();
     // Waits for the worker to end.
     void Wait();
 
@@ -120,15 +143,25 @@ class LevelSummary {
         std::atomic<std::int64_t> done{0};
     };
 
-    LevelSummary(std::shared_ptr<ByteSource> source, const WavLayout& layout,
-                 const SampleFormat& format, std::int64_t dataEnd, Finished finished);
+    LevelSummary(const SampleFormat& format, std::uint32_t sampleRate, std::int64_t totalFrames,
+                 Finished finished);
     void Run();
+    // The next want frames from frame on into samples (as stored, interleaved) or values (per
+    // channel at stride): the frames got, -1 on an error.
+    std::int64_t Fetch(std::int64_t frame, std::int64_t want, bool packed16,
+                       std::vector<std::int16_t>& samples, std::vector<float>& values,
+                       std::size_t stride);
+    std::int64_t PullRun(std::int64_t want, std::int16_t* out);
     void StoreBlock(std::int64_t block, const std::vector<ChannelStats>& stats);
     void FillCoarse(bool last);
     void End(State state);
 
+    // Read from a source, or pulled from a decoder.
     std::shared_ptr<ByteSource> source_;
-    SampleReader reader_;
+    std::optional<SampleReader> reader_;
+    PullFrames pull_;
+    std::function<void()> interrupt_;
+    bool pullEnded_ = false;
     SampleFormat format_;
     std::int64_t dataStart_ = 0;
     std::uint32_t sampleRate_ = 0;

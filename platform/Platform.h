@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AudioDecoder.h"
 #include "platform/Boxes.h"
 #include "platform/Choosers.h"
 #include "platform/EventLoop.h"
@@ -23,6 +24,7 @@ struct Platform {
     PreviewViews& previews;
     MediaBackend& media;
     SilenceDialogViews& silenceDialogs;
+    AudioDecoders& decoders;
 };
 
 }  // namespace korvane

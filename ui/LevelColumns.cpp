@@ -22,8 +22,17 @@ ColumnSource LevelColumns(std::shared_ptr<const LevelSummary> summary,
                           const std::shared_ptr<ByteSource>& source, const WavLayout& layout,
                           std::int64_t dataEnd) {
     SampleFormat format;
-    if (summary == nullptr || source == nullptr || !SampleFormatOf(layout, format)) {
+    if (summary == nullptr) {
         return [](std::int64_t, std::int64_t, int, WaveColumns& out) { out = WaveColumns{}; };
+    }
+    if (source == nullptr || !SampleFormatOf(layout, format)) {
+        // Samples that can not be read directly (a decoded format): every zoom from the summary,
+        // below its blocks each column showing the block it lies in.
+        return [summary = std::move(summary), scratch = std::make_shared<ColumnLevels>()](
+                   std::int64_t first, std::int64_t end, int columns, WaveColumns& out) {
+            summary->Columns(first, end, columns, *scratch);
+            Take(*scratch, out);
+        };
     }
     // The reader reads through the source it refers to: they live together.
     struct Samples {

@@ -18,6 +18,8 @@ namespace korvane {
 // (layout, dataEnd) for the finest zooms. Columns the summary has not reached yet are left out of
 // knownColumns; a failed read of samples leaves the rest unknown. Both are kept alive by the
 // source returned. Null summary: a source that gives no columns (the file shows no picture).
+// Sample data that can not be read directly (a compressed format the summary was decoded from, or
+// no source): the finer zooms show the summary's blocks.
 ColumnSource LevelColumns(std::shared_ptr<const LevelSummary> summary,
                           const std::shared_ptr<ByteSource>& source, const WavLayout& layout,
                           std::int64_t dataEnd);

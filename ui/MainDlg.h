@@ -33,6 +33,10 @@ namespace korvane {
 
 class CMainApp;
 
+// Where the samples of layout lie and their format, for the player and the decoders: integer or
+// float PCM, and IMA or Microsoft ADPCM blocks; nothing for other formats.
+std::optional<RawPcmSource> RawSourceOf(const WavLayout& layout);
+
 // Text that a dialog's integer field accepts: optional blanks or tabs, a decimal number with an
 // optional sign, optional blanks or tabs to the end. A value of 0 counts only when the text (after
 // the leading blanks) starts with the digit 0, so an empty field or a lone sign is refused. A value
@@ -183,6 +187,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // gaps leave the waveform. Before the source or the summary it reads goes.
     void CloseSilenceFinder();
     void ShowGaps(const std::vector<FrameSpan>& gaps);
+    // A summary of the frames a decoder gives, for a format the summary does not read itself;
+    // null when no decoder takes the file.
+    std::unique_ptr<LevelSummary> StartDecodedSummary(std::int64_t totalFrames,
+                                                      const LevelSummary::Finished& ended);
     void OnPlayerPositionTimer();
     // The By sample start and end shaded on the waveform.
     void ShowSpan();

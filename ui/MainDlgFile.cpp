@@ -30,6 +30,8 @@ std::string FormatTitle(const std::string& fileTitle, int totalSeconds) {
     return fileTitle + "  (" + FormatClock(ClockOfSeconds(totalSeconds)) + ")";
 }
 
+}  // namespace
+
 // Integer or float PCM is handed to the player as its sample bytes and format: GStreamer's WAV
 // parser stops at 2 GiB of sample data, and these bytes play as they are. IMA and Microsoft ADPCM
 // go as their blocks with the frames each holds and the file's frame count: the parser times them
@@ -62,8 +64,6 @@ std::optional<RawPcmSource> RawSourceOf(const WavLayout& layout) {
     }
     return source;
 }
-
-}  // namespace
 
 void CMainDlg::OnOpenWav() {
     FileChooserRequest request;

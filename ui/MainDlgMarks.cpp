@@ -132,37 +132,69 @@ void CMainDlg::OnSourceOpened() {
     m_marks.Reset(total, found != m_marksByFile.end() ? found->second : std::vector<Mark>{});
     m_marksTable->SetSampleRate(m_layout.nSampleRate);
 
-    // The summary reads the window's one descriptor of the file on its worker thread; it posts
-    // its end back here, where the waveform stops pulling.
+    // The summary reads the window's one descriptor of the file on its worker thread, or for a
+    // format it does not read, takes the frames a decoder gives; it posts its end back here,
+    // where the waveform stops pulling.
     WaveSource source;
     source.totalFrames = total;
     source.sampleRate = m_layout.nSampleRate;
     std::shared_ptr<ByteSource> bytes = m_pOpenedWav ? m_pOpenedWav->source : nullptr;
-    bool growing = false;
+    std::weak_ptr<CMainDlg*> weak = m_self;
+    EventLoop& events = m_platform.events;
+    const LevelSummary::Finished ended = [weak, &events](LevelSummary::State /*state*/) {
+        events.Post([weak] {
+            if (auto self = weak.lock(); self && (*self)->m_waveform) {
+                (*self)->m_waveform->SummaryEnded();
+            }
+        });
+    };
     if (bytes) {
-        std::weak_ptr<CMainDlg*> weak = m_self;
-        EventLoop& events = m_platform.events;
-        m_summary = LevelSummary::Start(
-            bytes, m_layout, dataEnd, [weak, &events](LevelSummary::State /*state*/) {
-                events.Post([weak] {
-                    if (auto self = weak.lock(); self && (*self)->m_waveform) {
-                        (*self)->m_waveform->SummaryEnded();
-                    }
-                });
-            });
-        if (m_summary) {
-            source.columns = LevelColumns(m_summary, bytes, m_layout, dataEnd);
-            growing = true;
-        }
+        m_summary = LevelSummary::Start(bytes, m_layout, dataEnd, ended);
+    }
+    if (!m_summary) {
+        m_summary = StartDecodedSummary(total, ended);
+    }
+    if (m_summary) {
+        source.columns = LevelColumns(m_summary, bytes, m_layout, dataEnd);
     }
     m_waveform->Open(std::move(source));
-    if (!growing) {
+    if (!m_summary) {
         m_waveform->SummaryEnded();
     }
     m_lastPlayerPos = -1;
     m_soughtPos = -1;
     m_view->SetWindowTitle(FileNameOf(m_szSourcePath) + " - " + kWindowName);
     ShowPieceNames();
+}
+
+std::unique_ptr<LevelSummary> CMainDlg::StartDecodedSummary(std::int64_t totalFrames,
+                                                            const LevelSummary::Finished& ended) {
+    if (m_szSourcePath.empty() || m_layout.nChannels == 0 || totalFrames <= 0) {
+        return nullptr;
+    }
+    // The decoder gives the file's channels at its rate, as many frames as it holds: the summary
+    // covers the frames the marks count, whatever the decoder gives past them or short of them.
+    DecodeRequest request;
+    request.source = MediaSource{m_szSourcePath, RawSourceOf(m_layout)};
+    request.channels = m_layout.nChannels;
+    request.sampleRate = m_layout.nSampleRate;
+    std::shared_ptr<AudioDecoding> decoding = m_platform.decoders.Open(request);
+    if (!decoding) {
+        return nullptr;
+    }
+    LevelSummary::DecodedSound sound;
+    sound.channels = m_layout.nChannels;
+    sound.sampleRate = m_layout.nSampleRate;
+    sound.totalFrames = totalFrames;
+    sound.interrupt = [held = std::weak_ptr<AudioDecoding>(decoding)] {
+        if (const auto d = held.lock()) {
+            d->Stop();
+        }
+    };
+    sound.pull = [decoding = std::move(decoding)](std::int16_t* out, std::int64_t maxFrames) {
+        return decoding->Read(out, maxFrames);
+    };
+    return LevelSummary::StartDecoded(std::move(sound), ended);
 }
 
 void CMainDlg::OnSourceClosed() {

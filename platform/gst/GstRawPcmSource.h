@@ -37,6 +37,9 @@ class RawPcmFeeder : public std::enable_shared_from_this<RawPcmFeeder> {
     // Makes the feeder set up the appsrc that playbin creates for the URI "appsrc://"; playbin
     // and its appsrc keep the feeder alive.
     static void ConnectTo(GstElement* playbin, const std::shared_ptr<RawPcmFeeder>& feeder);
+    // Sets up an appsrc of another pipeline to read the blocks from the first; the appsrc keeps
+    // the feeder alive.
+    void FeedInto(GstElement* appsrc) { Configure(appsrc); }
 
     // The playing time of the frames that count: those of the whole blocks, or the source's
     // frame count where it gives a smaller one.

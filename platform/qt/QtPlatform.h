@@ -11,10 +11,12 @@
 namespace korvane::qt {
 
 // The program's platform on Qt Widgets: boxes, choosers, shell, settings, the main window, the
-// About box and preview windows, with the event loop and the media backend given by the caller.
+// About box and preview windows, with the event loop, the media backend and the decoders given by
+// the caller. Without decoders, none is found for any file (compressed files show no waveform).
 // Needs a QApplication that outlives it.
 class QtPlatform {
   public:
+    QtPlatform(EventLoop& events, MediaBackend& media, AudioDecoders& decoders);
     QtPlatform(EventLoop& events, MediaBackend& media);
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
@@ -29,6 +31,11 @@ class QtPlatform {
     QtWindowFactory windows_;
     QtPreviewViews previews_;
     QtSilenceDialogViews silenceDialogs_;
+    struct NoDecoders final : AudioDecoders {
+        std::unique_ptr<AudioDecoding> Open(const DecodeRequest& /*request*/) override {
+            return nullptr;
+        }
+    } noDecoders_;
     Platform platform_;
 };
 

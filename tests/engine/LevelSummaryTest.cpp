@@ -1,5 +1,6 @@
 // The level summary against a direct computation from the values a fixture was made of, in every
-// width and for 1, 2 and 6 channels; its worker's progress, stop and failure.
+// width and for 1, 2 and 6 channels; its worker's progress, stop and failure; frames handed over by
+// a decoder summarised as the same frames read from a file.
 
 #include <gtest/gtest.h>
 
@@ -330,6 +331,173 @@ TEST(LevelSummaryTest, CompressedOrUnusualFormatsAreNotSummarised) {
     layout = test::LayoutOf(test::MakeCanonicalWav({2, 44100, 16, 1}, 10));
     layout.nBlockAlign = 3;  // too small for two 16-bit samples
     EXPECT_EQ(LevelSummary::Start(source, layout, 100), nullptr);
+}
+
+// Interleaved 16-bit frames handed over in runs of uneven length, as a decoder gives them.
+LevelSummary::PullFrames PullFrom(std::vector<std::int16_t> samples, int channels) {
+    struct State {
+        std::vector<std::int16_t> samples;
+        std::size_t next = 0;  // in samples
+        std::mt19937 random{11};
+    };
+    auto state = std::make_shared<State>();
+    state->samples = std::move(samples);
+    const auto width = static_cast<std::size_t>(channels);
+    return [state, width](std::int16_t* out, std::int64_t maxFrames) -> std::int64_t {
+        const std::size_t left = (state->samples.size() - state->next) / width;
+        std::uniform_int_distribution<std::size_t> run(1, 3000);
+        const std::size_t n =
+            std::min({left, run(state->random), static_cast<std::size_t>(maxFrames)});
+        std::copy_n(state->samples.begin() + static_cast<std::ptrdiff_t>(state->next), n * width,
+                    out);
+        state->next += n * width;
+        return static_cast<std::int64_t>(n);
+    };
+}
+
+// The same 16-bit frames pulled from a decoder and read from a file give the same summary, block
+// for block and column for column; more than two channels take the float measure on both sides.
+TEST(LevelSummaryTest, DecodedFramesAreSummarisedAsTheSameFramesRead) {
+    for (const int count : {1, 2, 6}) {
+        SCOPED_TRACE(count);
+        const auto channels = static_cast<std::uint16_t>(count);
+        const Fixture fixture({channels, 44100, 16, 1}, kFrames);
+        auto read = LevelSummary::Start(std::make_shared<MemorySource>(fixture.wav), fixture.layout,
+                                        fixture.DataEnd());
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(kFrames) * channels);
+        std::memcpy(samples.data(),
+                    fixture.wav.data() + static_cast<std::size_t>(fixture.layout.nHeaderSize),
+                    samples.size() * 2);
+        LevelSummary::DecodedSound sound;
+        sound.channels = channels;
+        sound.sampleRate = 44100;
+        sound.totalFrames = kFrames;
+        sound.pull = PullFrom(samples, channels);
+        auto decoded = LevelSummary::StartDecoded(std::move(sound));
+        ASSERT_NE(decoded, nullptr);
+        read->Wait();
+        decoded->Wait();
+        ASSERT_EQ(decoded->GetState(), LevelSummary::State::kDone);
+        EXPECT_EQ(decoded->Channels(), channels);
+        EXPECT_EQ(decoded->SampleRate(), 44100U);
+        ASSERT_EQ(decoded->FramesDone(), kFrames);
+        ASSERT_EQ(decoded->BlocksDone(), read->BlocksDone());
+        for (std::int64_t b = 0; b < read->BlocksDone(); ++b) {
+            for (int c = 0; c < channels; ++c) {
+                const LevelSummary::BlockLevel want = read->Block(b, c);
+                const LevelSummary::BlockLevel got = decoded->Block(b, c);
+                ASSERT_EQ(got.minimum, want.minimum) << "block " << b << " channel " << c;
+                ASSERT_EQ(got.maximum, want.maximum) << "block " << b << " channel " << c;
+                ASSERT_EQ(got.spread, want.spread) << "block " << b << " channel " << c;
+            }
+        }
+        EXPECT_EQ(decoded->ChannelMeans(), read->ChannelMeans());
+        for (const int columns : {1, 7, 300}) {
+            ColumnLevels want;
+            ColumnLevels got;
+            read->Columns(0, kFrames, columns, want);
+            decoded->Columns(0, kFrames, columns, got);
+            EXPECT_EQ(got.knownColumns, columns);
+            EXPECT_EQ(got.minimum, want.minimum);
+            EXPECT_EQ(got.maximum, want.maximum);
+        }
+    }
+}
+
+// A decoder's sound that ends early (the rest is silence) or runs on (never asked for), and one
+// that fails part way (no error number).
+TEST(LevelSummaryTest, DecodedSoundIsClampedToItsFramesOrFails) {
+    constexpr std::int64_t kTotal = 10 * 4096 + 100;
+    struct Case {
+        std::int64_t given;
+        bool fails;
+        LevelSummary::State state;
+    };
+    for (const Case& c : {Case{kTotal - 300, false, LevelSummary::State::kDone},
+                          Case{kTotal + 5000, false, LevelSummary::State::kDone},
+                          Case{kTotal / 2, true, LevelSummary::State::kFailed}}) {
+        SCOPED_TRACE(c.given);
+        std::int64_t handed = 0;
+        auto pull = [&](std::int16_t* out, std::int64_t maxFrames) -> std::int64_t {
+            const std::int64_t n = std::min<std::int64_t>(maxFrames, c.given - handed);
+            if (n <= 0) {
+                return c.fails ? -1 : 0;
+            }
+            std::fill_n(out, n * 2, std::int16_t{8192});
+            handed += n;
+            return n;
+        };
+        auto summary = LevelSummary::StartDecoded({2, 8000, kTotal, pull, {}});
+        summary->Wait();
+        ASSERT_EQ(summary->GetState(), c.state);
+        EXPECT_EQ(summary->SystemError(), 0);
+        EXPECT_LE(handed, kTotal) << "frames past the summary's are never asked for";
+        if (c.fails) {
+            EXPECT_LT(summary->FramesDone(), kTotal);
+            continue;
+        }
+        EXPECT_EQ(summary->TotalFrames(), kTotal);
+        EXPECT_EQ(summary->FramesDone(), kTotal);
+        const std::int64_t last = summary->BlocksDone() - 1;
+        EXPECT_EQ(summary->Block(0, 1).maximum, 8192);
+        EXPECT_EQ(summary->Block(last, 1).maximum, c.given < kTotal ? 0 : 8192);
+    }
+}
+
+// A stop reaches a pull that waits for its decoder: the interrupt ends it, the summary ends
+// cancelled, and the worker has let go of the pull (and the decoder it holds) when it ends.
+TEST(LevelSummaryTest, AStopInterruptsAWaitingPull) {
+    struct Decoder {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int calls = 0;
+        bool waiting = false;
+        bool stopped = false;
+    };
+    auto decoder = std::make_shared<Decoder>();
+    std::weak_ptr<Decoder> held = decoder;
+    LevelSummary::DecodedSound sound;
+    sound.channels = 1;
+    sound.sampleRate = 8000;
+    sound.totalFrames = 100'000;
+    sound.pull = [decoder](std::int16_t* out, std::int64_t maxFrames) -> std::int64_t {
+        std::unique_lock lock(decoder->mutex);
+        if (decoder->calls++ == 0) {
+            std::fill_n(out, maxFrames, std::int16_t{1});  // a first run, then a wait
+            return maxFrames / 2;
+        }
+        decoder->waiting = true;
+        decoder->changed.notify_all();
+        decoder->changed.wait(lock, [&] { return decoder->stopped; });
+        return -1;
+    };
+    sound.interrupt = [held] {
+        if (auto d = held.lock()) {
+            const std::lock_guard lock(d->mutex);
+            d->stopped = true;
+            d->changed.notify_all();
+        }
+    };
+    std::vector<LevelSummary::State> ends;
+    auto summary = LevelSummary::StartDecoded(
+        std::move(sound), [&](LevelSummary::State state) { ends.push_back(state); });
+    {
+        std::unique_lock lock(decoder->mutex);
+        decoder->changed.wait(lock, [&] { return decoder->waiting; });
+    }
+    decoder.reset();
+    summary->RequestStop();
+    summary->Wait();
+    EXPECT_EQ(summary->GetState(), LevelSummary::State::kCancelled);
+    EXPECT_EQ(ends, std::vector<LevelSummary::State>{LevelSummary::State::kCancelled});
+    EXPECT_TRUE(held.expired());
+}
+
+TEST(LevelSummaryTest, DecodedSoundWithoutChannelsOrPullIsNotSummarised) {
+    EXPECT_EQ(LevelSummary::StartDecoded(
+                  {0, 8000, 10, [](std::int16_t*, std::int64_t) -> std::int64_t { return 0; }, {}}),
+              nullptr);
+    EXPECT_EQ(LevelSummary::StartDecoded({1, 8000, 10, {}, {}}), nullptr);
 }
 
 }  // namespace

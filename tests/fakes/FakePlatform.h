@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "tests/fakes/FakeAudioDecoders.h"
 #include "tests/fakes/FakeBoxes.h"
 #include "tests/fakes/FakeChoosers.h"
 #include "tests/fakes/FakeEventLoop.h"
@@ -23,8 +24,9 @@ struct FakePlatform {
     FakePreviewViews previews;
     FakeMediaBackend media{events};
     FakeSilenceDialogViews silenceDialogs;
-    Platform platform{boxes,  choosers, shell, settings,      windows,
-                      events, previews, media, silenceDialogs};
+    FakeAudioDecoders decoders;
+    Platform platform{boxes,  choosers, shell, settings,       windows,
+                      events, previews, media, silenceDialogs, decoders};
 };
 
 }  // namespace korvane::fakes

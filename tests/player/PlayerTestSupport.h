@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "player/MediaPlayer.h"
+#include "tests/fakes/FakeAudioDecoders.h"
 #include "tests/fakes/FakeBoxes.h"
 #include "tests/fakes/FakeEventLoop.h"
 #include "tests/fakes/FakeMediaBackend.h"
@@ -111,8 +112,9 @@ class PlayerTest : public ::testing::Test {
     UnusedSettings settings;
     UnusedWindows windows;
     fakes::FakeSilenceDialogViews silenceDialogs;
-    Platform platform{boxes,  choosers, shell, settings,      windows,
-                      events, previews, media, silenceDialogs};
+    fakes::FakeAudioDecoders decoders;
+    Platform platform{boxes,  choosers, shell, settings,       windows,
+                      events, previews, media, silenceDialogs, decoders};
     RecordingOwner owner;
     std::unique_ptr<TestPlayer> player;
 };

@@ -1,8 +1,11 @@
 // The main window's marks on the headless platform: the By marks mode and its names, marks kept
-// per file for the run, import and export of cue sheets and label files, the cut at the marks.
+// per file for the run, import and export of cue sheets and label files, the cut at the marks; the
+// waveform of a compressed file from its decoder.
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "res/MainWindowBinding.h"
 #include "tests/ui/UiFixture.h"
@@ -130,6 +133,57 @@ TEST_F(MainDlgMarksTest, StartCutsAtTheMarksIntoTheFolder) {
     EXPECT_EQ(a.substr(a.size() - firstData.size()), firstData);
     EXPECT_EQ(b.substr(b.size() - secondData.size()), secondData);
     EXPECT_EQ(a.substr(a.size() - firstData.size() - 8, 4), "data");
+}
+
+// An IMA ADPCM file's waveform is made from what its decoder gives: asked for the file's channels
+// and rate with its blocks, over the frames the marks count. A decoder that stalls half way (as
+// on a slow disk) shows the half it gave, and closing the file stops it.
+TEST_F(MainDlgMarksTest, CompressedFilesShowWhatTheirDecoderGives) {
+    constexpr std::uint32_t kBlocks = 600;  // more than the summary takes in one run
+    constexpr std::uint32_t kBlockFrames = 505;
+    Bytes fmt;
+    AppendLe16(fmt, 0x11);
+    AppendLe16(fmt, 1);
+    AppendLe32(fmt, 8000);
+    AppendLe32(fmt, 4055);
+    AppendLe16(fmt, 256);
+    AppendLe16(fmt, 4);
+    AppendLe16(fmt, 2);
+    AppendLe16(fmt, kBlockFrames);
+    Bytes fact;
+    AppendLe32(fact, kBlocks * kBlockFrames);
+    WavBuilder builder;
+    builder.Chunk("fmt ", fmt).Chunk("fact", fact).Chunk("data", Bytes(std::size_t{kBlocks} * 256));
+    const auto path = temp / "Tape.wav";
+    WriteFile(path, builder.Build());
+    media.AddFile(path.string(), fakes::FakeMediaFile{kUnitsPerSecond});
+    // Half the frames at half scale, then a wait for a stop.
+    const std::size_t given = kBlocks * kBlockFrames / 2;
+    decoders.AddFile(path.string(), {1, std::vector<std::int16_t>(given, 16384),
+                                     fakes::FakeDecodedFile::After::kStall});
+
+    dlg->OpenSourceFile(path.string());
+    ASSERT_EQ(decoders.Requests().size(), 1U);
+    const DecodeRequest request = decoders.Requests()[0];
+    EXPECT_EQ(request.source.path, path.string());
+    EXPECT_EQ(request.channels, 1);
+    EXPECT_EQ(request.sampleRate, 8000U);
+    ASSERT_TRUE(request.source.samples.has_value());
+    EXPECT_EQ(request.source.samples->formatTag, kWaveFormatImaAdpcm);
+    EXPECT_EQ(request.source.samples->framesPerBlock, kBlockFrames);
+    EXPECT_EQ(dlg->MarksOfFile().TotalFrames(), kBlocks * kBlockFrames);
+
+    const WaveColumns& columns = window->waveform.columns;
+    for (int i = 0; i < 5000 && columns.knownColumns == 0; ++i) {
+        events.Advance(WaveformController::kGrowPeriodMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(columns.knownColumns, 0);
+    EXPECT_LT(columns.knownColumns, columns.columns) << "the rest was never decoded";
+    EXPECT_FLOAT_EQ(columns.maximum[0], 0.5F);
+
+    Click(res::IDC_CLOSE_FILE);  // returns only once the decoder has stopped
+    EXPECT_EQ(window->windowTitle, "Korvane");
 }
 
 }  // namespace

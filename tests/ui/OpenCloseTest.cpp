@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/Messages.h"
+#include "tests/fakes/FakeAudioDecoders.h"
 #include "tests/fakes/FakeSilenceDialog.h"
 #include "tests/ui/SourceFixture.h"
 
@@ -338,8 +339,9 @@ TEST(OpenVanishingFileTest, AFileGoneAfterItsOpenIsCutFromTheOneDescriptorTakenT
     fakes::FakePreviewViews previews;
     VanishingMedia media{events};
     fakes::FakeSilenceDialogViews silenceDialogs;
-    Platform platform{boxes,  choosers, shell, settings,      windows,
-                      events, previews, media, silenceDialogs};
+    fakes::FakeAudioDecoders decoders;
+    Platform platform{boxes,  choosers, shell, settings,       windows,
+                      events, previews, media, silenceDialogs, decoders};
     CMainApp app{platform, [] { return std::string(kHome); }};
     CMainDlg dlg(platform, app);
     dlg.Create();

@@ -55,11 +55,11 @@ class RealPlaybackTest : public ::testing::Test {
   protected:
     RealPlaybackTest()
         : qtPlatform_(events_, media_),
-          platform_{qtPlatform_.platform().boxes,         choosers_,
-                    qtPlatform_.platform().shell,         qtPlatform_.platform().settings,
-                    qtPlatform_.platform().windows,       events_,
-                    qtPlatform_.platform().previews,      media_,
-                    qtPlatform_.platform().silenceDialogs},
+          platform_{qtPlatform_.platform().boxes,          choosers_,
+                    qtPlatform_.platform().shell,          qtPlatform_.platform().settings,
+                    qtPlatform_.platform().windows,        events_,
+                    qtPlatform_.platform().previews,       media_,
+                    qtPlatform_.platform().silenceDialogs, qtPlatform_.platform().decoders},
           app_(platform_),
           dlg_(platform_, app_) {}
 

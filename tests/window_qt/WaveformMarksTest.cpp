@@ -2,7 +2,8 @@
 // opened through real GStreamer, its waveform's pixels show the tones and the gaps, three marks
 // are placed with M where the play position was sought, and By marks cuts the file at exactly
 // those frames. Once with the mouse for the seeking, once by keyboard alone; and once with the
-// marks that "Find silences..." places in the gaps.
+// marks that "Find silences..." places in the gaps. The same tones in IMA ADPCM show from
+// their decoded sound.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,10 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +28,7 @@
 
 #include "WindowQtSupport.h"
 #include "platform/SilenceDialogView.h"
+#include "platform/gst/GstAudioDecoder.h"
 #include "platform/gst/GstMediaGraphFactory.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtMainWindow.h"
@@ -122,12 +126,12 @@ class PickingChoosers final : public Choosers {
 class WaveformMarksTest : public ::testing::Test {
   protected:
     WaveformMarksTest()
-        : qtPlatform_(events_, media_),
-          platform_{qtPlatform_.platform().boxes,         choosers_,
-                    qtPlatform_.platform().shell,         qtPlatform_.platform().settings,
-                    qtPlatform_.platform().windows,       events_,
-                    qtPlatform_.platform().previews,      media_,
-                    qtPlatform_.platform().silenceDialogs},
+        : qtPlatform_(events_, media_, decoders_),
+          platform_{qtPlatform_.platform().boxes,          choosers_,
+                    qtPlatform_.platform().shell,          qtPlatform_.platform().settings,
+                    qtPlatform_.platform().windows,        events_,
+                    qtPlatform_.platform().previews,       media_,
+                    qtPlatform_.platform().silenceDialogs, qtPlatform_.platform().decoders},
           app_(platform_),
           dlg_(platform_, app_) {}
 
@@ -205,6 +209,7 @@ class WaveformMarksTest : public ::testing::Test {
     test::Bytes source_;
     qt::QtEventLoop events_;
     GstMediaGraphFactory media_{events_, "fakesink sync=true"};
+    GstAudioDecoders decoders_;
     qt::QtPlatform qtPlatform_;
     PickingChoosers choosers_;
     Platform platform_;
@@ -375,6 +380,56 @@ TEST_F(WaveformMarksTest, FindSilencesPlacesTheMarksInTheGaps) {
     ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Splitting is done!"});
     CutAndCheck(marks);
+}
+
+// The tones in IMA ADPCM, which the summary can not read itself: the waveform comes from the
+// decoded sound and shows the tones and gaps; zoomed in to a frame a pixel, each column shows the
+// summary's block it lies in (inked in a tone, empty in a gap).
+TEST_F(WaveformMarksTest, CompressedTonesShowFromTheirDecodedSound) {
+    const fs::path plain = folder_ / "plain.wav";
+    test::WriteFile(plain, source_);
+    fs::remove(choosers_.path);
+    const std::string command =
+        "sox -q '" + plain.string() + "' -e ima-adpcm '" + choosers_.path + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) {
+        GTEST_SKIP() << "sox is not installed: no ADPCM file to open";
+    }
+    Click(res::IDC_OPEN_WAV);
+    ASSERT_NE(dlg_.Player(), nullptr);
+    ASSERT_EQ(dlg_.MarksOfFile().TotalFrames(), kFrames);
+    ExpectTonesAndGaps();
+
+    const WaveformController& wave = *dlg_.Waveform();
+    // Wheel notches over the frame's column (> 0 in).
+    const auto zoomAt = [&](std::int64_t frame, int notches) {
+        const QPointF at(XOf(frame), Canvas()->height() / 2.0);
+        QWheelEvent wheel(at, Canvas()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Canvas(), &wheel);
+        QCoreApplication::processEvents();
+    };
+    const auto inkAt = [&](std::int64_t frame) {
+        const QImage image = Canvas()->grab().toImage();
+        const int x = XOf(frame);
+        const QRgb background = image.pixel(x, 1);
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            ink += image.pixel(x, y) != background ? 1 : 0;
+        }
+        return ink;
+    };
+    const std::int64_t tone = (kTones[1][0] + kTones[1][1]) / 2;
+    const std::int64_t gap = (kTones[1][1] + kTones[2][0]) / 2;
+    for (const std::int64_t frame : {tone, gap}) {
+        zoomAt(frame, 40);
+        ASSERT_LE(wave.FramesPerPixel(), 1.0);
+        if (frame == tone) {
+            EXPECT_TRUE(WaitUntil([&] { return inkAt(frame) >= Canvas()->height() / 4; }));
+        } else {
+            EXPECT_LE(inkAt(frame), 3);
+        }
+        zoomAt(frame, -40);
+    }
 }
 
 }  // namespace
