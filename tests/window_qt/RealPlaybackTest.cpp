@@ -16,6 +16,7 @@
 #include <string>
 #include <system_error>
 
+#include "RealWindowFixture.h"
 #include "WindowQtSupport.h"
 #include "platform/gst/GstMediaGraphFactory.h"
 #include "platform/qt/QtEventLoop.h"
@@ -34,53 +35,14 @@ namespace fs = std::filesystem;
 using windowtest::BoxAnswerer;
 using windowtest::WaitUntil;
 
-// The file chooser as a user who picks one file.
-class PickingChoosers final : public Choosers {
-  public:
-    std::string path;
-
-    std::optional<ChosenFile> ChooseFileToOpen(const FileChooserRequest&) override {
-        return ChosenFile{path, fs::path(path).filename().string()};
-    }
-    std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseFolder(const Window*, std::string_view,
-                                            std::string_view) override {
-        return std::nullopt;
-    }
-};
-
-class RealPlaybackTest : public ::testing::Test {
+class RealPlaybackTest : public windowtest::RealWindowTest {
   protected:
-    RealPlaybackTest()
-        : qtPlatform_(events_, media_),
-          platform_{qtPlatform_.platform().boxes,          choosers_,
-                    qtPlatform_.platform().shell,          qtPlatform_.platform().settings,
-                    qtPlatform_.platform().windows,        events_,
-                    qtPlatform_.platform().previews,       media_,
-                    qtPlatform_.platform().silenceDialogs, qtPlatform_.platform().decoders},
-          app_(platform_),
-          dlg_(platform_, app_) {}
-
     void SetUp() override {
-        platform_.settings.SetRegistryKey("Morrowlake");
         // Five seconds of 16-bit stereo.
         source_ = test::MakeCanonicalWav(test::PcmFormat{}, 5 * 44'100);
-        choosers_.path = (folder_ / "Song.wav").string();
-        test::WriteFile(choosers_.path, source_);
-        window_ = windowtest::CreateAndShow(dlg_);
-        ASSERT_NE(window_, nullptr);
+        ShowWindowFor(source_);
     }
 
-    void TearDown() override { dlg_.DestroyWindow(); }
-
-    void Click(int id) {
-        auto* button = qobject_cast<QAbstractButton*>(window_->Form().Control(id));
-        ASSERT_NE(button, nullptr) << id;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
     std::string Text(int id) const { return window_->Form().Text(id); }
     QSlider* Slider() const {
         return qobject_cast<QSlider*>(window_->Form().Control(res::IDC_SEEK));
@@ -102,16 +64,7 @@ class RealPlaybackTest : public ::testing::Test {
         return {x, slider->height() / 2};
     }
 
-    test::TempFolder folder_;
     test::Bytes source_;
-    qt::QtEventLoop events_;
-    GstMediaGraphFactory media_{events_, "fakesink sync=true"};
-    qt::QtPlatform qtPlatform_;
-    PickingChoosers choosers_;
-    Platform platform_;
-    CMainApp app_;
-    CMainDlg dlg_;
-    qt::QtMainWindowView* window_ = nullptr;
 };
 
 TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "RealWindowFixture.h"
 #include "WindowQtSupport.h"
 #include "platform/SilenceDialogView.h"
 #include "platform/gst/GstAudioDecoder.h"
@@ -108,52 +109,16 @@ test::Bytes SampleData(const test::Bytes& piece) {
     return {};
 }
 
-class PickingChoosers final : public Choosers {
-  public:
-    std::string path;
-    std::optional<ChosenFile> ChooseFileToOpen(const FileChooserRequest&) override {
-        return ChosenFile{path, fs::path(path).filename().string()};
-    }
-    std::optional<ChosenFile> ChooseFileToSave(const FileChooserRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseFolder(const Window*, std::string_view,
-                                            std::string_view) override {
-        return std::nullopt;
-    }
-};
-
-class WaveformMarksTest : public ::testing::Test {
+class WaveformMarksTest : public windowtest::RealWindowTest {
   protected:
-    WaveformMarksTest()
-        : qtPlatform_(events_, media_, decoders_),
-          platform_{qtPlatform_.platform().boxes,          choosers_,
-                    qtPlatform_.platform().shell,          qtPlatform_.platform().settings,
-                    qtPlatform_.platform().windows,        events_,
-                    qtPlatform_.platform().previews,       media_,
-                    qtPlatform_.platform().silenceDialogs, qtPlatform_.platform().decoders},
-          app_(platform_),
-          dlg_(platform_, app_) {}
-
     void SetUp() override {
-        platform_.settings.SetRegistryKey("Morrowlake");
         source_ = ThreeTones();
-        choosers_.path = (folder_ / "Song.wav").string();
-        test::WriteFile(choosers_.path, source_);
         fs::create_directory(Out());
-        window_ = windowtest::CreateAndShow(dlg_);
-        ASSERT_NE(window_, nullptr);
+        ShowWindowFor(source_);
     }
-    void TearDown() override { dlg_.DestroyWindow(); }
 
     fs::path Out() const { return folder_.path() / "pieces"; }
     QWidget* Canvas() const { return window_->QtWaveform().Canvas(); }
-    void Click(int id) {
-        auto* button = qobject_cast<QAbstractButton*>(window_->Form().Control(id));
-        ASSERT_NE(button, nullptr) << id;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
 
     // How many pixels of column x differ from the waveform's background.
     int InkInColumn(const QImage& image, int x) const {
@@ -205,17 +170,7 @@ class WaveformMarksTest : public ::testing::Test {
         EXPECT_FALSE(fs::exists(Out() / ("Song_" + std::to_string(marks.size() + 1) + ".wav")));
     }
 
-    test::TempFolder folder_;
     test::Bytes source_;
-    qt::QtEventLoop events_;
-    GstMediaGraphFactory media_{events_, "fakesink sync=true"};
-    GstAudioDecoders decoders_;
-    qt::QtPlatform qtPlatform_;
-    PickingChoosers choosers_;
-    Platform platform_;
-    CMainApp app_;
-    CMainDlg dlg_;
-    qt::QtMainWindowView* window_ = nullptr;
 };
 
 TEST_F(WaveformMarksTest, TonesShowAndMarksCutExactly) {
