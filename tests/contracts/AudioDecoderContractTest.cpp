@@ -77,36 +77,6 @@ class FakeDecoders {
     fakes::FakeAudioDecoders decoders_;
 };
 
-// Where the blocks of an ADPCM file lie, as the window hands them over.
-RawPcmSource BlocksOf(const test::Bytes& file) {
-    RawPcmSource source;
-    for (std::size_t at = 12; at + 8 <= file.size();) {
-        const std::string id(file.begin() + static_cast<std::ptrdiff_t>(at),
-                             file.begin() + static_cast<std::ptrdiff_t>(at + 4));
-        const std::uint32_t size = test::ReadLe32(file, at + 4);
-        const std::size_t body = at + 8;
-        const auto le16 = [&](std::size_t offset) {
-            return static_cast<std::uint16_t>(file.at(body + offset) | file.at(body + offset + 1)
-                                                                           << 8);
-        };
-        if (id == "fmt ") {
-            source.formatTag = le16(0);
-            source.channels = le16(2);
-            source.sampleRate = test::ReadLe32(file, body + 4);
-            source.blockAlign = le16(12);
-            source.bitsPerSample = le16(14);
-            source.framesPerBlock = le16(18);
-        } else if (id == "fact") {
-            source.frames = test::ReadLe32(file, body);
-        } else if (id == "data") {
-            source.dataStart = body;
-            source.dataEnd = body + size;
-        }
-        at = body + size + (size & 1);
-    }
-    return source;
-}
-
 // The header of an IMA ADPCM mono file of blocks 256-byte blocks at kRate, its sample data left
 // out: blocks of zeros are silence.
 test::Bytes ImaHeader(std::uint32_t blocks) {
@@ -157,7 +127,7 @@ class GstDecoders {
         EXPECT_EQ(std::system(command.c_str()), 0) << "ffmpeg makes " << path;
         DecodeRequest request{MediaSource{path.string()}, sound.channels, kRate};
         if (sound.coding == Coding::kImaBlocks || ms) {
-            request.source.samples = BlocksOf(test::ReadFile(path));
+            request.source.samples = test::BlocksOf(test::ReadFile(path));
         }
         return request;
     }
@@ -175,7 +145,7 @@ class GstDecoders {
         std::vector<std::uint8_t> head(header.begin(), header.end());
         head.resize(head.size() + 256, 0);
         DecodeRequest request{MediaSource{path.string()}, 1, kRate};
-        request.source.samples = BlocksOf(head);
+        request.source.samples = test::BlocksOf(head);
         request.source.samples->dataEnd =
             request.source.samples->dataStart + std::uint64_t{kBlocks} * 256;
         return request;

@@ -334,38 +334,6 @@ bool MakeWithSox(const std::string& path, const char* encoding, int channels) {
     return std::system(command.c_str()) == 0 && std::filesystem::exists(path);
 }
 
-// The blocks of an ADPCM file as the window hands them over: the data chunk's bounds, the fmt
-// chunk's format and frames per block, the fact chunk's frame count.
-RawPcmSource BlocksOf(const Bytes& file) {
-    RawPcmSource source;
-    std::size_t at = 12;
-    while (at + 8 <= file.size()) {
-        const std::string id(file.begin() + static_cast<std::ptrdiff_t>(at),
-                             file.begin() + static_cast<std::ptrdiff_t>(at + 4));
-        const std::uint32_t size = test::ReadLe32(file, at + 4);
-        const std::size_t body = at + 8;
-        const auto le16 = [&](std::size_t offset) {
-            return static_cast<std::uint16_t>(file.at(body + offset) | file.at(body + offset + 1)
-                                                                           << 8);
-        };
-        if (id == "fmt ") {
-            source.formatTag = le16(0);
-            source.channels = le16(2);
-            source.sampleRate = test::ReadLe32(file, body + 4);
-            source.blockAlign = le16(12);
-            source.bitsPerSample = le16(14);
-            source.framesPerBlock = le16(18);
-        } else if (id == "fact") {
-            source.frames = test::ReadLe32(file, body);
-        } else if (id == "data") {
-            source.dataStart = body;
-            source.dataEnd = body + size;
-        }
-        at = body + size + (size & 1);
-    }
-    return source;
-}
-
 // 20.0 s of IMA ADPCM (mono, where GStreamer's WAV parser reads half the length and plays half of
 // it, and stereo) and of Microsoft ADPCM: the session's length is the file's, a seek lands where
 // it was asked, and playing near the end plays on to the end; from 15 s the whole 5 s of tone is
@@ -384,7 +352,7 @@ TEST_F(RawPcmSourceTest, AdpcmSourcesPlayForTheirWholeLength) {
         if (!MakeWithSox(path, c.encoding, c.channels)) {
             GTEST_SKIP() << "sox is not installed: no ADPCM file to play";
         }
-        const RawPcmSource source = BlocksOf(test::ReadFile(path));
+        const RawPcmSource source = test::BlocksOf(test::ReadFile(path));
         ASSERT_GT(source.framesPerBlock, 1u);
         ASSERT_EQ(source.frames, kFrames);
         const std::uint64_t capacity =

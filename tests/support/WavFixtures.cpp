@@ -219,4 +219,34 @@ TempFolder::~TempFolder() {
     fs::remove_all(path_, ignored);
 }
 
+RawPcmSource BlocksOf(const Bytes& file) {
+    RawPcmSource source;
+    std::size_t at = 12;
+    while (at + 8 <= file.size()) {
+        const std::string id(file.begin() + static_cast<std::ptrdiff_t>(at),
+                             file.begin() + static_cast<std::ptrdiff_t>(at + 4));
+        const std::uint32_t size = test::ReadLe32(file, at + 4);
+        const std::size_t body = at + 8;
+        const auto le16 = [&](std::size_t offset) {
+            return static_cast<std::uint16_t>(file.at(body + offset) | file.at(body + offset + 1)
+                                                                           << 8);
+        };
+        if (id == "fmt ") {
+            source.formatTag = le16(0);
+            source.channels = le16(2);
+            source.sampleRate = test::ReadLe32(file, body + 4);
+            source.blockAlign = le16(12);
+            source.bitsPerSample = le16(14);
+            source.framesPerBlock = le16(18);
+        } else if (id == "fact") {
+            source.frames = test::ReadLe32(file, body);
+        } else if (id == "data") {
+            source.dataStart = body;
+            source.dataEnd = body + size;
+        }
+        at = body + size + (size & 1);
+    }
+    return source;
+}
+
 }  // namespace korvane::test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/RawPcmSource.h"
+
 namespace korvane::test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -84,6 +86,10 @@ Bytes MakeCompressedTenSecondWav();
 void AppendLe16(Bytes& bytes, std::uint16_t value);
 void AppendLe32(Bytes& bytes, std::uint32_t value);
 std::uint32_t ReadLe32(const Bytes& bytes, std::size_t offset);
+
+// The blocks of an ADPCM file as the window hands them over: the data chunk's bounds, the fmt
+// chunk's format and frames per block, the fact chunk's frame count.
+RawPcmSource BlocksOf(const Bytes& file);
 void WriteLe32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);

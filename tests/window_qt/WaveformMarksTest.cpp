@@ -154,6 +154,17 @@ class WaveformMarksTest : public windowtest::RealWindowTest {
         }
     }
 
+    // Chooses By marks, types Out() as the folder and presses Start: the cut ends with its box.
+    void CutByMarksWithTheMouse() {
+        Click(res::IDC_MODE_BY_MARKS);
+        qobject_cast<QLineEdit*>(window_->Form().Control(res::IDC_OUTPUT_FOLDER))
+            ->setText(QString::fromStdString(Out().string()));
+        BoxAnswerer answerer;
+        Click(res::IDC_START_BY_MARKS);
+        ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
+        EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Splitting is done!"});
+    }
+
     // Cuts By marks into Out() and checks each piece's samples against the source's, from mark
     // to mark.
     void CutAndCheck(const std::vector<std::int64_t>& marks) {
@@ -204,13 +215,7 @@ TEST_F(WaveformMarksTest, TonesShowAndMarksCutExactly) {
     EXPECT_TRUE(window_->Widget()->grab().toImage().save(
         QString::fromStdString((shots / "korvane-main.png").string())));
 
-    Click(res::IDC_MODE_BY_MARKS);
-    qobject_cast<QLineEdit*>(window_->Form().Control(res::IDC_OUTPUT_FOLDER))
-        ->setText(QString::fromStdString(Out().string()));
-    BoxAnswerer answerer;
-    Click(res::IDC_START_BY_MARKS);
-    ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Splitting is done!"});
+    CutByMarksWithTheMouse();
     CutAndCheck(marks);
 }
 
@@ -327,13 +332,7 @@ TEST_F(WaveformMarksTest, FindSilencesPlacesTheMarksInTheGaps) {
         return true;
     }));
 
-    Click(res::IDC_MODE_BY_MARKS);
-    qobject_cast<QLineEdit*>(window_->Form().Control(res::IDC_OUTPUT_FOLDER))
-        ->setText(QString::fromStdString(Out().string()));
-    BoxAnswerer answerer;
-    Click(res::IDC_START_BY_MARKS);
-    ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Splitting is done!"});
+    CutByMarksWithTheMouse();
     CutAndCheck(marks);
 }
 
