@@ -21,6 +21,32 @@ namespace {
 constexpr GstClockTime kPollTime = 5 * GST_MSECOND;
 // Decoded buffers the appsink holds before the decoder waits for the reader.
 constexpr guint kQueuedBuffers = 8;
+// What each audio decoder gathers into one buffer: a block-coded format otherwise gives a buffer a
+// block (505 frames of IMA ADPCM), and the chain after it spends more on buffers than on sound.
+constexpr gint64 kGatheredTime = 100 * static_cast<gint64>(GST_MSECOND);
+
+void Gather(GstElement* element) {
+    if (GST_IS_AUDIO_DECODER(element)) {
+        g_object_set(element, "min-latency", kGatheredTime, nullptr);
+    }
+}
+
+// Makes every audio decoder of the pipeline gather its output: those it holds now and those
+// decodebin adds later, however deep.
+void GatherDecodedOutput(GstElement* pipeline) {
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    gst_iterator_foreach(
+        elements,
+        [](const GValue* value, gpointer /*data*/) {
+            Gather(GST_ELEMENT(g_value_get_object(value)));
+        },
+        nullptr);
+    gst_iterator_free(elements);
+    g_signal_connect(pipeline, "deep-element-added",
+                     G_CALLBACK(+[](GstBin* /*bin*/, GstBin* /*sub*/, GstElement* element,
+                                    gpointer /*data*/) { Gather(element); }),
+                     nullptr);
+}
 
 class GstAudioDecoding final : public AudioDecoding {
   public:
@@ -147,6 +173,9 @@ std::unique_ptr<AudioDecoding> GstAudioDecoders::Open(const DecodeRequest& reque
                  " ! capsfilter name=frames ! appsink name=sink";
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(description, &error);
+    if (pipeline != nullptr) {
+        GatherDecodedOutput(pipeline);
+    }
     if (error != nullptr) {
         g_error_free(error);
         if (pipeline != nullptr) {
