@@ -296,11 +296,12 @@ int CheckFocusAndAction(const ControlTemplate& control, AtspiAccessible* object,
     return faults;
 }
 
-// The main window of the application with process id pid, once it shows all its controls.
-std::optional<Node> FindWindow(guint pid, const korvane::res::DialogTemplate& dialog) {
+// The top-level windows of the application with process id pid, read afresh.
+std::vector<Node> TopLevelsOf(guint pid) {
+    std::vector<Node> windows;
     Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
     if (!desktop) {
-        return std::nullopt;
+        return windows;
     }
     atspi_accessible_clear_cache(desktop.get());
     for (Node& application : ChildrenOf(desktop.get())) {
@@ -308,17 +309,23 @@ std::optional<Node> FindWindow(guint pid, const korvane::res::DialogTemplate& di
         const guint applicationPid =
             atspi_accessible_get_process_id(application.object.get(), &error);
         Forget(error);
-        if (applicationPid != pid) {
-            continue;
-        }
-        for (Node& window : ChildrenOf(application.object.get())) {
-            GError* countError = nullptr;
-            const gint count = atspi_accessible_get_child_count(window.object.get(), &countError);
-            Forget(countError);
-            if (window.name == dialog.caption &&
-                count >= static_cast<gint>(dialog.controls.size())) {
-                return std::move(window);
+        if (applicationPid == pid) {
+            for (Node& window : ChildrenOf(application.object.get())) {
+                windows.push_back(std::move(window));
             }
+        }
+    }
+    return windows;
+}
+
+// The main window of the application with process id pid, once it shows all its controls.
+std::optional<Node> FindWindow(guint pid, const korvane::res::DialogTemplate& dialog) {
+    for (Node& window : TopLevelsOf(pid)) {
+        GError* countError = nullptr;
+        const gint count = atspi_accessible_get_child_count(window.object.get(), &countError);
+        Forget(countError);
+        if (window.name == dialog.caption && count >= static_cast<gint>(dialog.controls.size())) {
+            return std::move(window);
         }
     }
     return std::nullopt;
@@ -621,21 +628,10 @@ std::optional<Node> FindBelow(AtspiAccessible* root,
 std::optional<Node> WaitForTopLevel(guint pid, const std::function<bool(const Node&)>& matches) {
     std::optional<Node> found;
     WaitFor([&] {
-        Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
-        atspi_accessible_clear_cache(desktop.get());
-        for (Node& application : ChildrenOf(desktop.get())) {
-            GError* error = nullptr;
-            const guint applicationPid =
-                atspi_accessible_get_process_id(application.object.get(), &error);
-            Forget(error);
-            if (applicationPid != pid) {
-                continue;
-            }
-            for (Node& window : ChildrenOf(application.object.get())) {
-                if (HasState(window.object.get(), ATSPI_STATE_SHOWING) && matches(window)) {
-                    found = std::move(window);
-                    return true;
-                }
+        for (Node& window : TopLevelsOf(pid)) {
+            if (HasState(window.object.get(), ATSPI_STATE_SHOWING) && matches(window)) {
+                found = std::move(window);
+                return true;
             }
         }
         return false;
