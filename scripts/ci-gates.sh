@@ -14,7 +14,7 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 echo "== Release build (GCC): engine and korvane-split tests"
 cmake -S . -B build-ci-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_SANITIZE=OFF \
     -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=ON -DKORVANE_FUZZ=OFF >/dev/null
-cmake --build build-ci-release -j2 --target "${targets[@]}"
+cmake --build build-ci-release -j"${KORVANE_JOBS:-$(nproc)}" --target "${targets[@]}"
 build-ci-release/tests/engine/korvane_engine_tests --gtest_brief=1
 build-ci-release/tests/cli/korvane_cli_tests --gtest_brief=1
 
@@ -22,12 +22,12 @@ echo "== clang build: engine and korvane-split tests, fuzz seeds"
 CC=clang CXX=clang++ cmake -S . -B build-ci-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DKORVANE_SANITIZE=OFF -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=ON -DKORVANE_FUZZ=OFF \
     -DCMAKE_GLOBAL_AUTOGEN_TARGET=ON >/dev/null
-cmake --build build-ci-clang -j2 --target "${targets[@]}"
+cmake --build build-ci-clang -j"${KORVANE_JOBS:-$(nproc)}" --target "${targets[@]}"
 build-ci-clang/tests/engine/korvane_engine_tests --gtest_brief=1
 build-ci-clang/tests/cli/korvane_cli_tests --gtest_brief=1
 ctest --test-dir build-ci-clang -R '^fuzz\.' --output-on-failure
 
 echo "== clang-tidy"
 # Sources that include their own moc output need it generated, though nothing else of theirs is built.
-cmake --build build-ci-clang -j2 --target autogen
+cmake --build build-ci-clang -j"${KORVANE_JOBS:-$(nproc)}" --target autogen
 bash scripts/tidy.sh build-ci-clang

@@ -21,7 +21,7 @@ dictionary() {
 configure() {  # build folder, extra compiler flags
     CC=clang CXX=clang++ cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKORVANE_FUZZ=ON -DKORVANE_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$2" >/dev/null
-    cmake --build "$1" -j2 --target korvane-fuzz
+    cmake --build "$1" -j"${KORVANE_JOBS:-$(nproc)}" --target korvane-fuzz
 }
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

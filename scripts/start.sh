@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=OFF \
   -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_BENCH=OFF -DKORVANE_FUZZ=OFF
-cmake --build build -j2
+cmake --build build -j"${KORVANE_JOBS:-$(nproc)}"
 if [ -x build/app/korvane ]; then
   exec build/app/korvane "$@"
 fi

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
   -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=ON -DKORVANE_FUZZ=OFF
-cmake --build build-test -j2
+cmake --build build-test -j"${KORVANE_JOBS:-$(nproc)}"
 
 # Headless, with no sound card, and never touching the real home folder.
 scratch=$(mktemp -d)
@@ -22,4 +22,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0"
 export G_SLICE=always-malloc
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build-test --output-on-failure -j2 "$@"
+ctest --test-dir build-test --output-on-failure -j"${KORVANE_JOBS:-$(nproc)}" "$@"

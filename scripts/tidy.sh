@@ -12,7 +12,7 @@ while IFS= read -r file; do
     grep -q "\"file\": \"$PWD/$file\"" "$build/compile_commands.json" && files+=("$file")
 done < <(git ls-files '*.cpp')
 headers="^$PWD/($(git ls-files '*.h' | xargs -n1 dirname | sort -u | paste -sd'|'))/[^/]*\.h\$"
-printf '%s\n' "${files[@]}" | xargs -P2 -n4 clang-tidy -p "$build" --quiet \
+printf '%s\n' "${files[@]}" | xargs -P"${KORVANE_JOBS:-$(nproc)}" -n4 clang-tidy -p "$build" --quiet \
     --header-filter="$headers" 2>&1 |
     grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Use .* to display errors' |
     tee "$build/tidy.log" || true
