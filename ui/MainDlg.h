@@ -27,6 +27,7 @@
 #include "ui/MarksTable.h"
 #include "ui/SeekSlider.h"
 #include "ui/SilenceFinder.h"
+#include "ui/SourceFile.h"
 #include "ui/WaveformController.h"
 
 namespace korvane {
@@ -68,22 +69,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // The window, as the owner of boxes and choosers; nullptr when there is none.
     const Window* OwnerWindow() const { return m_view.get(); }
 
-    // What the window knows of the open source, read-only: the path (empty when none is open),
-    // the title shown for it, its layout and its length.
-    struct OpenSource {
-        std::string path;
-        std::string title;
-        WavLayout layout;
-        std::int64_t llDuration = 0;  // 100-ns units
-        int nTotalSeconds = 0;
-    };
-    OpenSource Source() const {
-        return {m_szSourcePath, m_strTitle, m_layout, m_llDuration, m_nTotalSeconds};
-    }
-    // The open source's one descriptor, its layout and length, kept from the open until the file
-    // is closed or another one opens; null when none is open. Shared, so that work on the source
-    // may keep it past a close.
-    std::shared_ptr<OpenedWav> OpenedSource() const { return m_pOpenedWav; }
+    // The open source file: its path, descriptor, layout, length and title; empty when none is
+    // open.
+    const SourceFile& Source() const { return m_source; }
     // The one current player; nullptr when no file is open.
     const CMediaPlayer* Player() const { return m_pPlayer.get(); }
 
@@ -196,7 +184,6 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void ShowSpan();
     // The names By marks would give, shown in the marks table in that mode.
     void ShowPieceNames();
-    std::int64_t TotalFrames() const;
     void UpdateEachSize(std::int64_t n);
     // Takes one integer field; on failure prompts, focuses it and returns false.
     bool ExchangeInteger(MainField field, int& member);
@@ -237,7 +224,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::unique_ptr<CMediaPlayer> m_pPlayer;
     CSeekSlider m_sliderSeek;
 
-    std::string m_strTitle;  // "name  (hh:mm:ss)" of the open source; empty when none
+    // The open source; every "is a file open?" asks it.
+    SourceFile m_source;
     int m_nStartHour = 0;
     int m_nStartMinute = 0;
     int m_nStartSecond = 0;
@@ -246,14 +234,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     int m_nEndSecond = 0;
     std::string m_strOutputFile;  // output of the range cut
     int m_nSplitCount = 2;
-    std::string m_szSourcePath;  // empty when no source is open
-    int m_nTotalSeconds = 0;
-    WavLayout m_layout;
     std::string m_strOutputFolder;  // output folder of the multi-piece splits
     int m_nSplitSeconds = kDefaultSplitSeconds;
-    std::int64_t m_llDuration = 0;  // 100-ns units
-    // The open source, opened once: every cut reads from it. Null when none is open.
-    std::shared_ptr<OpenedWav> m_pOpenedWav;
 
     Marks m_marks;
     std::unique_ptr<WaveformController> m_waveform;

@@ -99,8 +99,8 @@ bool CMainDlg::UpdateData(bool saveAndValidate) {
     };
     MainWindowView& view = *m_view;
     if (!saveAndValidate) {
-        view.SetText(MainField::Title, m_strTitle);
-        view.SetToolTip(MainField::Title, m_szSourcePath);
+        view.SetText(MainField::Title, m_source.Title());
+        view.SetToolTip(MainField::Title, m_source.Path());
         for (const auto& [field, member] : times) {
             view.SetText(field, std::to_string(*member));
         }
@@ -108,7 +108,6 @@ bool CMainDlg::UpdateData(bool saveAndValidate) {
         view.SetText(MainField::SplitCount, std::to_string(m_nSplitCount));
         return true;
     }
-    m_strTitle = view.Text(MainField::Title);
     for (const auto& [field, member] : times) {
         if (!ExchangeInteger(field, *member)) {
             return false;
@@ -143,7 +142,6 @@ bool CMainDlg::OnInitDialog() {
     view.SetText(MainField::SplitSeconds, std::to_string(m_nSplitSeconds));
 
     OnModeBySample();
-    m_szSourcePath.clear();
     return true;
 }
 
@@ -165,7 +163,7 @@ bool CMainDlg::OnDeltaposSplitCount(int pos, int delta) {
 }
 
 void CMainDlg::OnSplitCountEdited() {
-    if (m_szSourcePath.empty()) {
+    if (!m_source.IsOpen()) {
         return;
     }
     const std::optional<int> count = ParseDialogInteger(m_view->Text(MainField::SplitCount));
@@ -177,10 +175,10 @@ void CMainDlg::OnSplitCountEdited() {
 }
 
 void CMainDlg::UpdateEachSize(std::int64_t n) {
-    if (n < 1 || m_szSourcePath.empty()) {
+    if (n < 1 || !m_source.IsOpen()) {
         return;
     }
-    const std::int64_t kilobytes = m_layout.nFileSize / n / 1024;
+    const std::int64_t kilobytes = m_source.Layout().nFileSize / n / 1024;
     m_view->SetText(MainField::EachSize, std::to_string(kilobytes) + "KB");
 }
 

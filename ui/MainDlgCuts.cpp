@@ -34,21 +34,22 @@ std::string CMainDlg::OutputFolder() {
 
 void CMainDlg::OnSplitBySample() {
     CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
-    if (m_strTitle.empty() || !m_pOpenedWav) {
+    if (!m_source.IsOpen()) {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
     }
     // A field that does not parse has been prompted for and keeps its value; the cut goes on.
     UpdateData(true);
 
+    OpenedWav& wav = *m_source.Wav();
     const BuiltPlan built = BuildRangePlan(
-        *m_pOpenedWav, m_nTotalSeconds, HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond),
+        wav, m_source.TotalSeconds(), HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond),
         HmsToSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond), m_strOutputFile);
-    RunWindowCut(*m_pOpenedWav, built, ShareExtentsSetting(), reporter);
+    RunWindowCut(wav, built, ShareExtentsSetting(), reporter);
 }
 
 void CMainDlg::OnSplitBySize() {
-    if (m_strTitle.empty() || !m_pOpenedWav) {
+    if (!m_source.IsOpen()) {
         return;
     }
     UpdateData(true);
@@ -57,12 +58,13 @@ void CMainDlg::OnSplitBySize() {
     }
 
     CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
-    const BuiltPlan built = BuildPartsPlan(*m_pOpenedWav, m_nSplitCount, OutputFolder());
-    RunWindowCut(*m_pOpenedWav, built, ShareExtentsSetting(), reporter);
+    OpenedWav& wav = *m_source.Wav();
+    const BuiltPlan built = BuildPartsPlan(wav, m_nSplitCount, OutputFolder());
+    RunWindowCut(wav, built, ShareExtentsSetting(), reporter);
 }
 
 void CMainDlg::OnSplitByTime() {
-    if (m_nTotalSeconds == 0 || m_szSourcePath.empty() || !m_pOpenedWav) {
+    if (!m_source.IsOpen() || m_source.TotalSeconds() == 0) {
         return;
     }
     const std::string text = m_view->Text(MainField::SplitSeconds);
@@ -71,11 +73,12 @@ void CMainDlg::OnSplitByTime() {
 
     CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
     // The piece length is refused before the folder is read.
+    OpenedWav& wav = *m_source.Wav();
     const BuiltPlan built =
         m_nSplitSeconds <= 0
-            ? BuiltPlan{{}, {ErrorCode::kPieceLengthNotPositive, m_szSourcePath, 0}}
-            : BuildEveryPlan(*m_pOpenedWav, m_nTotalSeconds, m_nSplitSeconds, OutputFolder());
-    RunWindowCut(*m_pOpenedWav, built, ShareExtentsSetting(), reporter);
+            ? BuiltPlan{{}, {ErrorCode::kPieceLengthNotPositive, wav.path, 0}}
+            : BuildEveryPlan(wav, m_source.TotalSeconds(), m_nSplitSeconds, OutputFolder());
+    RunWindowCut(wav, built, ShareExtentsSetting(), reporter);
 }
 
 }  // namespace korvane

@@ -71,7 +71,7 @@ void CMainDlg::OnOpenWav() {
     request.title = kOpenTitle;
     request.filterName = kWavFilterName;
     request.filterPattern = kWavFilterPattern;
-    request.initialName = m_szSourcePath;  // the dialog starts with the current path
+    request.initialName = m_source.Path();  // the dialog starts with the current path
     const std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToOpen(request);
     if (!chosen) {
         return;
@@ -108,12 +108,12 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
         reporter.ApplicationBox(msg::kCanNotOpenTotalTime);
         return;
     }
-    const int nTotalSeconds = static_cast<int>(*llDuration / kUnitsPerSecond);
-    std::string title = FormatTitle(fileTitle, nTotalSeconds);
+    SourceFile opening(std::move(wav), *llDuration,
+                       FormatTitle(fileTitle, static_cast<int>(*llDuration / kUnitsPerSecond)));
 
     // The new player opens while the old one still plays; the old one goes only once the new one
     // is ready.
-    std::unique_ptr<CMediaPlayer> player = CreatePlayer(path, wav->layout);
+    std::unique_ptr<CMediaPlayer> player = CreatePlayer(path, opening.Layout());
     if (!player) {
         // The player has shown why. With no file open the window ends up as after a close: no
         // player and the slider at 0.
@@ -125,12 +125,7 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
     DestroyPlayer();
     m_pPlayer = std::move(player);
 
-    m_szSourcePath = path;
-    m_layout = wav->layout;
-    m_pOpenedWav = std::move(wav);
-    m_llDuration = *llDuration;
-    m_nTotalSeconds = nTotalSeconds;
-    m_strTitle = std::move(title);
+    m_source = std::move(opening);
     // Every bound member is shown: the title, and the fields' own values in place of text typed
     // into them that no command has taken yet.
     UpdateData(false);
@@ -163,9 +158,7 @@ std::unique_ptr<CMediaPlayer> CMainDlg::CreatePlayer(const std::string& path,
 
 void CMainDlg::OnCloseFile() {
     DestroyPlayer();
-    m_pOpenedWav.reset();
-    m_strTitle.clear();
-    m_szSourcePath.clear();
+    m_source = SourceFile();
     m_nStartHour = 0;
     m_nStartMinute = 0;
     m_nStartSecond = 0;

@@ -34,10 +34,6 @@ constexpr const char* kCanNotImport = "Can not import the marks";
 constexpr const char* kCanNotExport = "Can not write the marks file!";
 constexpr const char* kCanNotName = "Can not name the pieces";
 
-std::int64_t DataEndOf(const WavLayout& layout) {
-    return layout.nDataEnd >= 0 ? layout.nDataEnd : layout.nFileSize;
-}
-
 // The playback position (100-ns units) of a frame, rounded up so that it reads back as that frame.
 std::int64_t PositionOfFrame(std::int64_t frame, std::uint32_t rate) {
     if (rate == 0) {
@@ -65,10 +61,6 @@ bool EndsWith(const std::string& text, std::string_view tail) {
 
 }  // namespace
 
-std::int64_t CMainDlg::TotalFrames() const {
-    return m_szSourcePath.empty() ? 0 : korvane::TotalFrames(m_layout, DataEndOf(m_layout));
-}
-
 void CMainDlg::InitMarks() {
     m_waveform =
         std::make_unique<WaveformController>(m_view->Waveform(), m_platform.events, m_marks, *this);
@@ -76,8 +68,8 @@ void CMainDlg::InitMarks() {
     m_view->SetText(MainField::NameTemplate, kDefaultNameTemplate);
     m_view->SetWindowTitle(kWindowName);
     m_marksSubscription = m_marks.Subscribe([this] {
-        if (!m_szSourcePath.empty()) {
-            m_marksByFile[m_szSourcePath] = m_marks.List();
+        if (m_source.IsOpen()) {
+            m_marksByFile[m_source.Path()] = m_marks.List();
         }
         ShowPieceNames();
     });
@@ -126,19 +118,19 @@ void CMainDlg::OnSourceOpened() {
         return;
     }
     StopSummary();
-    const std::int64_t dataEnd = DataEndOf(m_layout);
-    const std::int64_t total = TotalFrames();
-    auto found = m_marksByFile.find(m_szSourcePath);
+    const std::int64_t dataEnd = m_source.DataEnd();
+    const std::int64_t total = m_source.TotalFrames();
+    auto found = m_marksByFile.find(m_source.Path());
     m_marks.Reset(total, found != m_marksByFile.end() ? found->second : std::vector<Mark>{});
-    m_marksTable->SetSampleRate(m_layout.nSampleRate);
+    m_marksTable->SetSampleRate(m_source.SampleRate());
 
     // The summary reads the window's one descriptor of the file on its worker thread, or for a
     // format it does not read, takes the frames a decoder gives; it posts its end back here,
     // where the waveform stops pulling.
     WaveSource source;
     source.totalFrames = total;
-    source.sampleRate = m_layout.nSampleRate;
-    std::shared_ptr<ByteSource> bytes = m_pOpenedWav ? m_pOpenedWav->source : nullptr;
+    source.sampleRate = m_source.SampleRate();
+    std::shared_ptr<ByteSource> bytes = m_source.Wav()->source;
     std::weak_ptr<CMainDlg*> weak = m_self;
     EventLoop& events = m_platform.events;
     const LevelSummary::Finished ended = [weak, &events](LevelSummary::State /*state*/) {
@@ -149,13 +141,13 @@ void CMainDlg::OnSourceOpened() {
         });
     };
     if (bytes) {
-        m_summary = LevelSummary::Start(bytes, m_layout, dataEnd, ended);
+        m_summary = LevelSummary::Start(bytes, m_source.Layout(), dataEnd, ended);
     }
     if (!m_summary) {
         m_summary = StartDecodedSummary(total, ended);
     }
     if (m_summary) {
-        source.columns = LevelColumns(m_summary, bytes, m_layout, dataEnd);
+        source.columns = LevelColumns(m_summary, bytes, m_source.Layout(), dataEnd);
     }
     m_waveform->Open(std::move(source));
     if (!m_summary) {
@@ -163,28 +155,29 @@ void CMainDlg::OnSourceOpened() {
     }
     m_lastPlayerPos = -1;
     m_soughtPos = -1;
-    m_view->SetWindowTitle(FileNameOf(m_szSourcePath) + " - " + kWindowName);
+    m_view->SetWindowTitle(FileNameOf(m_source.Path()) + " - " + kWindowName);
     ShowPieceNames();
 }
 
 std::unique_ptr<LevelSummary> CMainDlg::StartDecodedSummary(std::int64_t totalFrames,
                                                             const LevelSummary::Finished& ended) {
-    if (m_szSourcePath.empty() || m_layout.nChannels == 0 || totalFrames <= 0) {
+    const WavLayout& layout = m_source.Layout();
+    if (!m_source.IsOpen() || layout.nChannels == 0 || totalFrames <= 0) {
         return nullptr;
     }
     // The decoder gives the file's channels at its rate, as many frames as it holds: the summary
     // covers the frames the marks count, whatever the decoder gives past them or short of them.
     DecodeRequest request;
-    request.source = MediaSource{m_szSourcePath, RawSourceOf(m_layout)};
-    request.channels = m_layout.nChannels;
-    request.sampleRate = m_layout.nSampleRate;
+    request.source = MediaSource{m_source.Path(), RawSourceOf(layout)};
+    request.channels = layout.nChannels;
+    request.sampleRate = layout.nSampleRate;
     std::shared_ptr<AudioDecoding> decoding = m_platform.decoders.Open(request);
     if (!decoding) {
         return nullptr;
     }
     LevelSummary::DecodedSound sound;
-    sound.channels = m_layout.nChannels;
-    sound.sampleRate = m_layout.nSampleRate;
+    sound.channels = layout.nChannels;
+    sound.sampleRate = layout.nSampleRate;
     sound.totalFrames = totalFrames;
     sound.interrupt = [held = std::weak_ptr<AudioDecoding>(decoding)] {
         if (const auto d = held.lock()) {
@@ -223,7 +216,7 @@ void CMainDlg::OnPlayerPositionTimer() {
     }
     m_lastPlayerPos = position;
     const std::int64_t frame =
-        position == m_soughtPos ? m_soughtFrame : FrameOfPosition(position, m_layout.nSampleRate);
+        position == m_soughtPos ? m_soughtFrame : FrameOfPosition(position, m_source.SampleRate());
     if (frame < m_waveform->FirstFrame() || frame >= m_waveform->EndFrame()) {
         m_waveform->ScrollTo(frame);
     }
@@ -232,12 +225,12 @@ void CMainDlg::OnPlayerPositionTimer() {
 
 void CMainDlg::ShowSpan() {
     // The By sample start and end as the fields last gave them, in whole seconds.
-    const std::int64_t rate = m_layout.nSampleRate;
+    const std::int64_t rate = m_source.SampleRate();
     const std::int64_t first = HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond) * rate;
     const std::int64_t end = HmsToSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond) * rate;
     std::optional<std::pair<std::int64_t, std::int64_t>> span;
     if (end > first && first >= 0) {
-        span = std::make_pair(first, std::min(end, TotalFrames()));
+        span = std::make_pair(first, std::min(end, m_source.TotalFrames()));
     }
     if (span != m_waveform->Span()) {
         m_waveform->SetSpan(span);
@@ -248,7 +241,7 @@ void CMainDlg::OnWaveSeek(std::int64_t frame) {
     if (!m_pPlayer) {
         return;
     }
-    const std::int64_t position = PositionOfFrame(frame, m_layout.nSampleRate);
+    const std::int64_t position = PositionOfFrame(frame, m_source.SampleRate());
     m_soughtPos = position;
     m_soughtFrame = frame;
     m_pPlayer->SeekTo(position);
@@ -258,7 +251,7 @@ void CMainDlg::OnWaveSeek(std::int64_t frame) {
 
 void CMainDlg::OnWaveSpan(std::int64_t first, std::int64_t end) {
     // The By sample fields hold whole seconds: the start rounded down, the end up.
-    const std::uint32_t rate = m_layout.nSampleRate;
+    const std::uint32_t rate = m_source.SampleRate();
     if (rate == 0) {
         return;
     }
@@ -266,7 +259,7 @@ void CMainDlg::OnWaveSpan(std::int64_t first, std::int64_t end) {
     const auto start = static_cast<int>(first / rate);
     const auto stop = static_cast<int>((end + rate - 1) / rate);
     const Clock a = ClockOfSeconds(start);
-    const Clock b = ClockOfSeconds(std::min(stop, m_nTotalSeconds));
+    const Clock b = ClockOfSeconds(std::min(stop, m_source.TotalSeconds()));
     m_nStartHour = a.hours;
     m_nStartMinute = a.minutes;
     m_nStartSecond = a.seconds;
@@ -302,13 +295,13 @@ void CMainDlg::ShowPieceNames() {
         return;
     }
     std::vector<std::string> names;
-    const std::int64_t total = TotalFrames();
+    const std::int64_t total = m_source.TotalFrames();
     if (total > 0 && m_marks.Count() > 0) {
         const Parsed<std::vector<ListedPiece>> pieces =
-            PiecesOfMarks(m_marks.List(), total, m_layout.nSampleRate);
+            PiecesOfMarks(m_marks.List(), total, m_source.SampleRate());
         if (pieces) {
-            CutPlan plan = PlanOfPieces(*pieces, m_layout, DataEndOf(m_layout));
-            const NamingContext context{m_szSourcePath, {}, m_layout.nSampleRate};
+            CutPlan plan = PlanOfPieces(*pieces, m_source.Layout(), m_source.DataEnd());
+            const NamingContext context{m_source.Path(), {}, m_source.SampleRate()};
             if (!NamePieces(plan, m_view->Text(MainField::NameTemplate), context)) {
                 for (const Mark& mark : m_marks.List()) {
                     std::string name;
@@ -336,7 +329,7 @@ FileChooserRequest CMainDlg::ListChooserRequest(const char* title) const {
 
 void CMainDlg::OnImportMarks() {
     CWindowReporter reporter(m_platform.boxes, OwnerWindow());
-    if (m_szSourcePath.empty()) {
+    if (!m_source.IsOpen()) {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
     }
@@ -346,9 +339,9 @@ void CMainDlg::OnImportMarks() {
         return;
     }
     CutListContext context;
-    context.sampleRate = m_layout.nSampleRate;
-    context.totalFrames = TotalFrames();
-    context.sourcePath = m_szSourcePath;
+    context.sampleRate = m_source.SampleRate();
+    context.totalFrames = m_source.TotalFrames();
+    context.sourcePath = m_source.Path();
     const Parsed<CutList> list = ReadCutListFile(chosen->path, context);
     if (!list) {
         reporter.DialogBox(std::string(kCanNotImport) + ": " + list.Error().Message(),
@@ -367,21 +360,21 @@ void CMainDlg::OnImportMarks() {
 
 void CMainDlg::OnExportMarks() {
     CWindowReporter reporter(m_platform.boxes, OwnerWindow());
-    if (m_szSourcePath.empty()) {
+    if (!m_source.IsOpen()) {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
     }
     FileChooserRequest request = ListChooserRequest(kExportTitle);
-    request.initialName = SourceStem(m_szSourcePath) + ".cue";
+    request.initialName = SourceStem(m_source.Path()) + ".cue";
     const std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToSave(request);
     if (!chosen) {
         return;
     }
     // A label file for ".txt", a cue sheet otherwise.
-    const std::string text =
-        EndsWith(chosen->path, ".txt")
-            ? WriteLabelFile(m_marks.List(), m_layout.nSampleRate)
-            : WriteCueSheet(m_marks.List(), m_layout.nSampleRate, TotalFrames(), m_szSourcePath);
+    const std::string text = EndsWith(chosen->path, ".txt")
+                                 ? WriteLabelFile(m_marks.List(), m_source.SampleRate())
+                                 : WriteCueSheet(m_marks.List(), m_source.SampleRate(),
+                                                 m_source.TotalFrames(), m_source.Path());
     std::ofstream out(chosen->path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
@@ -394,14 +387,14 @@ void CMainDlg::OnFindSilences() {
     if (m_silenceFinder) {
         return;  // open already, in front of the window it blocks
     }
-    if (m_szSourcePath.empty() || !m_pOpenedWav) {
+    if (!m_source.IsOpen()) {
         CWindowReporter(m_platform.boxes, OwnerWindow())
             .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
     }
     // Without a level summary (a compressed file) the finder reads the file for every count.
-    SilenceFinderSource source{m_pOpenedWav->source, m_pOpenedWav->layout, m_pOpenedWav->dataEnd,
-                               m_summary.get()};
+    const OpenedWav& wav = *m_source.Wav();
+    SilenceFinderSource source{wav.source, wav.layout, wav.dataEnd, m_summary.get()};
     SilenceFinderCallbacks callbacks;
     callbacks.gapsChanged = [this](const std::vector<FrameSpan>& gaps) { ShowGaps(gaps); };
     callbacks.accepted = [this](const std::vector<Mark>& cuts) { m_marks.AddBatch(cuts); };
@@ -413,7 +406,7 @@ void CMainDlg::OnFindSilences() {
 
 void CMainDlg::OnSplitByMarks() {
     CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
-    if (m_szSourcePath.empty()) {
+    if (!m_source.IsOpen()) {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
     }
@@ -426,10 +419,7 @@ void CMainDlg::OnSplitByMarks() {
         reporter.DialogBox(ErrorText(ErrorCode::kOutputFolderEmpty), msg::kCaptionError);
         return;
     }
-    if (!m_pOpenedWav) {
-        return;
-    }
-    OpenedWav& wav = *m_pOpenedWav;
+    OpenedWav& wav = *m_source.Wav();
     const Parsed<std::vector<ListedPiece>> pieces =
         PiecesOfMarks(m_marks.List(), wav.totalFrames, wav.layout.nSampleRate);
     if (!pieces) {
@@ -438,7 +428,7 @@ void CMainDlg::OnSplitByMarks() {
     }
     BuiltPlan built;
     built.plan = PlanOfPieces(*pieces, wav.layout, wav.dataEnd);
-    const NamingContext context{m_szSourcePath, JoinPath(m_strOutputFolder, ""),
+    const NamingContext context{m_source.Path(), JoinPath(m_strOutputFolder, ""),
                                 wav.layout.nSampleRate};
     if (const std::optional<TextError> naming =
             NamePieces(built.plan, m_view->Text(MainField::NameTemplate), context)) {

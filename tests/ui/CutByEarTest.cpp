@@ -44,7 +44,7 @@ TEST_F(CutByEarTest, TimesTakenWhilePlayingCutThatRangeOfTheSource) {
                            source.begin() + kHeader + 3 * kPerSecond));
     // The source itself is untouched and still open.
     EXPECT_EQ(ReadFile(path), source);
-    EXPECT_EQ(dlg->Source().path, path);
+    EXPECT_EQ(dlg->Source().Path(), path);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(MainDlgControlsTest, StartsInBySampleWithDefaultsFromTheHomeFolder) {
     EXPECT_EQ(Text(IDC_OUTPUT_FOLDER), "/home/tester/");
     EXPECT_EQ(Text(IDC_OUTPUT_FILE), "/home/tester/clip1.wav");
     EXPECT_EQ(Text(IDC_EACH_SIZE), "");
-    EXPECT_EQ(dlg->Source().path, "");
+    EXPECT_EQ(dlg->Source().Path(), "");
 
     EXPECT_TRUE(window->GetCheck(IDC_MODE_BY_SAMPLE));
     EXPECT_TRUE(Visible(IDC_START_BY_SAMPLE));
@@ -153,7 +153,6 @@ TEST_F(MainDlgControlsTest, ExchangeTakesEveryFieldWhenAllParse) {
     Type(IDC_END_SECOND, "006");
     Type(IDC_OUTPUT_FILE, "/tmp/typed.wav");
     Type(IDC_SPLIT_COUNT, "5");
-    Type(IDC_TITLE, "a.wav  (00:00:01)");
     EXPECT_TRUE(dlg->UpdateData(true));
     EXPECT_TRUE(boxes.Shown().empty());
 
@@ -171,7 +170,8 @@ TEST_F(MainDlgControlsTest, ExchangeTakesEveryFieldWhenAllParse) {
     EXPECT_EQ(Text(IDC_END_SECOND), "6");
     EXPECT_EQ(Text(IDC_OUTPUT_FILE), "/tmp/typed.wav");
     EXPECT_EQ(Text(IDC_SPLIT_COUNT), "5");
-    EXPECT_EQ(Text(IDC_TITLE), "a.wav  (00:00:01)");
+    // The title is the open file's own; the window never hands it back.
+    EXPECT_EQ(Text(IDC_TITLE), dlg->Source().Title());
 }
 
 TEST_F(MainDlgControlsTest, ExchangeStopsAtTheFirstFieldThatIsNoInteger) {

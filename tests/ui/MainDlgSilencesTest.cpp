@@ -65,7 +65,7 @@ class MainDlgSilencesTest : public UiFixture {
         media.AddFile(path.string(), fakes::FakeMediaFile{static_cast<std::int64_t>(
                                          9.1 * static_cast<double>(kUnitsPerSecond))});
         dlg->OpenSourceFile(path.string());
-        ASSERT_EQ(dlg->Source().path, path.string());
+        ASSERT_EQ(dlg->Source().Path(), path.string());
     }
 
     fakes::FakeSilenceDialog* Dialog() { return silenceDialogs.last; }
@@ -162,7 +162,7 @@ TEST_F(MainDlgSilencesTest, ClosingOrOpeningAFileWhileOpenClosesTheDialogFirst) 
     };
     for (const auto& [what, act] : cases) {
         SCOPED_TRACE(what);
-        if (dlg->Source().path.empty()) {
+        if (dlg->Source().Path().empty()) {
             Load("Tones.wav");
         }
         openAndChange();

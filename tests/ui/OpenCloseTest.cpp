@@ -58,14 +58,14 @@ struct OpenFile {
 class OpenCloseTest : public SourceFixture {
   protected:
     OpenFile Snapshot() const {
-        return OpenFile{dlg->Source().path,
-                        dlg->Source().title,
+        return OpenFile{dlg->Source().Path(),
+                        dlg->Source().Title(),
                         window->GetItemText(IDC_TITLE),
-                        dlg->Source().layout.nFileSize,
-                        dlg->Source().layout.nHeaderSize,
-                        dlg->Source().layout.nBlockAlign,
-                        dlg->Source().llDuration,
-                        dlg->Source().nTotalSeconds,
+                        dlg->Source().Layout().nFileSize,
+                        dlg->Source().Layout().nHeaderSize,
+                        dlg->Source().Layout().nBlockAlign,
+                        dlg->Source().Length(),
+                        dlg->Source().TotalSeconds(),
                         dlg->Player(),
                         dlg->Player() != nullptr ? dlg->Player()->FileName() : std::string()};
     }
@@ -128,9 +128,9 @@ TEST_F(OpenCloseTest, APcmSourceBeyondTwoGibibytesGetsItsLengthFromItsOwnBytes) 
     const std::string path = AddSource("long.wav", 12'173 * kSecond, header);
     fs::resize_file(path, 44 + std::uintmax_t{dataSize});
     ChooseAndOpen(path);
-    EXPECT_EQ(dlg->Source().title, "long.wav  (03:30:00)");
-    EXPECT_EQ(dlg->Source().llDuration, 12'600 * kSecond);
-    EXPECT_EQ(dlg->Source().nTotalSeconds, 12'600);
+    EXPECT_EQ(dlg->Source().Title(), "long.wav  (03:30:00)");
+    EXPECT_EQ(dlg->Source().Length(), 12'600 * kSecond);
+    EXPECT_EQ(dlg->Source().TotalSeconds(), 12'600);
 }
 
 TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
@@ -148,7 +148,7 @@ TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
                                     static_cast<std::int64_t>(layout.Build().size()),
                                     static_cast<std::int64_t>(layout.DataOffset()), 6, 5 * kSecond,
                                     5, dlg->Player(), second}));
-    EXPECT_EQ(dlg->Source().layout.nDataEnd, static_cast<std::int64_t>(layout.DataEnd()));
+    EXPECT_EQ(dlg->Source().Layout().nDataEnd, static_cast<std::int64_t>(layout.DataEnd()));
     // The new graph was built before the old one was stopped and let go.
     std::size_t rendered = 0;
     std::size_t oldStopped = 0;
@@ -355,10 +355,10 @@ TEST(OpenVanishingFileTest, AFileGoneAfterItsOpenIsCutFromTheOneDescriptorTakenT
     choosers.Pick(gone.string());
     dlg.OnOpenWav();
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_EQ(dlg.Source().title, "gone.wav  (00:00:10)");
-    EXPECT_EQ(dlg.Source().layout.nFileSize, static_cast<std::int64_t>(bytes.size()));
-    ASSERT_NE(dlg.OpenedSource(), nullptr);
-    EXPECT_EQ(dlg.OpenedSource()->path, gone.string());
+    EXPECT_EQ(dlg.Source().Title(), "gone.wav  (00:00:10)");
+    EXPECT_EQ(dlg.Source().Layout().nFileSize, static_cast<std::int64_t>(bytes.size()));
+    ASSERT_NE(dlg.Source().Wav(), nullptr);
+    EXPECT_EQ(dlg.Source().Wav()->path, gone.string());
 
     // The pieces come from the bytes that were opened.
     windows.Find()->Type(IDC_END_SECOND, "10");
@@ -370,7 +370,7 @@ TEST(OpenVanishingFileTest, AFileGoneAfterItsOpenIsCutFromTheOneDescriptorTakenT
     EXPECT_TRUE(std::equal(piece.begin() + 44, piece.end(), bytes.begin() + 44));
 
     dlg.OnCloseFile();
-    EXPECT_EQ(dlg.OpenedSource(), nullptr);
+    EXPECT_EQ(dlg.Source().Wav(), nullptr);
 }
 
 // An IMA ADPCM file of 20.0 s (a fact chunk of 160,000 frames at 8 kHz, blocks of 505 frames in
@@ -393,9 +393,9 @@ TEST_F(OpenCloseTest, AFileThatGivesItsLengthIsShownAndCutByItsOwnLength) {
     const std::string path = AddSource("ima.wav", 99'800'000, TwentySecondImaAdpcm());
     ChooseAndOpen(path);
     ASSERT_TRUE(boxes.Shown().empty()) << boxes.Last().text;
-    EXPECT_EQ(dlg->Source().title, "ima.wav  (00:00:20)");
-    EXPECT_EQ(dlg->Source().llDuration, 20 * kSecond);
-    EXPECT_EQ(dlg->Source().nTotalSeconds, 20);
+    EXPECT_EQ(dlg->Source().Title(), "ima.wav  (00:00:20)");
+    EXPECT_EQ(dlg->Source().Length(), 20 * kSecond);
+    EXPECT_EQ(dlg->Source().TotalSeconds(), 20);
     EXPECT_EQ(media.Count(MediaStep::MeasureLength), 0);
     // The player gets the blocks with their frames, so playback is timed by them, not by the
     // media graph's reading of the header.
@@ -465,8 +465,8 @@ TEST_P(CloseFileTest, ClosingForgetsTheFileAndClearsTheTimesButNotTheOutputs) {
     CloseFile();
     EXPECT_EQ(dlg->Player(), nullptr);
     EXPECT_EQ(media.LiveSessions(), 0);
-    EXPECT_EQ(dlg->Source().path, "");
-    EXPECT_EQ(dlg->Source().title, "");
+    EXPECT_EQ(dlg->Source().Path(), "");
+    EXPECT_EQ(dlg->Source().Title(), "");
     EXPECT_EQ(window->GetItemText(IDC_TITLE), "");
     for (int id : {IDC_START_HOUR, IDC_START_MINUTE, IDC_START_SECOND, IDC_END_HOUR, IDC_END_MINUTE,
                    IDC_END_SECOND}) {
@@ -517,10 +517,10 @@ struct RouteOutcome {
 class OpenRouteTest : public OpenCloseTest {
   protected:
     RouteOutcome Outcome() const {
-        RouteOutcome outcome{dlg->Source().path,
-                             dlg->Source().title,
+        RouteOutcome outcome{dlg->Source().Path(),
+                             dlg->Source().Title(),
                              window->GetItemText(IDC_TITLE),
-                             dlg->Source().layout.nFileSize,
+                             dlg->Source().Layout().nFileSize,
                              dlg->Player() != nullptr ? dlg->Player()->FileName() : std::string(),
                              {}};
         for (const fakes::FakeBoxes::Box& box : boxes.Shown()) {
@@ -598,7 +598,7 @@ TEST_F(OpenRouteTest, EveryRouteOpensTheSameFileOrShowsTheSameBoxes) {
 TEST_F(OpenRouteTest, WithoutAStartUpFileTheWindowOpensNothing) {
     windows.OnRun([&](fakes::FakeMainWindow&) {
         EXPECT_EQ(events.DeliverPosted(), 0);
-        EXPECT_EQ(dlg->Source().path, "");
+        EXPECT_EQ(dlg->Source().Path(), "");
     });
     dlg->DoModal();
     EXPECT_TRUE(boxes.Shown().empty());

@@ -21,7 +21,7 @@ std::string SourceFixture::OpenSource(const std::string& name, std::int64_t leng
                                       const Bytes& bytes) {
     const std::string path = AddSource(name, length, bytes);
     ChooseAndOpen(path);
-    EXPECT_EQ(dlg->Source().path, path);
+    EXPECT_EQ(dlg->Source().Path(), path);
     EXPECT_NE(dlg->Player(), nullptr);
     return path;
 }

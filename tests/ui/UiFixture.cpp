@@ -17,8 +17,8 @@ std::filesystem::path UiFixture::LoadTenSecondSource(const std::string& name) {
     WriteFile(path, MakeTenSecondWav());
     media.AddFile(path.string(), fakes::FakeMediaFile{10 * kUnitsPerSecond});
     dlg->OpenSourceFile(path.string());
-    EXPECT_EQ(dlg->Source().path, path.string());
-    EXPECT_EQ(dlg->Source().title, name + "  (00:00:10)");
+    EXPECT_EQ(dlg->Source().Path(), path.string());
+    EXPECT_EQ(dlg->Source().Title(), name + "  (00:00:10)");
     return path;
 }
 

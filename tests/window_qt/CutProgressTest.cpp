@@ -79,7 +79,7 @@ TEST(CutProgressTest, ALongCutShowsProgressAndCancelKeepsOnlyTheFinishedPieces) 
     ASSERT_NE(window, nullptr);
 
     dlg.OpenSourceFile(source.string());
-    ASSERT_EQ(dlg.Source().path, source.string());
+    ASSERT_EQ(dlg.Source().Path(), source.string());
     auto* count = qobject_cast<QLineEdit*>(window->Form().Control(res::IDC_SPLIT_COUNT));
     ASSERT_NE(count, nullptr);
     count->setText("8");
