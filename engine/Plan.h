@@ -5,7 +5,9 @@
 // executor. Positions are sample frames counted from the first byte of the sample data.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -37,10 +39,18 @@ struct CutPlan {
     bool askBeforeReplacing = false;
 };
 
-// A position in a cut list or on the waveform: an exact sample frame with an optional label.
+// A position in a cut list or on the waveform: an exact sample frame with an optional label. A
+// mark with an end is a region (a take, a song, a chapter): the frames [frame, *end).
 struct Mark {
+    // Every field but the frame may be left out: Mark{frame}, Mark{frame, label}.
+    Mark(std::int64_t at = 0, std::string text = {}, std::optional<std::int64_t> until = {})
+        : frame(at), label(std::move(text)), end(until) {}
+
     std::int64_t frame = 0;
     std::string label;
+    std::optional<std::int64_t> end;
+    bool IsRegion() const { return end.has_value(); }
+    bool operator==(const Mark&) const = default;
 };
 
 // --- Frames and bytes ---------------------------------------------------------------------------

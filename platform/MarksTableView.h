@@ -1,8 +1,9 @@
 #pragma once
 
-// The marks table: one row per mark with the columns "#", "Time", "Label" and, when names are
-// shown, "Name" (the name of the piece the mark starts). Only the label can be edited. It shows
-// what it is given and reports what the user does.
+// The marks table: one row per mark with the columns "#", "Start", "End", "Length" (the last two
+// empty for a point), "Label" and, when names are shown, "Name" (the name of the piece the mark
+// starts, or why the names are refused). Only the label can be edited. It shows what it is given
+// and reports what the user does.
 
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@ namespace korvane {
 
 struct MarkRow {
     std::string number;  // "#"
-    std::string time;    // "Time"
+    std::string start;   // "Start"
+    std::string end;     // "End", empty for a point
+    std::string length;  // "Length", empty for a point
     std::string label;   // "Label", editable
     std::string name;    // "Name", shown when names are shown (also as the row's tool tip)
     bool operator==(const MarkRow&) const = default;

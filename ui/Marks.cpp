@@ -33,7 +33,7 @@ void Marks::Reset(std::int64_t totalFrames, std::vector<Mark> marks) {
     m_total = std::max<std::int64_t>(totalFrames, 0);
     m_marks = std::move(marks);
     for (Mark& mark : m_marks) {
-        mark.frame = Limit(mark.frame);
+        mark = Limited(std::move(mark));
     }
     m_selected.assign(m_marks.size(), false);
     Normalise();
@@ -92,6 +92,17 @@ std::int64_t Marks::Limit(std::int64_t frame) const {
     return std::clamp<std::int64_t>(frame, 0, m_total);
 }
 
+Mark Marks::Limited(Mark mark) const {
+    mark.frame = Limit(mark.frame);
+    if (mark.end) {
+        mark.end = Limit(*mark.end);
+        if (*mark.end <= mark.frame) {
+            mark.end.reset();
+        }
+    }
+    return mark;
+}
+
 void Marks::Normalise() {
     std::vector<std::size_t> order(m_marks.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -137,6 +148,21 @@ bool Marks::Add(std::int64_t frame, std::string label) {
     return true;
 }
 
+bool Marks::AddRegion(std::int64_t first, std::int64_t end, std::string label) {
+    first = Limit(first);
+    end = Limit(end);
+    if (end <= first || IndexOf(first) >= 0) {
+        return false;
+    }
+    State before = Snapshot();
+    m_marks.push_back(Mark{first, std::move(label), end});
+    m_selected.assign(m_marks.size() - 1, false);
+    m_selected.push_back(true);
+    Normalise();
+    Commit(std::move(before));
+    return true;
+}
+
 bool Marks::RemoveSelected() {
     if (!AnySelected()) {
         return false;
@@ -159,9 +185,12 @@ bool Marks::NudgeSelected(std::int64_t delta) {
     if (chosen.empty()) {
         return false;
     }
-    // Sorted: the first selected limits a step down, the last a step up.
+    // Sorted: the first selected limits a step down; the latest end a step up.
     const std::int64_t low = m_marks[chosen.front()].frame;
-    const std::int64_t high = m_marks[chosen.back()].frame;
+    std::int64_t high = 0;
+    for (const std::size_t i : chosen) {
+        high = std::max(high, m_marks[i].end.value_or(m_marks[i].frame));
+    }
     delta = std::clamp(delta, -low, m_total - high);
     if (delta == 0) {
         return false;
@@ -175,6 +204,9 @@ bool Marks::NudgeSelected(std::int64_t delta) {
     State before = Snapshot();
     for (const std::size_t i : chosen) {
         m_marks[i].frame += delta;
+        if (m_marks[i].end) {
+            *m_marks[i].end += delta;
+        }
     }
     Normalise();
     Commit(std::move(before));
@@ -195,8 +227,9 @@ bool Marks::AddBatch(const std::vector<Mark>& batch) {
     State before = Snapshot();
     bool changed = false;
     m_selected.assign(m_marks.size(), false);
-    for (const Mark& mark : batch) {
-        const std::int64_t frame = Limit(mark.frame);
+    for (const Mark& given : batch) {
+        const Mark mark = Limited(given);
+        const std::int64_t frame = mark.frame;
         const int at = IndexOf(frame);
         if (at >= 0) {
             Mark& kept = m_marks[static_cast<std::size_t>(at)];
@@ -209,7 +242,7 @@ bool Marks::AddBatch(const std::vector<Mark>& batch) {
         const auto it = std::lower_bound(m_marks.begin(), m_marks.end(), frame,
                                          [](const Mark& m, std::int64_t f) { return m.frame < f; });
         const auto index = it - m_marks.begin();
-        m_marks.insert(it, Mark{frame, mark.label});
+        m_marks.insert(it, mark);
         m_selected.insert(m_selected.begin() + index, true);
         changed = true;
     }
@@ -221,20 +254,16 @@ bool Marks::AddBatch(const std::vector<Mark>& batch) {
     return true;
 }
 
-bool Marks::ReplaceAll(const std::vector<Mark>& batch) {
+bool Marks::ReplaceAll(std::vector<Mark> batch) {
     State before = Snapshot();
     m_marks.clear();
     m_selected.clear();
-    for (const Mark& mark : batch) {
-        m_marks.push_back(Mark{Limit(mark.frame), mark.label});
+    for (Mark& mark : batch) {
+        m_marks.push_back(Limited(std::move(mark)));
     }
     m_selected.assign(m_marks.size(), false);
     Normalise();
-    if (m_marks.size() == before.marks.size() &&
-        std::equal(m_marks.begin(), m_marks.end(), before.marks.begin(),
-                   [](const Mark& a, const Mark& b) {
-                       return a.frame == b.frame && a.label == b.label;
-                   })) {
+    if (m_marks == before.marks) {
         Restore(std::move(before));
         return false;
     }
@@ -242,13 +271,14 @@ bool Marks::ReplaceAll(const std::vector<Mark>& batch) {
     return true;
 }
 
-void Marks::BeginDrag(std::size_t index) {
+void Marks::BeginDrag(std::size_t index, MarkEdge edge) {
     if (index >= m_marks.size()) {
         return;
     }
     SelectOnly(index);
     m_dragBefore = Snapshot();
     m_dragging = true;
+    m_dragEdge = m_marks[index].IsRegion() ? edge : MarkEdge::Start;
     m_dragFrame = m_marks[index].frame;
 }
 
@@ -258,11 +288,26 @@ int Marks::DraggedIndex() const {
 
 void Marks::DragTo(std::int64_t frame) {
     const int index = DraggedIndex();
-    frame = Limit(frame);
-    if (index < 0 || frame == m_dragFrame || IndexOf(frame) >= 0) {
+    if (index < 0) {
         return;
     }
-    m_marks[static_cast<std::size_t>(index)].frame = frame;
+    Mark& mark = m_marks[static_cast<std::size_t>(index)];
+    if (m_dragEdge == MarkEdge::End) {
+        const std::int64_t end = std::clamp<std::int64_t>(frame, mark.frame + 1, m_total);
+        if (end != mark.end) {
+            mark.end = end;
+            Changed();
+        }
+        return;
+    }
+    frame = Limit(frame);
+    if (mark.end) {
+        frame = std::min(frame, *mark.end - 1);
+    }
+    if (frame == m_dragFrame || IndexOf(frame) >= 0) {
+        return;
+    }
+    mark.frame = frame;
     m_dragFrame = frame;
     Normalise();
     Changed();
@@ -273,10 +318,7 @@ void Marks::EndDrag() {
         return;
     }
     m_dragging = false;
-    const bool moved = m_marks.size() != m_dragBefore.marks.size() ||
-                       !std::equal(m_marks.begin(), m_marks.end(), m_dragBefore.marks.begin(),
-                                   [](const Mark& a, const Mark& b) { return a.frame == b.frame; });
-    if (moved) {
+    if (m_marks != m_dragBefore.marks) {
         Commit(std::move(m_dragBefore));
     }
     m_dragBefore = {};

@@ -1,7 +1,8 @@
 #pragma once
 
 // The marks of the open file: exact sample frames with optional labels, kept sorted with no two on
-// the same frame, a selection, and undo and redo of every change to the marks themselves.
+// the same frame, a selection, and undo and redo of every change to the marks themselves. A mark
+// with an end is a region: it starts at its frame and ends (one past its last frame) after it.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,9 @@ namespace korvane {
 // A time as H:MM:SS.mmm (the hours not padded), frame / sampleRate rounded to the nearest
 // millisecond; "0:00:00.000" for a rate of 0.
 std::string FormatMarkTime(std::int64_t frame, std::uint32_t sampleRate);
+
+// Which end of a mark a drag moves: a point has only its start.
+enum class MarkEdge { Start, End };
 
 class Marks {
   public:
@@ -49,22 +53,27 @@ class Marks {
     // limited to [0, total frames].
     // Adds a mark and selects it alone; false (nothing changes) when one is already there.
     bool Add(std::int64_t frame, std::string label = {});
+    // Adds the region [first, end) and selects it alone; false (nothing changes) when it is
+    // empty once limited to the range, or a mark starts at first already.
+    bool AddRegion(std::int64_t first, std::int64_t end, std::string label = {});
     // Removes the selected marks; false when none is selected.
     bool RemoveSelected();
-    // Moves the selected marks by delta frames, together: the step is shortened so that none
-    // leaves [0, total frames]; false (nothing moves) when the step comes to 0 or a moved mark
-    // would land on a mark that stays.
+    // Moves the selected marks (regions whole) by delta frames, together: the step is shortened
+    // so that none leaves [0, total frames]; false (nothing moves) when the step comes to 0 or a
+    // moved mark would land on a mark that stays.
     bool NudgeSelected(std::int64_t delta);
     bool SetLabel(std::size_t index, std::string label);
     // Adds every mark of batch (limited to the range; a frame already taken keeps its mark, the
     // label of a batch mark fills an empty one) as one step; the added ones are selected.
     bool AddBatch(const std::vector<Mark>& batch);
-    // Replaces every mark with batch as one step (an import that replaces).
-    bool ReplaceAll(const std::vector<Mark>& batch);
+    // Replaces every mark with batch as one step (an import that replaces; an empty batch clears
+    // them); false when that changes nothing.
+    bool ReplaceAll(std::vector<Mark> batch);
 
-    // Dragging one mark: moves are shown at once and make one undo step when the drag ends. A move
-    // onto another mark's frame leaves the dragged one where it was.
-    void BeginDrag(std::size_t index);
+    // Dragging one mark, or one end of a region: moves are shown at once and make one undo step
+    // when the drag ends. A move onto another mark's frame leaves the dragged one where it was; a
+    // region's ends never cross (it keeps at least one frame).
+    void BeginDrag(std::size_t index, MarkEdge edge = MarkEdge::Start);
     void DragTo(std::int64_t frame);
     void EndDrag();
     bool Dragging() const { return m_dragging; }
@@ -90,6 +99,9 @@ class Marks {
     void Commit(State before);  // one undo step back to before; forgets what could be redone
     void Changed() const;
     std::int64_t Limit(std::int64_t frame) const;
+    // The mark with its frame and end limited to the range; a region left with no frame is a
+    // point.
+    Mark Limited(Mark mark) const;
     // Sorts m_marks (with m_selected alongside); marks on the same frame keep the first.
     void Normalise();
 
@@ -99,7 +111,8 @@ class Marks {
     std::vector<State> m_undo;
     std::vector<State> m_redo;
     bool m_dragging = false;
-    std::int64_t m_dragFrame = 0;
+    MarkEdge m_dragEdge = MarkEdge::Start;
+    std::int64_t m_dragFrame = 0;  // the dragged mark's start, which finds it
     State m_dragBefore;
     std::map<int, Listener> m_listeners;
     int m_nextListener = 1;

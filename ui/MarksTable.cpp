@@ -22,23 +22,45 @@ void MarksTable::SetSampleRate(std::uint32_t sampleRate) {
 
 void MarksTable::SetPieceNames(std::vector<std::string> names) {
     m_names = std::move(names);
+    m_refused.clear();
     Refresh();
 }
 
+void MarksTable::SetNamesRefused(std::string why) {
+    m_refused = std::move(why);
+    m_names.clear();
+    Refresh();
+}
+
+MarkRow MarksTable::RowOf(std::size_t index) const {
+    const Mark& mark = m_marks.List()[index];
+    MarkRow row;
+    row.number = std::to_string(index + 1);
+    row.start = FormatMarkTime(mark.frame, m_sampleRate);
+    if (mark.end) {
+        row.end = FormatMarkTime(*mark.end, m_sampleRate);
+        row.length = FormatMarkTime(*mark.end - mark.frame, m_sampleRate);
+    }
+    row.label = mark.label;
+    row.name = !m_refused.empty()       ? m_refused
+               : index < m_names.size() ? m_names[index]
+                                        : std::string();
+    return row;
+}
+
 void MarksTable::Refresh() {
-    const std::vector<Mark>& list = m_marks.List();
     std::vector<MarkRow> rows;
-    rows.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        rows.push_back(MarkRow{std::to_string(i + 1), FormatMarkTime(list[i].frame, m_sampleRate),
-                               list[i].label, i < m_names.size() ? m_names[i] : std::string()});
+    rows.reserve(m_marks.Count());
+    for (std::size_t i = 0; i < m_marks.Count(); ++i) {
+        rows.push_back(RowOf(i));
     }
     std::vector<int> selected;
     for (const std::size_t i : m_marks.SelectedIndices()) {
         selected.push_back(static_cast<int>(i));
     }
-    if (m_view.NamesShown() != !m_names.empty()) {
-        m_view.SetNamesShown(!m_names.empty());
+    const bool namesShown = !m_names.empty() || !m_refused.empty();
+    if (m_view.NamesShown() != namesShown) {
+        m_view.SetNamesShown(namesShown);
     }
     if (m_view.Rows() != rows) {
         m_view.SetRows(rows);
@@ -62,10 +84,20 @@ void MarksTable::OnMarkSelectionChanged(const std::vector<int>& rows) {
         }
     }
     m_marks.Select(indices);
+    if (indices.size() == 1 && indices.front() < m_marks.Count() && m_seek) {
+        m_seek(m_marks.List()[indices.front()].frame);
+    }
 }
 
 void MarksTable::OnMarksDeleteKey() {
-    m_marks.RemoveSelected();
+    const std::vector<std::size_t> selected = m_marks.SelectedIndices();
+    if (selected.empty() || !m_marks.RemoveSelected()) {
+        return;
+    }
+    // The row after the removed ones has moved up to the first removed one's place.
+    if (m_marks.Count() > 0) {
+        m_marks.SelectOnly(std::min(selected.front(), m_marks.Count() - 1));
+    }
 }
 
 }  // namespace korvane

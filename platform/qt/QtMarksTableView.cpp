@@ -12,7 +12,21 @@ namespace korvane::qt {
 
 namespace {
 
-enum Column { kNumber = 0, kTime = 1, kLabel = 2, kName = 3, kColumns = 4 };
+enum Column { kNumber, kStart, kEnd, kLength, kLabel, kName, kColumns };
+
+bool IsTimeColumn(int column) {
+    return column == kStart || column == kEnd || column == kLength;
+}
+
+// A key that starts a label's text: printable but not a space (Space keeps playing), with no
+// modifier but Shift (or AltGr's).
+bool TypesText(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::GroupSwitchModifier);
+    const QString text = event.text();
+    return modifiers == Qt::NoModifier && !text.isEmpty() && text.at(0).isPrint() &&
+           !text.at(0).isSpace();
+}
 
 }  // namespace
 
@@ -22,6 +36,17 @@ class MarksTableWidget final : public QTableWidget {
     MarksTableInput* input = nullptr;
 
   protected:
+    // A letter typed on the table starts editing the current row's label (or goes into the edit
+    // that is open): the window's single-key shortcuts must not take it.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            TypesText(*static_cast<QKeyEvent*>(event)) && currentRow() >= 0) {
+            event->accept();
+            return true;
+        }
+        return QTableWidget::event(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState &&
             (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -30,6 +55,10 @@ class MarksTableWidget final : public QTableWidget {
                 input->OnMarksDeleteKey();
             }
             return;
+        }
+        if (TypesText(*event) && currentRow() >= 0 && currentColumn() != kLabel) {
+            selectionModel()->setCurrentIndex(model()->index(currentRow(), kLabel),
+                                              QItemSelectionModel::NoUpdate);
         }
         QTableWidget::keyPressEvent(event);
     }
@@ -40,7 +69,7 @@ QtMarksTableView::QtMarksTableView(QWidget* parent)
     QTableWidget* table = table_.get();
     table->setObjectName("marks");
     table->setAccessibleName("Marks");
-    table->setHorizontalHeaderLabels({"#", "Time", "Label", "Name"});
+    table->setHorizontalHeaderLabels({"#", "Start", "End", "Length", "Label", "Name"});
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -48,7 +77,9 @@ QtMarksTableView::QtMarksTableView(QWidget* parent)
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->setSectionResizeMode(kNumber, QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setSectionResizeMode(kTime, QHeaderView::ResizeToContents);
+    for (const int column : {kStart, kEnd, kLength}) {
+        table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     table->setColumnHidden(kName, true);
     table->setTabKeyNavigation(false);  // Tab leaves the table, as in the rest of the window
 
@@ -83,7 +114,8 @@ void QtMarksTableView::SetRows(const std::vector<MarkRow>& rows) {
     table->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const MarkRow& row = rows[static_cast<std::size_t>(r)];
-        const std::string* texts[kColumns] = {&row.number, &row.time, &row.label, &row.name};
+        const std::string* texts[kColumns] = {&row.number, &row.start, &row.end,
+                                              &row.length, &row.label, &row.name};
         const QString tip = QString::fromStdString(row.name);
         for (int c = 0; c < kColumns; ++c) {
             QTableWidgetItem* item = table->item(r, c);
@@ -93,7 +125,7 @@ void QtMarksTableView::SetRows(const std::vector<MarkRow>& rows) {
                 if (c == kLabel) {
                     flags |= Qt::ItemIsEditable;
                 }
-                if (c == kNumber || c == kTime) {
+                if (c == kNumber || IsTimeColumn(c)) {
                     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 }
                 item->setFlags(flags);
@@ -119,7 +151,8 @@ std::vector<MarkRow> QtMarksTableView::Rows() const {
             const QTableWidgetItem* item = table->item(r, c);
             return item != nullptr ? item->text().toStdString() : std::string();
         };
-        rows.push_back(MarkRow{text(kNumber), text(kTime), text(kLabel), text(kName)});
+        rows.push_back(MarkRow{text(kNumber), text(kStart), text(kEnd), text(kLength), text(kLabel),
+                               text(kName)});
     }
     return rows;
 }

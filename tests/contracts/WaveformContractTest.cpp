@@ -286,7 +286,7 @@ class QtTableDriver {
     // presses Enter.
     void EditLabel(int row, const std::string& text) {
         QTableWidget* table = view_.Widget();
-        table->editItem(table->item(row, 2));
+        table->editItem(table->item(row, 4));  // "Label"
         auto* editor = table->viewport()->findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
@@ -326,9 +326,10 @@ TYPED_TEST_SUITE(MarksTableContract, TableDrivers);
 
 TYPED_TEST(MarksTableContract, RowsAndSelectionReadBackUnreported) {
     MarksTableView& view = this->driver_.View();
-    const std::vector<MarkRow> rows{{"1", "0:00:01.000", "Intro", "Song_1.wav"},
-                                    {"2", "0:03:10.250", "", "Song_2.wav"},
-                                    {"3", "1:02:03.004", "Ä – 夜", ""}};
+    const std::vector<MarkRow> rows{
+        {"1", "0:00:01.000", "", "", "Intro", "Song_1.wav"},
+        {"2", "0:03:10.250", "0:04:00.000", "0:00:49.750", "", "Song_2.wav"},
+        {"3", "1:02:03.004", "", "", "Ä – 夜", ""}};
     view.SetRows(rows);
     EXPECT_EQ(view.Rows(), rows);
     view.SetSelection({2, 0, 7});
@@ -347,9 +348,9 @@ TYPED_TEST(MarksTableContract, RowsAndSelectionReadBackUnreported) {
 
 TYPED_TEST(MarksTableContract, TheUsersSelectionEditsAndDeleteAreReported) {
     MarksTableView& view = this->driver_.View();
-    view.SetRows({{"1", "0:00:01.000", "a", ""},
-                  {"2", "0:00:02.000", "b", ""},
-                  {"3", "0:00:03.000", "c", ""}});
+    view.SetRows({{"1", "0:00:01.000", "", "", "a", ""},
+                  {"2", "0:00:02.000", "", "", "b", ""},
+                  {"3", "0:00:03.000", "", "", "c", ""}});
     this->driver_.ClickRows({1, 2});
     EXPECT_EQ(view.Selection(), (std::vector<int>{1, 2}));
     this->driver_.PressDelete();

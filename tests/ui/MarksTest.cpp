@@ -195,8 +195,8 @@ class MarksTableTest : public ::testing::Test {
 TEST_F(MarksTableTest, RowsShowTheMarksAndTheSelectionGoesBothWays) {
     EXPECT_EQ(view.input, &table);
     marks.AddBatch({{441, "one"}, {44100 * 9 + 4410, ""}});
-    EXPECT_EQ(view.rows, (std::vector<MarkRow>{{"1", "0:00:00.010", "one", ""},
-                                               {"2", "0:00:09.100", "", ""}}));
+    EXPECT_EQ(view.rows, (std::vector<MarkRow>{{"1", "0:00:00.010", "", "", "one", ""},
+                                               {"2", "0:00:09.100", "", "", "", ""}}));
     EXPECT_EQ(view.selection, (std::vector<int>{0, 1}));
     EXPECT_FALSE(view.namesShown);
 
@@ -211,11 +211,12 @@ TEST_F(MarksTableTest, RowsShowTheMarksAndTheSelectionGoesBothWays) {
     marks.Undo();
     EXPECT_EQ(view.rows[1].label, "");
 
-    // Delete removes the selected rows' marks; the numbers follow.
+    // Delete removes the selected rows' marks; the numbers follow, and the next row is selected
+    // so that Delete can go on.
     view.SelectRows({0});
     view.PressDelete();
-    EXPECT_EQ(view.rows, (std::vector<MarkRow>{{"1", "0:00:09.100", "", ""}}));
-    EXPECT_TRUE(view.selection.empty());
+    EXPECT_EQ(view.rows, (std::vector<MarkRow>{{"1", "0:00:09.100", "", "", "", ""}}));
+    EXPECT_EQ(view.selection, std::vector<int>{0});
 
     // The names of the pieces show in their own column while there are some.
     table.SetPieceNames({"Song_1.wav"});
@@ -223,6 +224,79 @@ TEST_F(MarksTableTest, RowsShowTheMarksAndTheSelectionGoesBothWays) {
     EXPECT_EQ(view.rows[0].name, "Song_1.wav");
     table.SetPieceNames({});
     EXPECT_FALSE(view.namesShown);
+    // A refused template says why on every row.
+    table.SetNamesRefused("Can not name the pieces: two pieces are named x.wav");
+    EXPECT_TRUE(view.namesShown);
+    EXPECT_EQ(view.rows[0].name, "Can not name the pieces: two pieces are named x.wav");
+}
+
+TEST_F(MarksTableTest, RegionsShowTheirEndAndLengthAndARowClickSeeks) {
+    std::vector<std::int64_t> sought;
+    table.SetSeek([&sought](std::int64_t frame) { sought.push_back(frame); });
+    marks.AddBatch({{22050, "take", 44100 * 3}, {44100 * 5, "point"}});
+    EXPECT_EQ(view.rows,
+              (std::vector<MarkRow>{{"1", "0:00:00.500", "0:00:03.000", "0:00:02.500", "take", ""},
+                                    {"2", "0:00:05.000", "", "", "point", ""}}));
+    view.SelectRows({1});
+    view.SelectRows({0, 1});  // several rows: no seek
+    EXPECT_EQ(sought, std::vector<std::int64_t>{44100 * 5});
+    // Deleting the last row selects the one that is now last.
+    view.SelectRows({1});
+    view.PressDelete();
+    EXPECT_EQ(view.selection, std::vector<int>{0});
+}
+
+// "frame-end:label" for each mark ("frame:label" for a point).
+std::string Spans(const Marks& marks) {
+    std::string text;
+    for (const Mark& mark : marks.List()) {
+        text += (text.empty() ? "" : " ") + std::to_string(mark.frame) +
+                (mark.end ? "-" + std::to_string(*mark.end) : "") + ":" + mark.label;
+    }
+    return text;
+}
+
+TEST(Marks, RegionsAreAddedLimitedMovedAndDraggedByEitherEnd) {
+    Marks marks;
+    marks.Reset(1000, {{900, "r", 5000}, {50, "p"}, {990, "gone", 990}});
+    EXPECT_EQ(Spans(marks), "50:p 900-1000:r 990:gone");  // limited; an empty region is a point
+    marks.Reset(1000);
+
+    EXPECT_TRUE(marks.AddRegion(100, 300, "take"));
+    EXPECT_FALSE(marks.AddRegion(100, 200));    // a mark starts there
+    EXPECT_FALSE(marks.AddRegion(400, 400));    // empty
+    EXPECT_FALSE(marks.AddRegion(1200, 1500));  // nothing left inside the range
+    EXPECT_TRUE(marks.Add(500));
+    EXPECT_EQ(Spans(marks), "100-300:take 500:");
+
+    // A nudge moves a region whole and stops at the end of the range.
+    marks.Select({0, 1});
+    EXPECT_TRUE(marks.NudgeSelected(10000));
+    EXPECT_EQ(Spans(marks), "600-800:take 1000:");
+
+    // Each end drags on its own and never crosses the other; one undo step each.
+    marks.BeginDrag(0, MarkEdge::End);
+    marks.DragTo(250);
+    marks.DragTo(100);
+    marks.EndDrag();
+    EXPECT_EQ(Spans(marks), "600-601:take 1000:");
+    marks.BeginDrag(0, MarkEdge::Start);
+    marks.DragTo(800);
+    EXPECT_EQ(Spans(marks), "600-601:take 1000:");  // would pass its end
+    marks.DragTo(20);
+    marks.EndDrag();
+    EXPECT_EQ(Spans(marks), "20-601:take 1000:");
+    ASSERT_TRUE(marks.Undo());
+    EXPECT_EQ(Spans(marks), "600-601:take 1000:");
+    ASSERT_TRUE(marks.Undo());
+    EXPECT_EQ(Spans(marks), "600-800:take 1000:");
+
+    // Replacing by the same marks is no step; an empty batch clears them, undone in one step.
+    EXPECT_FALSE(marks.ReplaceAll(marks.List()));
+    EXPECT_TRUE(marks.ReplaceAll({}));
+    EXPECT_EQ(marks.Count(), 0U);
+    ASSERT_TRUE(marks.Undo());
+    EXPECT_EQ(Spans(marks), "600-800:take 1000:");
 }
 
 }  // namespace
