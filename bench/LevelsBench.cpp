@@ -27,10 +27,11 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/LevelSummary.h"
 #include "engine/Plan.h"
+#include "engine/Probe.h"
 #include "engine/Silence.h"
+#include "engine/WavLayout.h"
 #include "platform/gst/GstAudioDecoder.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): posix_spawnp's environment

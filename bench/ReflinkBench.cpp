@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "engine/Engine.h"
 #include "engine/Executor.h"
 #include "engine/OpenWav.h"
 #include "engine/PlanBuilders.h"

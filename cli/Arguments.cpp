@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/PieceSplits.h"
 #include "korvane/Version.h"
 
 namespace korvane::cli {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "engine/Plan.h"
 #include "engine/Times.h"
+#include "engine/WavLayout.h"
 
 namespace korvane {
 

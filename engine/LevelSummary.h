@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/SampleReader.h"
+#include "engine/WavLayout.h"
 
 namespace korvane {
 

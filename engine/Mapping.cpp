@@ -1,8 +1,8 @@
 // Times and piece numbers to frame-aligned byte ranges.
 
-#include <cmath>
+#include "engine/Mapping.h"
 
-#include "engine/Engine.h"
+#include <cmath>
 
 namespace korvane {
 

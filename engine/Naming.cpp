@@ -1,14 +1,10 @@
-// Piece names and the window's time fields.
+// The window's piece names.
+
+#include "engine/Naming.h"
 
 #include <string>
 
-#include "engine/Engine.h"
-
 namespace korvane {
-
-std::int64_t HmsToSeconds(std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
-    return hours * 3600 + minutes * 60 + seconds;
-}
 
 std::string MakePieceName(std::string_view sourcePath, std::int32_t i) {
     // The extension is cut inside the file name only: a folder's dot never shortens it.

@@ -5,6 +5,7 @@
 
 #include "engine/PieceWriter.h"
 #include "engine/Plan.h"
+#include "engine/Probe.h"
 
 namespace korvane {
 

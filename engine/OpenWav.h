@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/Failure.h"
+#include "engine/WavLayout.h"
 
 namespace korvane {
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/PieceHeader.h"
 #include "engine/Plan.h"
+#include "engine/WavLayout.h"
 #include "engine/WaveMetadata.h"
 
 namespace korvane {

@@ -1,11 +1,15 @@
 // The fraction rules of the window's two multi-piece splits.
 
+#include "engine/PieceSplits.h"
+
 #include <algorithm>
 #include <string>
 
-#include "engine/Engine.h"
-
 namespace korvane {
+
+std::int64_t HmsToSeconds(std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
+    return hours * 3600 + minutes * 60 + seconds;
+}
 
 CutRange SplitPieceRange(const FractionRule& fractions, std::int32_t i, std::int32_t pieceCount,
                          std::int64_t size, const WavLayout& layout) {

@@ -7,6 +7,7 @@
 
 #include "engine/PieceHeader.h"
 #include "engine/Plan.h"
+#include "engine/Probe.h"
 
 namespace korvane {
 

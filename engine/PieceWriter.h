@@ -10,9 +10,10 @@
 
 #include "engine/ByteIo.h"
 #include "engine/CutHooks.h"
-#include "engine/Engine.h"
+#include "engine/Mapping.h"
 #include "engine/PieceMetadata.h"
 #include "engine/Reporter.h"
+#include "engine/WavLayout.h"
 
 namespace korvane {
 

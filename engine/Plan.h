@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Mapping.h"
+#include "engine/WavLayout.h"
 
 namespace korvane {
 

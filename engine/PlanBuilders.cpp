@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/Naming.h"
+#include "engine/PieceSplits.h"
+
 namespace korvane {
 
 namespace {

@@ -1,14 +1,12 @@
 // Reading a source's layout and measuring it.
 
-#include <sys/types.h>
+#include "engine/Probe.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
-#include "engine/Engine.h"
 #include "engine/RiffChunks.h"
 
 namespace korvane {
@@ -74,14 +72,6 @@ bool IsPcmLayout(const WavLayout& layout) {
 
 bool IsRf64Layout(const WavLayout& layout) {
     return layout.nDs64Offset >= 0;
-}
-
-std::int64_t GetStreamSize(std::FILE* stream) {
-    const off_t here = ::ftello(stream);
-    (void)::fseeko(stream, 0, SEEK_END);
-    const off_t size = ::ftello(stream);
-    (void)::fseeko(stream, here, SEEK_SET);
-    return size;
 }
 
 ProbeFailure ProbeLayout(ByteSource& source, std::int64_t fileSize, WavLayout& layout) {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/LevelSummary.h"
 #include "engine/Plan.h"
+#include "engine/WavLayout.h"
 
 namespace korvane {
 

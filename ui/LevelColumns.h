@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/LevelSummary.h"
+#include "engine/WavLayout.h"
 #include "ui/WaveformController.h"
 
 namespace korvane {

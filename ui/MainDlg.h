@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Engine.h"
 #include "engine/LevelSummary.h"
 #include "engine/OpenWav.h"
 #include "engine/Silence.h"
+#include "engine/WavLayout.h"
 #include "platform/Platform.h"
 #include "player/MediaPlayer.h"
 #include "ui/Marks.h"

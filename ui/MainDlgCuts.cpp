@@ -2,6 +2,7 @@
 // to the engine as a plan; the window shows how it ended in its own boxes.
 
 #include "engine/Messages.h"
+#include "engine/PieceSplits.h"
 #include "engine/PlanBuilders.h"
 #include "platform/Paths.h"
 #include "res/Resources.h"

@@ -12,6 +12,7 @@
 #include "engine/Messages.h"
 #include "engine/OpenWav.h"
 #include "engine/PieceNames.h"
+#include "engine/PieceSplits.h"
 #include "platform/Paths.h"
 #include "ui/Clock.h"
 #include "ui/CutReport.h"

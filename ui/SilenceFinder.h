@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/LevelSummary.h"
 #include "engine/Plan.h"
 #include "engine/Silence.h"
+#include "engine/WavLayout.h"
 #include "platform/Platform.h"
 
 namespace korvane {

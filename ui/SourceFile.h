@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
 #include "engine/OpenWav.h"
+#include "engine/WavLayout.h"
 #include "platform/MediaBackend.h"
 
 namespace korvane {

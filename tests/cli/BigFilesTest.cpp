@@ -9,8 +9,9 @@
 #include <string>
 
 #include "CliTestSupport.h"
-#include "engine/Engine.h"
+#include "engine/Mapping.h"
 #include "engine/Messages.h"
+#include "engine/WavLayout.h"
 #include "tests/support/LoopMount.h"
 
 namespace korvane::cli::test {

@@ -6,7 +6,9 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Mapping.h"
+#include "engine/PieceSplits.h"
+#include "engine/WavLayout.h"
 
 namespace korvane {
 namespace {

@@ -2,7 +2,8 @@
 
 #include <ostream>
 
-#include "engine/Engine.h"
+#include "engine/Naming.h"
+#include "engine/PieceSplits.h"
 
 namespace korvane {
 namespace {

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/PieceMetadata.h"
+#include "engine/Probe.h"
+#include "engine/WavLayout.h"
 #include "tests/support/WavFixtures.h"
 
 namespace korvane {

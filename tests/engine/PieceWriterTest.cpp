@@ -6,8 +6,10 @@
 #include <ostream>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
+#include "engine/Mapping.h"
 #include "engine/PieceWriter.h"
+#include "engine/Probe.h"
+#include "engine/WavLayout.h"
 #include "tests/engine/RecordingReporter.h"
 #include "tests/support/Faults.h"
 #include "tests/support/WavFixtures.h"

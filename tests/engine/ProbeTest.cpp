@@ -9,8 +9,9 @@
 #include <functional>
 #include <ostream>
 
-#include "engine/Engine.h"
 #include "engine/Messages.h"
+#include "engine/Probe.h"
+#include "engine/WavLayout.h"
 #include "tests/engine/RecordingReporter.h"
 #include "tests/support/WavFixtures.h"
 

@@ -10,11 +10,13 @@
 #include <string>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/Executor.h"
+#include "engine/Mapping.h"
 #include "engine/Messages.h"
 #include "engine/PieceWriter.h"
 #include "engine/PlanBuilders.h"
+#include "engine/Probe.h"
+#include "engine/WavLayout.h"
 #include "tests/engine/RecordingReporter.h"
 #include "tests/support/WavFixtures.h"
 

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
+#include "engine/Probe.h"
+#include "engine/WavLayout.h"
 #include "tests/support/WavFixtures.h"
 
 namespace korvane::test {

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "engine/Executor.h"
+#include "engine/Mapping.h"
 #include "engine/Messages.h"
 #include "engine/PieceHeader.h"
 #include "engine/PieceWriter.h"
 #include "engine/PlanBuilders.h"
+#include "engine/WavLayout.h"
 #include "tests/engine/RecordingReporter.h"
 #include "tests/support/LoopMount.h"
 #include "tests/support/WavFixtures.h"

@@ -5,8 +5,9 @@
 #include <algorithm>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
+#include "engine/Mapping.h"
 #include "engine/PieceWriter.h"
+#include "engine/WavLayout.h"
 #include "tests/engine/RecordingReporter.h"
 #include "tests/support/WavFixtures.h"
 

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/PieceMetadata.h"
 #include "engine/Plan.h"
+#include "engine/Probe.h"
+#include "engine/WavLayout.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
+#include "engine/Mapping.h"
+#include "engine/PieceSplits.h"
 #include "engine/PieceWriter.h"
 #include "engine/Plan.h"
+#include "engine/Probe.h"
+#include "engine/WavLayout.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/Faults.h"
 

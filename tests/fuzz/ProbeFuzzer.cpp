@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
+#include "engine/Probe.h"
+#include "engine/WavLayout.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 namespace {

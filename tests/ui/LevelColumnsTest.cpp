@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/LevelSummary.h"
+#include "engine/Probe.h"
+#include "engine/WavLayout.h"
 #include "tests/fakes/FakeEventLoop.h"
 #include "tests/fakes/FakeWaveformView.h"
 #include "tests/support/WavFixtures.h"

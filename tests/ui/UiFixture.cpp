@@ -1,6 +1,5 @@
 #include "tests/ui/UiFixture.h"
 
-#include "engine/Engine.h"
 #include "ui/WindowReporter.h"
 
 namespace korvane::test {

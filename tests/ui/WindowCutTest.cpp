@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/Executor.h"
 #include "engine/Messages.h"
 #include "engine/OpenWav.h"
 #include "engine/PieceWriter.h"
 #include "engine/PlanBuilders.h"
+#include "engine/Probe.h"
+#include "engine/WavLayout.h"
 #include "tests/engine/RecordingReporter.h"
 #include "tests/support/Faults.h"
 #include "tests/support/WavFixtures.h"

@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "WindowQtSupport.h"
-#include "engine/Engine.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPlatform.h"
