@@ -50,7 +50,6 @@ enum class WaveKey {
     End,
     ZoomIn,   // + (also =, the key + shares on many layouts)
     ZoomOut,  // -
-    AddMark,  // M
     Delete,
 };
 

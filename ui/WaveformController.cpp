@@ -52,7 +52,6 @@ WaveformController::~WaveformController() {
     m_view.SetInput(nullptr);
     m_marks.Unsubscribe(m_marksSubscription);
     m_loop.StopTimer(m_growTimer);
-    m_loop.StopTimer(m_followTimer);
 }
 
 void WaveformController::Open(WaveSource source) {
@@ -76,7 +75,6 @@ void WaveformController::ShowWhole() {
 }
 
 void WaveformController::Close() {
-    StopFollowing();
     m_loop.StopTimer(m_growTimer);
     m_growTimer = 0;
     m_source = {};
@@ -161,10 +159,6 @@ void WaveformController::ZoomAt(int x, int steps) {
     SetView(anchor - FloorDiv(static_cast<std::int64_t>(x) * spanFrames, m_width), spanFrames);
 }
 
-void WaveformController::ShowAll() {
-    SetView(0, MaxSpan());
-}
-
 void WaveformController::ScrollTo(std::int64_t first) {
     SetView(first, m_spanFrames);
 }
@@ -240,25 +234,6 @@ void WaveformController::ShowScroll() {
 void WaveformController::SetPlayPosition(std::int64_t frame) {
     m_play = ClampFrame(frame);
     ShowLines();
-}
-
-void WaveformController::StartFollowing(std::function<std::int64_t()> position) {
-    StopFollowing();
-    m_followPosition = std::move(position);
-    m_followTimer = m_loop.StartTimer(kFollowPeriodMs, [this] {
-        const std::int64_t frame = ClampFrame(m_followPosition());
-        if (m_drag == Drag::None && (frame < m_first || frame >= EndFrame())) {
-            m_play = frame;
-            ScrollTo(frame);
-        }
-        SetPlayPosition(frame);
-    });
-}
-
-void WaveformController::StopFollowing() {
-    m_loop.StopTimer(m_followTimer);
-    m_followTimer = 0;
-    m_followPosition = nullptr;
 }
 
 void WaveformController::SetSpan(std::optional<std::pair<std::int64_t, std::int64_t>> span) {
@@ -397,9 +372,6 @@ void WaveformController::OnWaveKey(WaveKey key, bool shift) {
             ZoomAt(x, key == WaveKey::ZoomIn ? 1 : -1);
             break;
         }
-        case WaveKey::AddMark:
-            m_marks.Add(m_play);
-            break;
         case WaveKey::Delete:
             m_marks.RemoveSelected();
             break;

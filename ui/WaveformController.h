@@ -45,7 +45,6 @@ class WaveformOwner {
 class WaveformController final : public WaveformInput {
   public:
     static constexpr unsigned kGrowPeriodMs = 100;           // pulls again while the summary grows
-    static constexpr unsigned kFollowPeriodMs = 40;          // the play position while playing
     static constexpr int kHitPixels = 4;                     // a mark this near the pointer is hit
     static constexpr double kZoomStep = 1.4142135623730951;  // one wheel step or + / -
 
@@ -67,10 +66,6 @@ class WaveformController final : public WaveformInput {
 
     void SetPlayPosition(std::int64_t frame);
     std::int64_t PlayPosition() const { return m_play; }
-    // While playing: position() is asked every kFollowPeriodMs and shown; when it leaves the
-    // visible frames, the view pages on so that it is at the left.
-    void StartFollowing(std::function<std::int64_t()> position);
-    void StopFollowing();
     // The span to shade (the By sample start and end); nothing: none.
     void SetSpan(std::optional<std::pair<std::int64_t, std::int64_t>> span);
     std::optional<std::pair<std::int64_t, std::int64_t>> Span() const { return m_span; }
@@ -89,8 +84,6 @@ class WaveformController final : public WaveformInput {
     int XOfFrame(std::int64_t frame) const;
     // Zooms by steps (> 0 in) around pixel x, keeping the frame under x where it is.
     void ZoomAt(int x, int steps);
-    // The whole file.
-    void ShowAll();
     // Shows frames from first on at the present zoom (limited to the file).
     void ScrollTo(std::int64_t first);
 
@@ -145,8 +138,6 @@ class WaveformController final : public WaveformInput {
     std::int64_t m_dragAnchor = 0;
 
     TimerId m_growTimer = 0;
-    TimerId m_followTimer = 0;
-    std::function<std::int64_t()> m_followPosition;
     WaveColumns m_pulled;  // reused between pulls
     WaveColumns m_shown;
 };

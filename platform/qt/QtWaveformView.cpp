@@ -45,8 +45,6 @@ std::optional<WaveKey> KeyOf(int key) {
             return WaveKey::ZoomIn;
         case Qt::Key_Minus:
             return WaveKey::ZoomOut;
-        case Qt::Key_M:
-            return WaveKey::AddMark;
         case Qt::Key_Delete:
             return WaveKey::Delete;
         default:

@@ -47,7 +47,8 @@ const UserKey kKeys[] = {
     {"+", Qt::Key_Plus, WaveKey::ZoomIn, Qt::ShiftModifier, true, false},
     {"=", Qt::Key_Equal, WaveKey::ZoomIn, Qt::NoModifier, true, false},
     {"keypad -", Qt::Key_Minus, WaveKey::ZoomOut, Qt::KeypadModifier, true, false},
-    {"M", Qt::Key_M, WaveKey::AddMark, Qt::NoModifier, true, false},
+    // M adds a mark anywhere in the window: the main window's shortcut, not the waveform's key.
+    {"M", Qt::Key_M, WaveKey::Delete, Qt::NoModifier, false, false},
     {"Delete", Qt::Key_Delete, WaveKey::Delete, Qt::NoModifier, true, false},
     {"Ctrl+Z", Qt::Key_Z, WaveKey::Delete, Qt::ControlModifier, false, false},
     {"Ctrl+Left", Qt::Key_Left, WaveKey::Left, Qt::ControlModifier, false, false},

@@ -129,7 +129,7 @@ TEST_F(LevelColumnsTest, AFileWithoutASummaryShowsNoPictureButSeeksAndMarks) {
     view.Click(300);
     EXPECT_EQ(owner.seeks, std::vector<std::int64_t>{kFrames / 2});
     marks.Reset(kFrames);
-    view.Press(WaveKey::AddMark);
+    marks.Add(wave.PlayPosition());
     EXPECT_EQ(view.markLines, (std::vector<MarkLine>{{300, true}}));
 }
 

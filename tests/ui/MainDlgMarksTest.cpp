@@ -2,6 +2,7 @@
 // per file for the run, import and export of cue sheets and label files, the cut at the marks; the
 // waveform of a compressed file from its decoder.
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -138,6 +139,43 @@ TEST_F(MainDlgMarksTest, StartCutsAtTheMarksIntoTheFolder) {
 // An IMA ADPCM file's waveform is made from what its decoder gives: asked for the file's channels
 // and rate with its blocks, over the frames the marks count. A decoder that stalls half way (as
 // on a slow disk) shows the half it gave, and closing the file stops it.
+TEST_F(MainDlgMarksTest, ThePlayLineFollowsThePlayerAndPagesOnWithoutPullingColumns) {
+    LoadTenSecondSource();
+    for (int i = 0; i < 5000 && !dlg->Waveform()->HasWholeSummary(); ++i) {
+        events.Advance(WaveformController::kGrowPeriodMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(dlg->Waveform()->HasWholeSummary());
+    const WaveformController& wave = *dlg->Waveform();
+    window->waveform.Wheel(0, 6);  // an eighth of the file shows: 1.25 s from the start
+    ASSERT_EQ(wave.FirstFrame(), 0);
+    const int pulls = window->waveform.columnUpdates;
+
+    Click(res::IDC_PLAY);
+    std::vector<int> lines;
+    for (int ms = 0; ms < 1000; ms += 10) {
+        events.Advance(10);
+        if (lines.empty() || lines.back() != window->waveform.playLine) {
+            lines.push_back(window->waveform.playLine);
+        }
+    }
+    EXPECT_GE(lines.size(), 15U);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    EXPECT_EQ(window->waveform.columnUpdates, pulls);  // the line moves; the columns stay
+
+    // Past the view, it pages on: the play position is at the left.
+    for (int ms = 0; ms < 1000 && wave.FirstFrame() == 0; ms += 10) {
+        events.Advance(10);
+    }
+    EXPECT_GT(wave.FirstFrame(), 44'100);
+    EXPECT_EQ(window->waveform.playLine, 0);
+
+    Click(res::IDC_PAUSE);
+    const int paused = window->waveform.playLine;
+    events.Advance(500);
+    EXPECT_EQ(window->waveform.playLine, paused);
+}
+
 TEST_F(MainDlgMarksTest, CompressedFilesShowWhatTheirDecoderGives) {
     constexpr std::uint32_t kBlocks = 600;  // more than the summary takes in one run
     constexpr std::uint32_t kBlockFrames = 505;

@@ -323,13 +323,11 @@ TEST_F(WaveformTest, MarksShowAsLinesAndAreClickedAndDragged) {
     EXPECT_EQ(marks.List()[0].label, "a");
 }
 
-TEST_F(WaveformTest, MAddsAtThePlayPositionArrowsNudgeTheSelectedAndDeleteRemoves) {
+TEST_F(WaveformTest, ArrowsNudgeTheSelectedMarkAndDeleteRemovesIt) {
     Open();
     wave.SetPlayPosition(kRate);
-    view.Press(WaveKey::AddMark);
-    ASSERT_EQ(marks.Count(), 1U);
-    EXPECT_EQ(marks.List()[0].frame, kRate);
-    EXPECT_TRUE(marks.IsSelected(0));  // the new mark is selected: arrows nudge it
+    ASSERT_TRUE(marks.Add(kRate));
+    EXPECT_TRUE(marks.IsSelected(0));  // a new mark is selected: arrows nudge it
     view.Press(WaveKey::Right);
     EXPECT_EQ(marks.List()[0].frame, kRate + 441);  // 10 ms
     view.Press(WaveKey::Left, true);
@@ -368,40 +366,6 @@ TEST_F(WaveformTest, ColumnsArePulledAgainWhileTheSummaryGrows) {
     EXPECT_EQ(loop.TimerCount(), 0U);
     wave.Close();
     EXPECT_EQ(loop.TimerCount(), 0U);
-}
-
-TEST_F(WaveformTest, FollowingThePlayerMovesTheLineTwentyFiveTimesASecondWithoutPulling) {
-    Open();
-    view.Wheel(0, 6);  // an eighth of the file shows
-    std::int64_t position = 0;
-    int asked = 0;
-    wave.StartFollowing([&] {
-        ++asked;
-        return position;
-    });
-    const std::size_t pulls = source.asks.size();
-    std::vector<int> lines;
-    for (int ms = 0; ms < 1000; ms += 10) {
-        position = std::int64_t{ms} * kRate / 1000;
-        loop.Advance(10);
-        if (lines.empty() || lines.back() != view.playLine) {
-            lines.push_back(view.playLine);
-        }
-    }
-    EXPECT_GE(asked, 20);
-    EXPECT_GE(lines.size(), 20U);
-    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
-    EXPECT_EQ(source.asks.size(), pulls);  // the line moves; the columns stay
-
-    // Past the view, it pages on.
-    position = kTotal / 2;
-    loop.Advance(WaveformController::kFollowPeriodMs);
-    EXPECT_EQ(wave.FirstFrame(), kTotal / 2);
-    EXPECT_EQ(view.playLine, 0);
-    wave.StopFollowing();
-    const int before = asked;
-    loop.Advance(500);
-    EXPECT_EQ(asked, before);
 }
 
 TEST_F(WaveformTest, MoreThanTwoChannelsShowInOneLane) {
