@@ -21,6 +21,8 @@ constexpr std::string_view kUsage =
     "  korvane-split marks   SOURCE LIST OUTDIR [--pregap append|prepend|split]\n"
     "  korvane-split silence SOURCE OUTDIR [SILENCE OPTIONS]\n"
     "  korvane-split silence SOURCE --marks [SILENCE OPTIONS]\n"
+    "  korvane-split markers SOURCE [--json]\n"
+    "  korvane-split markers SOURCE --set LIST | --clear [--output COPY]\n"
     "Every cut also takes --reflink and --dry-run; parts, every, marks and silence take --names.\n"
     "\n"
     "Cuts a WAV file by copying its bytes: nothing is decoded or re-encoded, so every piece holds\n"
@@ -35,6 +37,9 @@ constexpr std::string_view kUsage =
     "           plain list), written into OUTDIR\n"
     "  silence  cut SOURCE in the gaps of silence between its sounds, written into OUTDIR; with\n"
     "           --marks, print the cuts as a label file instead, to edit and give to 'marks'\n"
+    "  markers  print the markers kept inside SOURCE (cue points, regions, labels, notes, smpl\n"
+    "           loops) as a label file, or as JSON with --json; --set LIST replaces them with\n"
+    "           the marks of LIST, --clear removes them\n"
     "\n"
     "Times:\n"
     "  START, END, LENGTH and the times of the options are exact positions in the sample data:\n"
@@ -78,6 +83,11 @@ constexpr std::string_view kUsage =
     "  A plain list: one time per line in any spelling above, optionally followed by TAB and a "
     "label;\n"
     "    blank lines and lines starting with # are passed over. The file is cut at each time.\n"
+    "  A WAV file (SOURCE itself, say): its markers. When they hold regions, each region is a "
+    "piece\n"
+    "    (overlapping ones too) and the points are passed over, named on standard error; when "
+    "they\n"
+    "    hold only points, the whole file is cut at each point.\n"
     "  Positions outside the data, out of order or given twice are refused with the line they are "
     "on.\n"
     "\n"
@@ -94,7 +104,35 @@ constexpr std::string_view kUsage =
     "refused\n"
     "  before anything is written.\n"
     "  --dry-run writes nothing and prints the plan, one line per piece, TAB between the fields:\n"
-    "  number, first frame, end frame, start time, end time, output path.\n"
+    "  number, first frame, end frame, start time, end time, output path. With --json it prints "
+    "a\n"
+    "  JSON list of the pieces instead (number, first_frame, end_frame, start, end, output, "
+    "label).\n"
+    "\n"
+    "Markers (markers):\n"
+    "  The markers recorders and editors keep in a WAV file: cue points with their labels (labl),\n"
+    "  notes (note) and lengths (ltxt, which make them regions), from a LIST or list chunk, and "
+    "the\n"
+    "  loops of a smpl chunk (regions). Texts are read as UTF-8, else as Windows-1252. A marker "
+    "that\n"
+    "  can not be placed (outside the data, a region past its end, a cue point of another chunk, "
+    "a\n"
+    "  label of a missing point) is passed over with a note on standard error. They are printed "
+    "in\n"
+    "  time order as a label file (start TAB end TAB label, seconds; a point has start = end) or, "
+    "with\n"
+    "  --json, as a list of objects with start and end frames, label and note.\n"
+    "  --set LIST writes the marks of LIST (a cue sheet, a label file, a plain list or a WAV "
+    "file)\n"
+    "  into SOURCE in place of its markers: points where LIST cuts the whole file, else a region "
+    "for\n"
+    "  each piece. --clear removes them. --output COPY writes a new file COPY instead. In place, "
+    "no\n"
+    "  sample byte is rewritten or moved: the new chunks go after the end of the file and the old "
+    "ones\n"
+    "  become JUNK, in an order that leaves a valid WAV file with the old or the new markers "
+    "whenever\n"
+    "  the writing stops. A read-only file or folder is refused.\n"
     "\n"
     "Silence options (silence):\n"
     "  A window of 10 ms is silent when its level stays below the threshold on every channel; a "
@@ -160,6 +198,9 @@ constexpr std::string_view kUsage =
     "  korvane-split silence Side.wav tracks/ --min-silence 2 --dry-run\n"
     "  korvane-split silence Side.wav --marks > Side.txt\n"
     "  korvane-split marks Side.wav Side.txt tracks/\n"
+    "  korvane-split markers Take.wav\n"
+    "  korvane-split marks Take.wav Take.wav takes/ --dry-run --json\n"
+    "  korvane-split markers Side.wav --set Side.txt\n"
     "\n"
     "Exit status:\n"
     "  0  the command is done\n"
@@ -240,6 +281,10 @@ constexpr std::array kOptions{
     OptionSpec{"--pieces", true, Bit(CommandKind::Silence), "'silence'"},
     OptionSpec{"--rms", false, Bit(CommandKind::Silence), "'silence'"},
     OptionSpec{"--marks", false, Bit(CommandKind::Silence), "'silence'"},
+    OptionSpec{"--json", false, kCuts | Bit(CommandKind::Markers), "'markers' and --dry-run"},
+    OptionSpec{"--set", true, Bit(CommandKind::Markers), "'markers'"},
+    OptionSpec{"--clear", false, Bit(CommandKind::Markers), "'markers'"},
+    OptionSpec{"--output", true, Bit(CommandKind::Markers), "'markers'"},
 };
 
 const OptionSpec* OptionNamed(std::string_view name) {
@@ -312,13 +357,14 @@ SplitArguments SeparateOptions(std::span<const std::string_view> args) {
 }
 
 std::optional<CommandKind> CommandNamed(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, CommandKind>, 6> kCommands{{
+    static constexpr std::array<std::pair<std::string_view, CommandKind>, 7> kCommands{{
         {"info", CommandKind::Info},
         {"range", CommandKind::Range},
         {"parts", CommandKind::Parts},
         {"every", CommandKind::Every},
         {"marks", CommandKind::Marks},
         {"silence", CommandKind::Silence},
+        {"markers", CommandKind::Markers},
     }};
     for (const auto& [word, kind] : kCommands) {
         if (word == name) {
@@ -342,6 +388,8 @@ std::string_view Synopsis(CommandKind kind) {
             return "marks SOURCE LIST OUTDIR";
         case CommandKind::Silence:
             return "silence SOURCE OUTDIR (or silence SOURCE --marks)";
+        case CommandKind::Markers:
+            return "markers SOURCE [--json | --set LIST | --clear] [--output COPY]";
     }
     return {};
 }
@@ -349,6 +397,7 @@ std::string_view Synopsis(CommandKind kind) {
 std::size_t OperandCount(CommandKind kind) {
     switch (kind) {
         case CommandKind::Info:
+        case CommandKind::Markers:
             return 1;
         case CommandKind::Range:
             return 4;
@@ -522,6 +571,14 @@ std::optional<UsageError> ApplyOptions(const std::vector<GivenOption>& options,
             command.silence.measure = LevelMeasure::kRms;
         } else if (name == "--marks") {
             command.printMarks = true;
+        } else if (name == "--json") {
+            command.json = true;
+        } else if (name == "--set") {
+            command.listPath = value;
+        } else if (name == "--clear") {
+            command.clearMarkers = true;
+        } else if (name == "--output") {
+            command.copyPath = value;
         } else {
             auto& into = name == "--min-silence" ? command.minSilence
                          : name == "--min-piece" ? command.minPiece
@@ -531,6 +588,27 @@ std::optional<UsageError> ApplyOptions(const std::vector<GivenOption>& options,
                 return error;
             }
         }
+    }
+    return std::nullopt;
+}
+
+// The options of markers that only make sense together, and --json of a cut only with --dry-run.
+std::optional<UsageError> CheckMarkerOptions(const CommandLine& command) {
+    const bool writes = command.clearMarkers || !command.listPath.empty();
+    if (command.kind != CommandKind::Markers) {
+        if (command.json && !command.dryRun) {
+            return UsageError{"--json applies to a cut only with --dry-run"};
+        }
+        return std::nullopt;
+    }
+    if (command.clearMarkers && !command.listPath.empty()) {
+        return UsageError{"--set and --clear can not be given together"};
+    }
+    if (!command.copyPath.empty() && !writes) {
+        return UsageError{"--output applies only with --set or --clear"};
+    }
+    if (command.json && writes) {
+        return UsageError{"--json applies only when the markers are printed"};
     }
     return std::nullopt;
 }
@@ -591,6 +669,10 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         return *error;
     }
 
+    if (auto error = CheckMarkerOptions(command)) {
+        return *error;
+    }
+
     const std::span<const std::string_view> operands = std::span(split.positional).subspan(1);
     // With --marks the search only prints: it needs no folder.
     const bool folderOptional = *kind == CommandKind::Silence && command.printMarks;
@@ -602,6 +684,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     ParseResult filled = command;
     switch (*kind) {
         case CommandKind::Info:
+        case CommandKind::Markers:
             return command;
         case CommandKind::Range:
             filled = FillRange(std::move(command), operands);

@@ -17,7 +17,7 @@ namespace korvane::cli {
 
 inline constexpr std::string_view kProgramName = "korvane-split";
 
-enum class CommandKind { Info, Range, Parts, Every, Marks, Silence };
+enum class CommandKind { Info, Range, Parts, Every, Marks, Silence, Markers };
 
 // A position or a length as typed. Besides the engine's spellings (SS.fff, M:SS.fff, H:MM:SS.fff,
 // Ns, end) the older H:M:S form is read, whose fields may pass 59 and whose hours (or plain
@@ -44,7 +44,7 @@ struct CommandLine {
     bool dryRun = false;        // cuts: print the plan, write nothing
     std::int32_t count = 0;     // parts
     TimeArgument length;        // every
-    std::string listPath;       // marks
+    std::string listPath;       // marks; markers --set
     PregapMode pregap = PregapMode::kAppend;  // marks
     std::string outputFolder;                 // parts, every, marks, silence
     std::optional<std::string> names;         // parts, every, marks, silence: the name template
@@ -55,6 +55,11 @@ struct CommandLine {
     std::optional<TimeSpelling> minPiece;
     std::optional<TimeSpelling> trim;
     bool printMarks = false;  // --marks: print the cuts as a label file instead of cutting
+
+    // markers
+    bool json = false;          // markers, and the cuts' --dry-run: print JSON
+    bool clearMarkers = false;  // --clear
+    std::string copyPath;       // --output: write a copy with the markers instead
 };
 
 struct HelpRequest {};

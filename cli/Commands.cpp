@@ -10,8 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/MarkersCommand.h"
+#include "cli/MarkersOutput.h"
 #include "engine/CutLists.h"
 #include "engine/Executor.h"
+#include "engine/MarkerLists.h"
 #include "engine/Messages.h"
 #include "engine/OpenWav.h"
 #include "engine/PieceNames.h"
@@ -61,7 +64,7 @@ void PrintInfo(const OpenedWav& wav, std::ostream& out) {
 // Multi-piece commands name their pieces by a template and write into a folder that is made first
 // where it is missing, as mkdir -p makes it.
 bool WritesIntoFolder(CommandKind kind) {
-    return kind != CommandKind::Info && kind != CommandKind::Range;
+    return kind != CommandKind::Info && kind != CommandKind::Range && kind != CommandKind::Markers;
 }
 
 Failure MakeFolder(const std::string& folder) {
@@ -114,7 +117,8 @@ class Runner {
             return kExitFailed;
         }
         if (command_.dryRun) {
-            console_.out << DryRunLines(*plan, wav.layout.nSampleRate);
+            console_.out << (command_.json ? DryRunJson(*plan, wav.layout.nSampleRate)
+                                           : DryRunLines(*plan, wav.layout.nSampleRate));
             return Flushed(kExitDone);
         }
         if (WritesIntoFolder(command_.kind)) {
@@ -131,6 +135,7 @@ class Runner {
     std::optional<CutPlan> Build(OpenedWav& wav) {
         switch (command_.kind) {
             case CommandKind::Info:
+            case CommandKind::Markers:
                 break;
             case CommandKind::Range:
                 return PlanRange(wav);
@@ -183,7 +188,7 @@ class Runner {
     std::optional<CutPlan> PlanMarks(const OpenedWav& wav) {
         const CutListContext context{wav.layout.nSampleRate, wav.totalFrames, wav.path,
                                      command_.pregap};
-        const Parsed<CutList> list = ReadCutListFile(command_.listPath, context);
+        const Parsed<CutList> list = ReadAnyCutListFile(command_.listPath, context);
         if (!list) {
             return Refuse(list.Error().Message(), command_.listPath);
         }
@@ -363,6 +368,9 @@ std::string FolderWithSeparator(const std::string& folder) {
 }
 
 int RunCommand(const CommandLine& command, Console& console) {
+    if (command.kind == CommandKind::Markers) {
+        return RunMarkersCommand(command, console);
+    }
     return Runner(command, console).Run();
 }
 
