@@ -43,8 +43,8 @@ int Flushed(Console& console) {
 int PrintMarkers(const CommandLine& command, const OpenedWav& wav, Console& console) {
     WavMarkers markers;
     if (!ReadWavMarkers(*wav.source, wav.layout, wav.dataEnd, markers)) {
-        return Refuse(ErrorText(ErrorCode::kCanNotReadSource), wav.path,
-                      wav.source->SystemError(), console);
+        return Refuse(ErrorText(ErrorCode::kCanNotReadSource), wav.path, wav.source->SystemError(),
+                      console);
     }
     PrintNotes(markers.notes, wav.path, console);
     if (markers.markers.empty()) {
@@ -62,8 +62,7 @@ Parsed<std::vector<WavMarker>> MarkersToSet(const CommandLine& command, const Op
     if (command.clearMarkers) {
         return std::vector<WavMarker>{};
     }
-    const CutListContext context{wav.layout.nSampleRate, wav.totalFrames, wav.path,
-                                 command.pregap};
+    const CutListContext context{wav.layout.nSampleRate, wav.totalFrames, wav.path, command.pregap};
     Parsed<WavMarkers> list = ReadListMarkers(command.listPath, context);
     if (!list) {
         return list.Error();

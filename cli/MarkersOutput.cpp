@@ -12,10 +12,9 @@ namespace {
 std::string Seconds(std::int64_t frame, std::uint32_t rate) {
     const std::int64_t micros = FrameToMicroseconds(frame, rate);
     std::array<char, 48> buffer{};
-    const int length =
-        std::snprintf(buffer.data(), buffer.size(), "%lld.%06lld",
-                      static_cast<long long>(micros / 1'000'000),
-                      static_cast<long long>(micros % 1'000'000));
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%lld.%06lld",
+                                     static_cast<long long>(micros / 1'000'000),
+                                     static_cast<long long>(micros % 1'000'000));
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
@@ -68,9 +67,10 @@ std::string MarkersJson(const std::vector<WavMarker>& markers) {
     std::string text = "[";
     for (std::size_t i = 0; i < markers.size(); ++i) {
         const WavMarker& marker = markers[i];
-        text += std::string(i == 0 ? "\n" : ",\n") + "  {\"start\": " +
-                std::to_string(marker.firstFrame) + ", \"end\": " +
-                std::to_string(marker.endFrame) + ", \"label\": " + JsonString(marker.label) +
+        text += std::string(i == 0 ? "\n" : ",\n") +
+                "  {\"start\": " + std::to_string(marker.firstFrame) +
+                ", \"end\": " + std::to_string(marker.endFrame) +
+                ", \"label\": " + JsonString(marker.label) +
                 ", \"note\": " + JsonString(marker.note) + "}";
     }
     return text + "\n]\n";

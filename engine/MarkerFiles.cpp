@@ -44,8 +44,8 @@ MarkerWriteFailure CheckWritable(const std::string& path) {
     struct stat folderStatus {};
     if (stat(folder.c_str(), &folderStatus) == 0 &&
         (folderStatus.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        return {"The folder of the WAV file is read-only, its markers can not be written!",
-                folder, 0};
+        return {"The folder of the WAV file is read-only, its markers can not be written!", folder,
+                0};
     }
     struct statvfs system {};
     if (statvfs(path.c_str(), &system) == 0 && (system.f_flag & ST_RDONLY) != 0) {
@@ -101,8 +101,8 @@ bool CopyBytes(int from, int to, std::int64_t size) {
                 done += copied;
                 continue;
             }
-            if (copied == 0 || (errno != EXDEV && errno != EINVAL && errno != ENOSYS &&
-                                errno != EOPNOTSUPP)) {
+            if (copied == 0 ||
+                (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)) {
                 if (copied == 0) {
                     errno = EIO;
                 }

@@ -79,16 +79,18 @@ std::vector<WavMarker> LabelsAsMarkers(std::string_view text, const CutListConte
         }
         const std::size_t second = line.find('\t', tab + 1);
         std::string start = line.substr(0, tab);
-        std::string end = line.substr(tab + 1, second == std::string::npos ? std::string::npos
-                                                                           : second - tab - 1);
+        std::string end = line.substr(
+            tab + 1, second == std::string::npos ? std::string::npos : second - tab - 1);
         for (std::string* field : {&start, &end}) {
             std::replace(field->begin(), field->end(), ',', '.');
         }
         const auto first = ParseFrame(start, context.sampleRate, context.totalFrames);
         const auto last = ParseFrame(end, context.sampleRate, context.totalFrames);
         if (first && last) {
-            markers.push_back({*first, std::max(*first, *last),
-                               second == std::string::npos ? "" : line.substr(second + 1), {}});
+            markers.push_back({*first,
+                               std::max(*first, *last),
+                               second == std::string::npos ? "" : line.substr(second + 1),
+                               {}});
         }
     }
     return markers;
@@ -113,10 +115,10 @@ Parsed<CutList> CutListOfMarkers(const WavMarkers& markers, const CutListContext
     }
     if (!list.pieces.empty()) {
         for (const Mark& point : points) {
-            list.notes.push_back("the point at " +
-                                 PointText({point.frame, point.frame, point.label, {}},
-                                           context.sampleRate) +
-                                 " is passed over: the regions are the pieces");
+            list.notes.push_back(
+                "the point at " +
+                PointText({point.frame, point.frame, point.label, {}}, context.sampleRate) +
+                " is passed over: the regions are the pieces");
         }
         return list;
     }
@@ -133,8 +135,8 @@ Parsed<CutList> CutListOfMarkers(const WavMarkers& markers, const CutListContext
 
 std::vector<WavMarker> MarkersOfPieces(const std::vector<ListedPiece>& pieces,
                                        std::int64_t totalFrames) {
-    bool follow = !pieces.empty() && pieces.front().firstFrame == 0 &&
-                  pieces.back().endFrame == totalFrames;
+    bool follow =
+        !pieces.empty() && pieces.front().firstFrame == 0 && pieces.back().endFrame == totalFrames;
     for (std::size_t i = 1; follow && i < pieces.size(); ++i) {
         follow = pieces[i].firstFrame == pieces[i - 1].endFrame;
     }

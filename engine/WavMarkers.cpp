@@ -199,8 +199,8 @@ void MarkerAssembler::TakeSmpl(const ChunkBytes& body) {
     }
     if (!loops_.empty()) {
         PutLe32(kept.data() + kSmplLoopCount, keptLoops);
-        const auto after = body.begin() + static_cast<std::ptrdiff_t>(kSmplHeader +
-                                                                      count * kSmplLoopBytes);
+        const auto after =
+            body.begin() + static_cast<std::ptrdiff_t>(kSmplHeader + count * kSmplLoopBytes);
         kept.insert(kept.end(), after, body.end());
         out_.smplWithoutLoops = std::move(kept);
     }

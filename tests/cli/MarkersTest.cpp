@@ -3,7 +3,6 @@
 // not be written.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -42,9 +41,9 @@ Bytes WavWith(const Bytes& cue, const Bytes& adtl, const Bytes& smpl = {}) {
 }
 
 Bytes PointsWav() {
-    return WavWith(CueBody({{1, 4000}, {2, 12000}}),
-                   AdtlBody({LablEntry(1, "Verse"), LablEntry(2, "Chorus"),
-                             LablEntry(2, "loud", "note")}));
+    return WavWith(
+        CueBody({{1, 4000}, {2, 12000}}),
+        AdtlBody({LablEntry(1, "Verse"), LablEntry(2, "Chorus"), LablEntry(2, "loud", "note")}));
 }
 
 Bytes RegionsWav() {
@@ -107,8 +106,8 @@ TEST(MarkersCommandTest, MarksCutsASourceAtItsOwnMarkersByteExact) {
     const Source regions(RegionsWav());
     const Bytes samples = SamplesOf(regions.wav);
     const fs::path out = regions.folder / "regions";
-    const RunResult cut = RunSplitter({"marks", regions.wav.string(), regions.wav.string(),
-                                       out.string(), "--names", "{n}"});
+    const RunResult cut = RunSplitter(
+        {"marks", regions.wav.string(), regions.wav.string(), out.string(), "--names", "{n}"});
     ASSERT_EQ(cut.exitCode, 0) << cut.err;
     EXPECT_NE(cut.err.find("a point) is passed over"), std::string::npos) << cut.err;
     EXPECT_EQ(SamplesOf(out / "1.wav"), Slice(samples, 2000, 8000));
@@ -118,9 +117,9 @@ TEST(MarkersCommandTest, MarksCutsASourceAtItsOwnMarkersByteExact) {
 
     const Source points(PointsWav());
     const fs::path pieces = points.folder / "points";
-    ASSERT_EQ(RunSplitter({"marks", points.wav.string(), points.wav.string(), pieces.string()})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunSplitter({"marks", points.wav.string(), points.wav.string(), pieces.string()}).exitCode,
+        0);
     const Bytes all = SamplesOf(points.wav);
     EXPECT_EQ(SamplesOf(pieces / "take_0.wav"), Slice(all, 0, 4000));
     EXPECT_EQ(SamplesOf(pieces / "take_1.wav"), Slice(all, 4000, 12000));
@@ -202,8 +201,13 @@ TEST(SetMarkersTest, OtherProgramsStillReadTheFileAndACopyLeavesTheSourceAlone) 
         const std::vector<std::string> args =
             std::string(tool) == "sox"
                 ? std::vector<std::string>{"sox", "--i", "-s", source.wav.string()}
-                : std::vector<std::string>{"ffprobe", "-v", "error", "-show_entries",
-                                           "stream=duration_ts", "-of", "csv=p=0",
+                : std::vector<std::string>{"ffprobe",
+                                           "-v",
+                                           "error",
+                                           "-show_entries",
+                                           "stream=duration_ts",
+                                           "-of",
+                                           "csv=p=0",
                                            source.wav.string()};
         ASSERT_EQ(RunTool(args, &out), 0) << tool;
         EXPECT_EQ(out.substr(0, out.find('\n')), "16000") << tool;

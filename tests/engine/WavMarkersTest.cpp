@@ -49,7 +49,6 @@ Read ReadOf(const Bytes& wav) {
     return read;
 }
 
-
 struct DialectCase {
     const char* name;
     Bytes wav;
@@ -102,10 +101,17 @@ std::vector<DialectCase> Dialects() {
              .Fmt(stereo16)
              .Data(8000)
              .Chunk("cue ", CueBody({{1, 10}, {2, 20}}))
-             .Chunk("LIST", AdtlBody({LablEntry(1, "Caf\xe9"), LablEntry(2, "Gr\xc3\xb6\xc3\x9f" "e"),
+             .Chunk("LIST", AdtlBody({LablEntry(1, "Caf\xe9"),
+                                      LablEntry(2,
+                                                "Gr\xc3\xb6\xc3\x9f"
+                                                "e"),
                                       LablEntry(2, "\xe2\x82\xac 5", "note")}))
              .Build(),
-         {{10, 10, "Caf\xc3\xa9", ""}, {20, 20, "Gr\xc3\xb6\xc3\x9f" "e", "\xe2\x82\xac 5"}}},
+         {{10, 10, "Caf\xc3\xa9", ""},
+          {20, 20,
+           "Gr\xc3\xb6\xc3\x9f"
+           "e",
+           "\xe2\x82\xac 5"}}},
         {"smplLoopsAreRegions",
          WavBuilder()
              .Fmt(stereo16)
@@ -144,18 +150,18 @@ TEST(MarkerReaderTest, WhatCanNotBePlacedIsPassedOverWithANote) {
             .Fmt(PcmFormat{2, 8000, 16})
             .Data(8000)
             .Chunk("cue ", CueBody({{1, 1000}, {2, 9000}, {3, 2000, "slnt"}, {4, 7000}}))
-            .Chunk("LIST", AdtlBody({LablEntry(1, "kept"), LablEntry(9, "orphan"),
-                                     LtxtEntry(4, 2000)}))
+            .Chunk("LIST",
+                   AdtlBody({LablEntry(1, "kept"), LablEntry(9, "orphan"), LtxtEntry(4, 2000)}))
             .Chunk("smpl", SmplBody({{0, 6000, 9000}}))
             .Build();
     const Read read = ReadOf(wav);
     EXPECT_EQ(read.markers.markers, (std::vector<WavMarker>{{1000, 1000, "kept", ""}}));
     ASSERT_EQ(read.markers.notes.size(), 5U);
-    const std::vector<std::string> about = {"outside the data", "'slnt'", "'labl' names cue point 9",
-                                            "does not lie inside", "runs past the end"};
+    const std::vector<std::string> about = {"outside the data", "'slnt'",
+                                            "'labl' names cue point 9", "does not lie inside",
+                                            "runs past the end"};
     for (std::size_t i = 0; i < about.size(); ++i) {
-        EXPECT_NE(read.markers.notes[i].find(about[i]), std::string::npos)
-            << read.markers.notes[i];
+        EXPECT_NE(read.markers.notes[i].find(about[i]), std::string::npos) << read.markers.notes[i];
     }
 }
 
@@ -171,7 +177,8 @@ class FailingMarkerFile final : public MarkerFile {
         if (offset >= Size()) {
             return 0;
         }
-        const auto got = std::min<std::size_t>(size, bytes_.size() - static_cast<std::size_t>(offset));
+        const auto got =
+            std::min<std::size_t>(size, bytes_.size() - static_cast<std::size_t>(offset));
         std::memcpy(buffer, bytes_.data() + offset, got);
         return static_cast<std::int64_t>(got);
     }
@@ -233,8 +240,8 @@ struct WriteCase {
 
 class MarkerWriteTest : public ::testing::TestWithParam<WriteCase> {};
 
-const std::vector<WavMarker> kNewMarkers = {
-    {1010, 1010, "Intro", "from the top"}, {2020, 6060, "Verse \xc3\xa9t\xc3\xa9", ""}};
+const std::vector<WavMarker> kNewMarkers = {{1010, 1010, "Intro", "from the top"},
+                                            {2020, 6060, "Verse \xc3\xa9t\xc3\xa9", ""}};
 
 TEST_P(MarkerWriteTest, AFailureAtEachWriteLeavesTheOldOrTheNewMarkers) {
     const Bytes& wav = GetParam().wav;
@@ -278,13 +285,12 @@ TEST_P(MarkerWriteTest, TheSamplesStayWhereTheyWereAndTheMarkersReadBack) {
 std::vector<WriteCase> WriteCases() {
     const PcmFormat stereo16{2, 8000, 16};
     return {
-        {"markersBeforeTheData",
-         WavBuilder()
-             .Fmt(stereo16)
-             .Chunk("cue ", CueBody({{1, 100}}))
-             .Chunk("LIST", AdtlBody({LablEntry(1, "old")}))
-             .Data(8000)
-             .Build()},
+        {"markersBeforeTheData", WavBuilder()
+                                     .Fmt(stereo16)
+                                     .Chunk("cue ", CueBody({{1, 100}}))
+                                     .Chunk("LIST", AdtlBody({LablEntry(1, "old")}))
+                                     .Data(8000)
+                                     .Build()},
         {"markersAndLoopsAfterOddData",
          WavBuilder()
              .Fmt(PcmFormat{1, 8000, 8})
@@ -294,19 +300,17 @@ std::vector<WriteCase> WriteCases() {
              .Chunk("smpl", SmplBody({{1, 100, 200}}))
              .Build()},
         {"noMarkersYet", WavBuilder().Fmt(PcmFormat{2, 48000, 24}).Data(8000).Build()},
-        {"rf64",
-         WavBuilder()
-             .Rf64("BW64")
-             .Fmt(stereo16)
-             .Data(8000)
-             .Chunk("cue ", CueBody({{1, 100}}))
-             .Build()},
-        {"blockFormat",
-         WavBuilder()
-             .Chunk("fmt ", test::ImaAdpcmFmt())
-             .Chunk("fact", Fact(505 * 16))
-             .Chunk("data", Bytes(std::size_t{256} * 16, 0x11))
-             .Build()},
+        {"rf64", WavBuilder()
+                     .Rf64("BW64")
+                     .Fmt(stereo16)
+                     .Data(8000)
+                     .Chunk("cue ", CueBody({{1, 100}}))
+                     .Build()},
+        {"blockFormat", WavBuilder()
+                            .Chunk("fmt ", test::ImaAdpcmFmt())
+                            .Chunk("fact", Fact(505 * 16))
+                            .Chunk("data", Bytes(std::size_t{256} * 16, 0x11))
+                            .Build()},
     };
 }
 

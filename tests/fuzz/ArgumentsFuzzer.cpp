@@ -91,6 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(command->printMarks || has(command->outputFolder));
             FUZZ_CHECK(command->silence.cutAt >= 0 && command->silence.cutAt <= 1);
             break;
+        case CommandKind::Markers:
+            // It either prints the markers or writes them, never both.
+            FUZZ_CHECK(!command->json || (!command->clearMarkers && command->listPath.empty()));
+            FUZZ_CHECK(!(command->clearMarkers && !command->listPath.empty()));
+            break;
     }
     return 0;
 }

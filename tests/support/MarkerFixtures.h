@@ -48,7 +48,8 @@ inline Bytes CueBody(const std::vector<CuePointSpec>& points) {
 // An entry of an adtl list: its id and body.
 using AdtlEntry = std::pair<std::string, Bytes>;
 
-inline AdtlEntry LablEntry(std::uint32_t id, const std::string& text, const std::string& kind = "labl") {
+inline AdtlEntry LablEntry(std::uint32_t id, const std::string& text,
+                           const std::string& kind = "labl") {
     return {kind, Joined({Le32Bytes(id), TextBytes(text), Bytes{0}})};
 }
 
@@ -65,8 +66,8 @@ inline AdtlEntry LtxtEntry(std::uint32_t id, std::uint32_t length, const std::st
 inline Bytes AdtlBody(const std::vector<AdtlEntry>& entries, const std::string& type = "adtl") {
     Bytes body = TextBytes(type);
     for (const auto& [id, data] : entries) {
-        body = Joined({body, TextBytes(id), Le32Bytes(static_cast<std::uint32_t>(data.size())),
-                       data});
+        body =
+            Joined({body, TextBytes(id), Le32Bytes(static_cast<std::uint32_t>(data.size())), data});
         if (data.size() % 2 != 0) {
             body.push_back(0);
         }
@@ -83,8 +84,8 @@ struct LoopSpec {
 // A smpl body: a sampler header with MIDI unity note 60, then the loops.
 inline Bytes SmplBody(const std::vector<LoopSpec>& loops) {
     Bytes body;
-    for (const std::uint32_t field : {0U, 0U, 22675U, 60U, 0U, 0U, 0U,
-                                      static_cast<std::uint32_t>(loops.size()), 0U}) {
+    for (const std::uint32_t field :
+         {0U, 0U, 22675U, 60U, 0U, 0U, 0U, static_cast<std::uint32_t>(loops.size()), 0U}) {
         AppendLe32(body, field);
     }
     for (const LoopSpec& loop : loops) {
