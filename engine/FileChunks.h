@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
+#include "engine/WavLayout.h"
 
 namespace korvane {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
+#include "engine/WavLayout.h"
 #include "engine/WavMarkers.h"
 
 namespace korvane {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Engine.h"
 #include "engine/FileChunks.h"
+#include "engine/WavLayout.h"
 #include "engine/WaveMetadata.h"
 
 namespace korvane {

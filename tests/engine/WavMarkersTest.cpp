@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/MarkerWriter.h"
+#include "engine/Probe.h"
 #include "engine/WavMarkers.h"
 #include "tests/engine/SampleFixtures.h"
 #include "tests/support/MarkerFixtures.h"
