@@ -30,32 +30,17 @@ constexpr int kWidth = 600;
 
 // 16-bit mono: tones in seconds [0.5, 1.5), [2.5, 3.5), [4.5, 5.5) at half scale, silence between.
 test::Bytes ThreeTones() {
-    test::Bytes wav;
-    const auto data = static_cast<std::uint32_t>(kFrames * 2);
-    const auto text = [&wav](const char* four) { wav.insert(wav.end(), four, four + 4); };
-    text("RIFF");
-    test::AppendLe32(wav, 36 + data);
-    text("WAVE");
-    text("fmt ");
-    test::AppendLe32(wav, 16);
-    test::AppendLe16(wav, 1);
-    test::AppendLe16(wav, 1);
-    test::AppendLe32(wav, kRate);
-    test::AppendLe32(wav, kRate * 2);
-    test::AppendLe16(wav, 2);
-    test::AppendLe16(wav, 16);
-    text("data");
-    test::AppendLe32(wav, data);
+    test::Bytes samples;
     for (std::int64_t f = 0; f < kFrames; ++f) {
         const double seconds = static_cast<double>(f) / kRate;
         const bool tone = std::fmod(seconds, 2.0) >= 0.5 && std::fmod(seconds, 2.0) < 1.5;
         const double value =
             tone ? 0.5 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(f) / kRate)
                  : 0.0;
-        test::AppendLe16(
-            wav, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(value * 32767))));
+        test::AppendLe16(samples, static_cast<std::uint16_t>(
+                                      static_cast<std::int16_t>(std::lround(value * 32767))));
     }
-    return wav;
+    return test::WavBuilder().Fmt(test::PcmFormat{1, kRate, 16}).Chunk("data", samples).Build();
 }
 
 class NoOwner : public WaveformOwner {

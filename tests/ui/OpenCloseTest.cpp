@@ -224,8 +224,9 @@ class OpenFailureTest : public OpenCloseTest, public ::testing::WithParamInterfa
             case Failure::LayoutRefused:  // the service could play it, the layout is refused
                 return AddSource(name, 10 * kSecond, Bytes(8, 'R'));
             case Failure::NotWav: {  // an MP3 named .wav, which the service could play
-                Bytes mp3{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
-                mp3.resize(4000, 0xFB);
+                Bytes mp3(4000, 0xFB);
+                const Bytes id3{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+                std::copy(id3.begin(), id3.end(), mp3.begin());
                 return AddSource(name, 10 * kSecond, mp3);
             }
             case Failure::LengthUnknown:
