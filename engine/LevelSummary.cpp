@@ -187,12 +187,11 @@ std::size_t LevelSummary::Bytes() const {
 
 void LevelSummary::Run() {
     const std::int64_t chunk = FramesPerRead(format_, kBlockFrames);
-    const auto stride = static_cast<std::size_t>(chunk);
     const auto channels = static_cast<std::size_t>(format_.channels);
     // Packed 16-bit mono and stereo is measured from the integers themselves; the rest as floats.
-    const bool packed16 = pull_ ? format_.channels <= 2 : IsPackedInt16(format_);
-    std::vector<float> values(packed16 ? 0 : stride * channels);
-    std::vector<std::int16_t> samples(packed16 || pull_ ? stride * channels : 0);
+    RunMeter meter(format_.channels, pull_ ? format_.channels <= 2 : IsPackedInt16(format_), chunk);
+    // Decoded frames of more than two channels arrive here before they are spread out.
+    std::vector<std::int16_t> pulled(pull_ && !meter.Packed16() ? meter.Stride() * channels : 0);
     std::vector<ChannelStats> stats(channels);
     std::vector<double> sums(channels);
     State ending = State::kDone;
@@ -202,7 +201,10 @@ void LevelSummary::Run() {
             break;
         }
         const std::int64_t want = std::min(chunk, totalFrames_ - frame);
-        const std::int64_t got = Fetch(frame, want, packed16, samples, values, stride);
+        int error = 0;
+        const std::int64_t got =
+            pull_ ? Pull(want, meter, pulled)
+                  : meter.Read(*source_, dataStart_, *reader_, frame, want, error);
         if (got != want) {
             if (pull_ && cancel_.load(std::memory_order_relaxed)) {
                 ending = State::kCancelled;  // the pull was interrupted
@@ -210,28 +212,16 @@ void LevelSummary::Run() {
             }
             // A read error, or the source ended before its sample data did (0: no error number;
             // a decoder's errors have none).
-            const int error = pull_ || got >= 0 ? 0
-                              : packed16        ? source_->SystemError()
-                                                : reader_->SystemError();
             error_.store(error, std::memory_order_release);
             ending = State::kFailed;
             break;
         }
         std::fill(sums.begin(), sums.end(), 0.0);
-        for (std::int64_t at = 0; at < got; at += kBlockFrames) {
-            const auto n = static_cast<std::size_t>(std::min(kBlockFrames, got - at));
-            if (packed16) {
-                MeasureInt16(samples.data() + static_cast<std::size_t>(at) * channels, n,
-                             format_.channels, true, stats.data(), sums.data());
-            } else {
-                for (std::size_t c = 0; c < channels; ++c) {
-                    stats[c] = MeasureValues(
-                        values.data() + c * stride + static_cast<std::size_t>(at), n, true);
-                    sums[c] += static_cast<double>(stats[c].mean) * static_cast<double>(n);
-                }
-            }
-            StoreBlock((frame + at) / kBlockFrames, stats);
-        }
+        meter.Measure(got, kBlockFrames, true, sums.data(),
+                      [&](std::int64_t k, const ChannelStats* unit) {
+                          std::copy(unit, unit + channels, stats.begin());
+                          StoreBlock((frame + k * kBlockFrames) / kBlockFrames, stats);
+                      });
         frame += got;
         {
             const std::lock_guard lock(sumsMutex_);
@@ -249,21 +239,20 @@ void LevelSummary::Run() {
     End(ending);
 }
 
-std::int64_t LevelSummary::Fetch(std::int64_t frame, std::int64_t want, bool packed16,
-                                 std::vector<std::int16_t>& samples, std::vector<float>& values,
-                                 std::size_t stride) {
-    if (!pull_) {
-        return packed16 ? ReadInt16(*source_, dataStart_, format_, frame, want, samples.data())
-                        : reader_->Read(frame, want, values.data(), stride);
+std::int64_t LevelSummary::Pull(std::int64_t want, RunMeter& meter,
+                                std::vector<std::int16_t>& pulled) {
+    if (meter.Packed16()) {
+        return PullRun(want, meter.Samples());
     }
-    const std::int64_t got = PullRun(want, samples.data());
-    if (got > 0 && !packed16) {
+    const std::int64_t got = PullRun(want, pulled.data());
+    if (got > 0) {
         // More than two channels: spread out per channel as the float measure takes them.
         const auto channels = static_cast<std::size_t>(format_.channels);
+        float* values = meter.Values();
         for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) {
             for (std::size_t c = 0; c < channels; ++c) {
-                values[c * stride + i] =
-                    static_cast<float>(samples[i * channels + c] / kExtremeScale);
+                values[c * meter.Stride() + i] =
+                    static_cast<float>(pulled[i * channels + c] / kExtremeScale);
             }
         }
     }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
+#include "engine/RunMeter.h"
 #include "engine/SampleReader.h"
 #include "engine/WavLayout.h"
 
@@ -146,11 +147,9 @@ class LevelSummary {
     LevelSummary(const SampleFormat& format, std::uint32_t sampleRate, std::int64_t totalFrames,
                  Finished finished);
     void Run();
-    // The next want frames from frame on into samples (as stored, interleaved) or values (per
-    // channel at stride): the frames got, -1 on an error.
-    std::int64_t Fetch(std::int64_t frame, std::int64_t want, bool packed16,
-                       std::vector<std::int16_t>& samples, std::vector<float>& values,
-                       std::size_t stride);
+    // The next want decoded frames into meter's run (by way of pulled for more than two
+    // channels): want, or -1 on an error or once interrupted.
+    std::int64_t Pull(std::int64_t want, RunMeter& meter, std::vector<std::int16_t>& pulled);
     std::int64_t PullRun(std::int64_t want, std::int16_t* out);
     void StoreBlock(std::int64_t block, const std::vector<ChannelStats>& stats);
     void FillCoarse(bool last);
