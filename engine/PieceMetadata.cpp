@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/FileChunks.h"
+#include "engine/Id3Tags.h"
 #include "engine/Rf64.h"
 
 namespace korvane {
@@ -23,7 +25,17 @@ void TakeChunk(std::uint32_t id, const char* body, std::size_t size, SourceMetad
         metadata.hasMarkers = true;
         return;
     }
-    if (id != kListId || size < kListTypeBytes) {
+    if (id == kSmplId) {
+        metadata.smpl.assign(body, body + size);
+        metadata.hasSmpl = true;
+        metadata.hasMarkers = true;
+        return;
+    }
+    if (IsId3ChunkId(id)) {
+        MergeInfoFields(metadata.id3Info, Id3InfoFields(body, size));
+        return;
+    }
+    if (!IsListChunkId(id) || size < kListTypeBytes) {
         return;
     }
     const std::uint32_t type = ReadLe32(body);
@@ -63,35 +75,13 @@ bool WalkHeader(SourceMetadata& metadata) {
         if (chunk.id == kDataId || chunk.size > dataChunk - body) {
             return false;
         }
-        if (chunk.id == kListId && chunk.size >= kListTypeBytes) {
+        if (IsListChunkId(chunk.id) && chunk.size >= kListTypeBytes) {
             chunk.listType = ReadLe32(header.data() + body);
         }
         metadata.chunks.push_back(chunk);
         at = NextChunkIn(header.data(), header.size(), body, chunk.size);
     }
     return at == dataChunk;
-}
-
-// Where the chunk after a body that ends at end starts: after its pad byte when the body's size is
-// odd, unless the writer left the pad byte out and the next id stands at end. -1 on a read error.
-std::int64_t NextTrailingChunk(ByteSource& source, std::int64_t end, bool odd,
-                               std::int64_t fileSize) {
-    if (!odd) {
-        return end;
-    }
-    char id[5];
-    if (end + 5 > fileSize) {
-        return end + 1;
-    }
-    const std::int64_t got = source.ReadAt(end, id, sizeof id);
-    if (got < 0) {
-        return -1;
-    }
-    if (got < static_cast<std::int64_t>(sizeof id)) {
-        return end + 1;  // the source ended early: the walk ends there
-    }
-    const bool padded = IsPrintableChunkId(id + 1);
-    return padded || !IsPrintableChunkId(id) ? end + 1 : end;
 }
 
 // Reads the chunks after the sample data for the INFO and marker chunks among them; stops,
@@ -103,7 +93,7 @@ bool ReadTrailingChunks(ByteSource& source, SourceMetadata& metadata) {
         return true;  // the samples run to the file's end
     }
     const bool oddData = ((layout.nDataEnd - layout.nHeaderSize) & 1) != 0;
-    std::int64_t at = NextTrailingChunk(source, layout.nDataEnd, oddData, fileSize);
+    std::int64_t at = NextChunkOffset(source, layout.nDataEnd, oddData, fileSize);
     std::int64_t bytesRead = 0;
     std::vector<char> body;
     for (int count = 0; count < kMostChunks; ++count) {
@@ -128,7 +118,7 @@ bool ReadTrailingChunks(ByteSource& source, SourceMetadata& metadata) {
         if (!IsPrintableChunkId(head) || size > fileSize - bodyAt) {
             return true;
         }
-        const bool wanted = id == kCueId || id == kListId;
+        const bool wanted = id == kCueId || IsListChunkId(id) || id == kSmplId || IsId3ChunkId(id);
         if (wanted && (size > kLargestTrailingChunk || bytesRead + size > kMostTrailingBytes)) {
             ++metadata.trailingChunksSkipped;
         } else if (wanted) {
@@ -143,7 +133,7 @@ bool ReadTrailingChunks(ByteSource& source, SourceMetadata& metadata) {
             bytesRead += size;
             TakeChunk(id, body.data(), size, metadata);
         }
-        at = NextTrailingChunk(source, bodyAt + size, (size & 1U) != 0, fileSize);
+        at = NextChunkOffset(source, bodyAt + size, (size & 1U) != 0, fileSize);
     }
     return true;
 }
@@ -162,9 +152,18 @@ std::int64_t PieceOrigin(const WavLayout& layout, std::int64_t firstFrame) {
 }
 
 bool SaysMoreThanItsFormat(const SourceMetadata& metadata) {
-    return metadata.hasInfo || metadata.hasMarkers ||
-           std::any_of(metadata.chunks.begin(), metadata.chunks.end(),
-                       [](const HeaderChunk& c) { return c.id == kBextId || c.id == kIxmlId; });
+    return metadata.hasInfo || metadata.hasMarkers || !metadata.id3Info.empty() ||
+           std::any_of(metadata.chunks.begin(), metadata.chunks.end(), [](const HeaderChunk& c) {
+               return c.id == kBextId || c.id == kIxmlId || IsId3ChunkId(c.id);
+           });
+}
+
+// One past the piece's last frame as its bytes hold it: a piece of a block format ends where the
+// block that holds its end frame starts, unless it runs to the end of the data.
+std::int64_t PieceEnd(const WavLayout& layout, const PlannedPiece& piece) {
+    const std::int64_t perBlock = FramesPerBlock(layout);
+    const bool toTheEnd = layout.nDataEnd < 0 || piece.bytes.nEnd >= layout.nDataEnd;
+    return perBlock > 1 && !toTheEnd ? piece.endFrame / perBlock * perBlock : piece.endFrame;
 }
 
 // Builds a piece's header chunk by chunk, and where its fact count and ds64 chunk land.
@@ -174,8 +173,8 @@ class HeaderComposer {
         : metadata_(metadata),
           piece_(piece),
           origin_(PieceOrigin(metadata.layout, piece.firstFrame)),
-          markers_(
-              MarkersOfPiece(metadata.cuePoints, metadata.cueLabels, origin_, piece.endFrame)) {}
+          end_(PieceEnd(metadata.layout, piece)),
+          markers_(MarkersOfPiece(metadata.cuePoints, metadata.cueLabels, origin_, end_)) {}
 
     // False when the source's fact count or ds64 chunk was not found among its chunks.
     bool Compose(std::vector<char>& out) {
@@ -226,11 +225,12 @@ class HeaderComposer {
             AppendChunk(
                 out, chunk.id,
                 ShiftIxmlTimeReference(BodyOf(chunk), frames, metadata_.layout.nSampleRate));
-        } else if (chunk.id == kListId && chunk.listType == kInfoType) {
+        } else if (IsListChunkId(chunk.id) && chunk.listType == kInfoType) {
             PutInfo(out);
-        } else if (chunk.id == kCueId || (chunk.id == kListId && chunk.listType == kAdtlType)) {
+        } else if (chunk.id == kCueId || chunk.id == kSmplId ||
+                   (IsListChunkId(chunk.id) && chunk.listType == kAdtlType)) {
             PutMarkers(out);
-        } else {
+        } else if (!IsId3ChunkId(chunk.id)) {
             AppendChunk(out, chunk.id, BodyOf(chunk));
         }
     }
@@ -238,11 +238,13 @@ class HeaderComposer {
     // The one INFO chunk, where the source's first stood.
     void PutInfo(std::vector<char>& out) {
         const bool tagged = HasTags(piece_.tags);
-        if (infoPut_ || (!metadata_.hasInfo && !tagged)) {
+        if (infoPut_ || (!metadata_.hasInfo && !tagged && metadata_.id3Info.empty())) {
             return;
         }
         infoPut_ = true;
-        const std::vector<InfoField> fields = TaggedInfoFields(metadata_.info, piece_.tags);
+        std::vector<InfoField> info = metadata_.info;
+        MergeInfoFields(info, metadata_.id3Info);
+        const std::vector<InfoField> fields = TaggedInfoFields(std::move(info), piece_.tags);
         // An INFO list that says nothing is not worth a chunk of its own.
         if (!fields.empty()) {
             AppendChunk(out, kListId, InfoListBody(fields));
@@ -262,11 +264,15 @@ class HeaderComposer {
         if (!markers_.labels.empty()) {
             AppendChunk(out, kListId, AdtlListBody(markers_.labels));
         }
+        if (metadata_.hasSmpl) {
+            AppendChunk(out, kSmplId, SmplOfPiece(metadata_.smpl, origin_, end_));
+        }
     }
 
     const SourceMetadata& metadata_;
     const PlannedPiece& piece_;
     std::int64_t origin_;
+    std::int64_t end_;
     PieceMarkers markers_;
     bool infoPut_ = false;
     bool markersPut_ = false;

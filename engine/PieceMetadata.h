@@ -9,10 +9,13 @@
 //   first frame;
 // - one LIST/INFO chunk with the source's fields (from before or after the data) and the piece's
 //   tags (INAM, IART, IPRD, ITRK);
-// - a cue chunk and a LIST/adtl chunk with only the markers inside the piece, on its timeline;
-// then the data chunk's header. Chunks after the source's data are left out, save the INFO and
-// marker chunks read from there. A source with none of these chunks, cut into pieces without tags,
-// gives every piece its own header bytes unchanged.
+// - a cue chunk and a LIST/adtl chunk with only the markers inside the piece, on its timeline
+//   (regions and notes with their points, a region clipped to the piece), and the smpl chunk
+//   with only the loops inside it;
+// - no id3 tag: its artist and album go into the INFO chunk where that has none;
+// then the data chunk's header. Chunks after the source's data are left out, save the INFO,
+// marker and id3 chunks read from there. A source with none of these chunks, cut into pieces
+// without tags, gives every piece its own header bytes unchanged.
 
 #include <cstdint>
 #include <vector>
@@ -53,10 +56,15 @@ struct SourceMetadata {
     // The INFO fields of every LIST/INFO chunk before and after the data; the first of an id wins.
     std::vector<InfoField> info;
     bool hasInfo = false;
-    // The cue points and adtl labels before and after the data.
+    // The cue points and adtl labels before and after the data, and the last smpl chunk's body.
     std::vector<CuePoint> cuePoints;
     std::vector<CueLabel> cueLabels;
+    ChunkBytes smpl;
+    bool hasSmpl = false;
     bool hasMarkers = false;
+    // The artist and album of an id3 tag before or after the data, for the INFO chunk; the tag
+    // itself is left out of the pieces.
+    std::vector<InfoField> id3Info;
     // Chunks after the data that were passed over unread: too large for what they can hold, or
     // beyond what a source's trailing chunks are read to.
     std::int32_t trailingChunksSkipped = 0;

@@ -19,10 +19,6 @@ constexpr std::size_t kCueIdBytes = 4;
 // code page, then its text.
 constexpr std::size_t kLtxtLength = 4;
 constexpr std::size_t kLtxtText = 20;
-// A smpl body: nine 32-bit fields (the loop count the eighth), then loops of six.
-constexpr std::size_t kSmplHeader = 36;
-constexpr std::size_t kSmplLoopCount = 28;
-constexpr std::size_t kSmplLoopBytes = 24;
 
 std::string IdText(std::uint32_t id) {
     std::string text(4, ' ');

@@ -17,7 +17,6 @@
 
 namespace korvane {
 
-inline constexpr std::uint32_t kSmplId = FourCc("smpl");
 inline constexpr std::uint32_t kLablId = FourCc("labl");
 inline constexpr std::uint32_t kNoteId = FourCc("note");
 inline constexpr std::uint32_t kRegionPurpose = FourCc("rgn ");

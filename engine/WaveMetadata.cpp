@@ -294,23 +294,43 @@ std::vector<CueLabel> ReadCueLabels(const char* body, std::size_t size) {
     return labels;
 }
 
+namespace {
+
+// The ltxt lengths of the points, by id (the first of each).
+std::map<std::uint32_t, std::int64_t> RegionLengths(const std::vector<CueLabel>& labels) {
+    std::map<std::uint32_t, std::int64_t> lengths;
+    for (const CueLabel& label : labels) {
+        if (label.id == kLtxtId && label.body.size() >= kLtxtLengthEnd) {
+            lengths.emplace(label.CueId(), ReadLe32(label.body.data() + kLtxtLength));
+        }
+    }
+    return lengths;
+}
+
+}  // namespace
+
 PieceMarkers MarkersOfPiece(const std::vector<CuePoint>& points,
                             const std::vector<CueLabel>& labels, std::int64_t firstFrame,
                             std::int64_t endFrame) {
     PieceMarkers markers;
-    // The kept points' ids and their new sample offsets.
+    const std::map<std::uint32_t, std::int64_t> lengths = RegionLengths(labels);
+    // The kept points' ids and their frames on the piece's timeline.
     std::map<std::uint32_t, std::int64_t> kept;
     for (const CuePoint& point : points) {
         const std::int64_t frame = point.sampleOffset;
-        if (frame < firstFrame || frame >= endFrame) {
+        const auto length = lengths.find(point.id);
+        const bool reachesIn =
+            length != lengths.end() && frame < firstFrame && frame + length->second > firstFrame;
+        if ((frame < firstFrame && !reachesIn) || frame >= endFrame) {
             continue;
         }
-        CuePoint moved = point;
-        moved.sampleOffset = static_cast<std::uint32_t>(frame - firstFrame);
-        moved.position = point.position >= firstFrame
-                             ? static_cast<std::uint32_t>(point.position - firstFrame)
-                             : moved.sampleOffset;
-        markers.points.push_back(moved);
+        const std::int64_t moved = std::max(frame, firstFrame) - firstFrame;
+        CuePoint copy = point;
+        copy.sampleOffset = static_cast<std::uint32_t>(moved);
+        copy.position = point.position >= firstFrame && !reachesIn
+                            ? static_cast<std::uint32_t>(point.position - firstFrame)
+                            : copy.sampleOffset;
+        markers.points.push_back(copy);
         kept.emplace(point.id, frame - firstFrame);
     }
     const std::int64_t pieceFrames = endFrame - firstFrame;
@@ -321,15 +341,44 @@ PieceMarkers MarkersOfPiece(const std::vector<CuePoint>& points,
         }
         CueLabel copy = label;
         if (copy.id == kLtxtId && copy.body.size() >= kLtxtLengthEnd) {
-            char* length = copy.body.data() + kLtxtLength;
-            const std::int64_t room = pieceFrames - point->second;
-            if (ReadLe32(length) > room) {
-                PutLe32(length, static_cast<std::uint32_t>(room));
-            }
+            // From the piece's start (or the region's, when later) to the earlier of the ends.
+            const std::int64_t start = std::max<std::int64_t>(point->second, 0);
+            const std::int64_t end =
+                std::min(point->second + std::int64_t{ReadLe32(copy.body.data() + kLtxtLength)},
+                         pieceFrames);
+            PutLe32(copy.body.data() + kLtxtLength, static_cast<std::uint32_t>(end - start));
         }
         markers.labels.push_back(std::move(copy));
     }
     return markers;
+}
+
+ChunkBytes SmplOfPiece(const ChunkBytes& body, std::int64_t firstFrame, std::int64_t endFrame) {
+    if (body.size() < kSmplHeader) {
+        return body;
+    }
+    const std::size_t room = (body.size() - kSmplHeader) / kSmplLoopBytes;
+    const std::size_t count = std::min<std::size_t>(ReadLe32(body.data() + kSmplLoopCount), room);
+    ChunkBytes piece(body.begin(), body.begin() + kSmplHeader);
+    std::uint32_t loops = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* loop = body.data() + kSmplHeader + i * kSmplLoopBytes;
+        const std::int64_t start = ReadLe32(loop + 8);
+        const std::int64_t end = ReadLe32(loop + 12);
+        if (start < firstFrame || end > endFrame) {
+            continue;
+        }
+        const auto at = static_cast<std::ptrdiff_t>(piece.size());
+        piece.insert(piece.end(), loop, loop + kSmplLoopBytes);
+        PutLe32(piece.data() + at + 8, static_cast<std::uint32_t>(start - firstFrame));
+        PutLe32(piece.data() + at + 12, static_cast<std::uint32_t>(end - firstFrame));
+        ++loops;
+    }
+    PutLe32(piece.data() + kSmplLoopCount, loops);
+    const auto after =
+        body.begin() + static_cast<std::ptrdiff_t>(kSmplHeader + count * kSmplLoopBytes);
+    piece.insert(piece.end(), after, body.end());
+    return piece;
 }
 
 ChunkBytes CueBody(const std::vector<CuePoint>& points) {

@@ -25,6 +25,12 @@ inline constexpr std::uint32_t kInfoType = FourCc("INFO");  // a LIST chunk's ty
 inline constexpr std::uint32_t kAdtlType = FourCc("adtl");  // a LIST chunk's type
 inline constexpr std::uint32_t kCueId = FourCc("cue ");
 inline constexpr std::uint32_t kLtxtId = FourCc("ltxt");  // an adtl entry with a length
+inline constexpr std::uint32_t kSmplId = FourCc("smpl");
+// A smpl body: nine 32-bit fields (the loop count the eighth), then loops of six 32-bit fields
+// (the cue point's id, the type, the first frame, the end frame, ...).
+inline constexpr std::size_t kSmplHeader = 36;
+inline constexpr std::size_t kSmplLoopCount = 28;
+inline constexpr std::size_t kSmplLoopBytes = 24;
 
 // Appends a little-endian number to a body.
 void AppendLe32(ChunkBytes& bytes, std::uint32_t value);
@@ -106,8 +112,9 @@ std::vector<CuePoint> ReadCuePoints(const char* body, std::size_t size);
 std::vector<CueLabel> ReadCueLabels(const char* body, std::size_t size);
 
 // The cue points and labels of the piece of frames [firstFrame, endFrame): the points inside it,
-// moved to its timeline (firstFrame becomes 0, ids kept), and the labels of the points kept; an
-// ltxt region that runs past the piece's end is shortened to it.
+// moved to its timeline (firstFrame becomes 0, ids kept), and the labels and notes of the points
+// kept. A region (a point with an ltxt length) is clipped to the piece: one that starts before
+// the piece and reaches into it starts at the piece's first frame.
 struct PieceMarkers {
     std::vector<CuePoint> points;
     std::vector<CueLabel> labels;
@@ -115,6 +122,10 @@ struct PieceMarkers {
 PieceMarkers MarkersOfPiece(const std::vector<CuePoint>& points,
                             const std::vector<CueLabel>& labels, std::int64_t firstFrame,
                             std::int64_t endFrame);
+
+// A smpl body for the piece of frames [firstFrame, endFrame): its loops moved to the piece's
+// timeline, those that do not lie wholly inside it left out; the sampler's fields kept.
+ChunkBytes SmplOfPiece(const ChunkBytes& body, std::int64_t firstFrame, std::int64_t endFrame);
 
 ChunkBytes CueBody(const std::vector<CuePoint>& points);
 ChunkBytes AdtlListBody(const std::vector<CueLabel>& labels);

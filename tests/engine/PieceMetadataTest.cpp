@@ -15,6 +15,7 @@
 #include "engine/PieceMetadata.h"
 #include "engine/Probe.h"
 #include "engine/WavLayout.h"
+#include "tests/support/MarkerFixtures.h"
 #include "tests/support/WavFixtures.h"
 
 namespace korvane {
@@ -432,17 +433,84 @@ TEST_P(MarkerPlaceTest, APieceKeepsTheMarkersInsideItOnItsOwnTimeline) {
                                             {"ltxt", Region(2, 100)},
                                             {"note", Label(3, "breath")}}));
 
+    // The region that started before the piece starts with it, with its label.
     const std::vector<Chunk> last = ChunksOf(Compose(metadata, 200, 1000).bytes);
     ASSERT_EQ(IdsOf(last), (std::vector<std::string>{"fmt ", "cue ", "LIST/adtl", "data"}));
-    EXPECT_EQ(last[1].body, Cue({{4, 0}}));
-    EXPECT_EQ(last[2].body, List("adtl", {{"labl", Label(4, "chorus")}}));
+    EXPECT_EQ(last[1].body, Cue({{2, 0}, {4, 0}}));
+    EXPECT_EQ(last[2].body, List("adtl", {{"labl", Label(2, "verse")},
+                                          {"ltxt", Region(2, 400)},
+                                          {"labl", Label(4, "chorus")}}));
 
     // No marker inside: no empty cue or adtl chunk.
-    EXPECT_EQ(IdsOf(ChunksOf(Compose(metadata, 300, 400).bytes)),
+    EXPECT_EQ(IdsOf(ChunksOf(Compose(metadata, 700, 800).bytes)),
               (std::vector<std::string>{"fmt ", "data"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, MarkerPlaceTest, ::testing::Bool(),
+                         [](const auto& param) { return param.param ? "AfterTheData" : "Before"; });
+
+TEST(MarkerPlaceTest, ABlockFormatsPieceEndsWhereTheBlockOfItsEndStarts) {
+    // IMA ADPCM, 505 frames a block: a piece cut at frame 4000 holds 7 blocks, 3535 frames.
+    const Bytes wav = WavBuilder()
+                          .Chunk("fmt ", test::ImaAdpcmFmt())
+                          .Chunk("fact", Le32(505 * 20))
+                          .Chunk("data", Bytes(std::size_t{256} * 20, 0x11))
+                          .Chunk("cue ", Cue({{1, 3600}}))
+                          .Build();
+    const SourceMetadata metadata = Read(wav);
+    EXPECT_EQ(IdsOf(ChunksOf(Compose(metadata, 0, 4000).bytes)),
+              (std::vector<std::string>{"fmt ", "fact", "data"}));
+    const std::optional<Chunk> second = Find(ChunksOf(Compose(metadata, 4000, 8000).bytes), "cue ");
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->body, Cue({{1, 3600 - 3535}}));
+}
+
+TEST(MarkerPlaceTest, SmplLoopsMoveToThePieceAndOnlyThoseInsideItStay) {
+    const Bytes smpl = test::SmplBody({{0, 960, 3840}, {0, 1700, 3000}});
+    const SourceMetadata metadata =
+        Read(WavBuilder().Fmt(PcmFormat{1, 8000, 16}).Chunk("smpl", smpl).Data(4800).Build());
+    const std::optional<Chunk> first = Find(ChunksOf(Compose(metadata, 0, 1600).bytes), "smpl");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->body, test::SmplBody({}));
+    const std::optional<Chunk> second = Find(ChunksOf(Compose(metadata, 1600, 3200).bytes), "smpl");
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->body, test::SmplBody({{0, 100, 1400}}));
+}
+
+// An ID3v2.3 tag of a title, an artist and an album.
+Bytes Id3Tag() {
+    Bytes frames;
+    for (const auto& [id, text] : std::vector<std::pair<std::string, std::string>>{
+             {"TIT2", "Whole Side"}, {"TPE1", "The Band"}, {"TALB", "Live"}}) {
+        frames = Cat({frames, Text(id), Bytes{0, 0, 0, static_cast<std::uint8_t>(text.size() + 1)},
+                      Bytes{0, 0, 0}, Text(text)});
+    }
+    return Cat(
+        {Text("ID3"), Bytes{3, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(frames.size())}, frames});
+}
+
+class Id3PlaceTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Id3PlaceTest, TheTagsArtistAndAlbumGoIntoInfoAndTheTagStaysOut) {
+    WavBuilder builder;
+    builder.Fmt(PcmFormat{1, 8000, 16});
+    if (!GetParam()) {
+        builder.Chunk("id3 ", Id3Tag());
+    }
+    builder.Data(1000);
+    if (GetParam()) {
+        builder.Chunk("id3 ", Id3Tag());
+    }
+    PieceTags tags;
+    tags.title = "Song";
+    const std::vector<Chunk> chunks = ChunksOf(Compose(Read(builder.Build()), 0, 500, tags).bytes);
+    ASSERT_EQ(IdsOf(chunks), (std::vector<std::string>{"fmt ", "LIST/INFO", "data"}));
+    EXPECT_EQ(chunks[1].body, List("INFO", {{"IART", Cat({Text("The Band"), Bytes{0}})},
+                                            {"IPRD", Cat({Text("Live"), Bytes{0}})},
+                                            {"INAM", Cat({Text("Song"), Bytes{0}})}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, Id3PlaceTest, ::testing::Bool(),
                          [](const auto& param) { return param.param ? "AfterTheData" : "Before"; });
 
 // --- Trailing chunks that can not be trusted ----------------------------------------------------
