@@ -130,14 +130,14 @@ int main(int argc, char** argv) {
             mostRead = std::max(mostRead, read);
             copies.push_back(PlainCopy(wav, folder / "korvane-markers-bench-copy.wav"));
         }
-        std::printf(
+        (void)std::printf(
             "100 markers into a 1 GiB WAV in place: %.2f ms (median of %d), at most %lld "
             "bytes read\n",
             Median(inPlace), kRounds, static_cast<long long>(mostRead));
-        std::printf("plain copy of the same file:           %.2f ms (median of %d)\n",
-                    Median(copies), kRounds);
+        (void)std::printf("plain copy of the same file:           %.2f ms (median of %d)\n",
+                          Median(copies), kRounds);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "korvane-markers-bench: %s\n", error.what());
+        (void)std::fprintf(stderr, "korvane-markers-bench: %s\n", error.what());
         fs::remove(wav);
         return 1;
     }
