@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/DialogTemplate.h"
 #include "platform/Geometry.h"
 #include "platform/MarksTableView.h"
 #include "platform/Stacking.h"
@@ -155,17 +156,22 @@ class MainWindowView : public Window {
     virtual void EndDialog(DialogResult result) = 0;
 };
 
-// What the About box shows beyond its template.
+// The About box: its template, the button that closes it and the label that shows the web
+// address.
 struct AboutBoxContent {
     std::string homepage;  // the web address that the Homepage button opens
+    const form::DialogTemplate* layout = nullptr;
+    int closeButton = form::kNoId;
+    int homepageLabel = form::kNoId;
 };
 
 // Makes the main window and runs the About box.
 class WindowFactory {
   public:
     virtual ~WindowFactory() = default;
-    // The main window, hidden, its controls as the template gives them.
-    virtual std::unique_ptr<MainWindowView> CreateMainWindow(MainWindowController& controller) = 0;
+    // The main window, hidden, its controls as layout gives them and bound as its rows say.
+    virtual std::unique_ptr<MainWindowView> CreateMainWindow(const form::DialogTemplate& layout,
+                                                             MainWindowController& controller) = 0;
     // Runs the About box modally over owner until its OK button, Escape or its close box.
     virtual void RunAboutBox(const Window* owner, const AboutBoxContent& content) = 0;
 };

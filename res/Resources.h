@@ -1,19 +1,26 @@
 #pragma once
 
-// The program's resources as data: dialog templates, the preview window's menu, strings and icon
-// ids. The Qt layer builds windows from them; the window logic uses the ids.
+// The program's resources as data: dialog templates (the main window's controls with their
+// bindings to its typed view), the preview window's menu, strings and icon ids. The window logic
+// hands them to the platform, which builds windows from them; the logic and the tests use the ids.
 
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/DialogTemplate.h"
+#include "platform/MainWindow.h"
+
 namespace korvane::res {
+
+// The template types are the platform's (platform/DialogTemplate.h), spelled res:: here too.
+using namespace korvane::form;
 
 // Resource ids.
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDD_MAIN = 102;
-inline constexpr int IDR_MAINFRAME = 128;  // the application icon
+inline constexpr int IDR_MAINFRAME = kApplicationIcon;  // the application icon
 inline constexpr int IDR_PREVIEW_MENU = 130;
 
 // Window-menu command of the About item.
@@ -81,79 +88,11 @@ inline constexpr int IDC_NAME_TEMPLATE_LABEL = 1066;
 inline constexpr int IDC_NAME_TEMPLATE = 1067;
 inline constexpr int IDC_START_BY_MARKS = 1068;
 inline constexpr int IDC_FIND_SILENCES = 1069;
-inline constexpr int IDC_STATIC = -1;  // a control without an id
+inline constexpr int IDC_STATIC = kNoId;  // a control without an id
 
 // Controls of the About box.
 inline constexpr int IDC_ABOUT_OK = 1;
 inline constexpr int IDC_ABOUT_WEB = 1050;
-
-enum class ControlKind {
-    PushButton,
-    DefPushButton,
-    AutoRadioButton,
-    GroupBox,
-    Edit,
-    Static,
-    Icon,    // text holds nothing; iconId names the icon
-    UpDown,  // attached to the control before it (its buddy)
-    Trackbar,
-    Waveform,    // the waveform view, made by the window that owns the form
-    MarksTable,  // the marks table, likewise
-};
-
-// Style flags that matter to the layout and behaviour.
-enum Style : unsigned {
-    kNone = 0,
-    kTabStop = 1u << 0,
-    kBorder = 1u << 1,
-    kCentre = 1u << 2,  // edit text centred
-    kAutoHScroll = 1u << 3,
-    kNoPrefix = 1u << 4,     // static: "&" shown as is
-    kThousands = 1u << 5,    // up-down: thousands separators in the buddy's text
-    kSetBuddyInt = 1u << 6,  // up-down: writes its position into the buddy
-    kArrowKeys = 1u << 7,    // up-down: arrow keys step it
-    kAlignRight = 1u << 8,   // up-down: placed at the buddy's right edge
-    kNoTicks = 1u << 9,      // trackbar
-    kHidden = 1u << 10,      // created hidden
-    kGroup = 1u << 11,
-    // In a resizable template: the control takes the extra width (or height) the window gets;
-    // a control that lies wholly below (or right of) one that stretches moves with its edge.
-    kStretchX = 1u << 12,
-    kStretchY = 1u << 13,
-};
-
-struct ControlTemplate {
-    int id;
-    ControlKind kind;
-    std::string_view text;
-    int x, y, cx, cy;  // dialog units
-    unsigned style;
-    int iconId = 0;
-    // Name announced by assistive technology; empty: the text without its mnemonic marks.
-    std::string_view accessibleName = {};
-};
-
-struct DialogTemplate {
-    int id;
-    std::string_view caption;
-    int cx, cy;  // dialog units
-    std::string_view fontName;
-    int fontPointSize;
-    bool minimizeBox;
-    bool appWindow;                             // own taskbar button
-    std::span<const ControlTemplate> controls;  // template order = tab order
-    // The size above is the smallest; the window can be made larger.
-    bool resizable = false;
-};
-
-struct MenuItemTemplate {
-    unsigned commandId;  // 0 for a separator
-    std::string_view text;
-};
-
-// The name a screen reader announces for a control: its own accessible name, else its text
-// without the "&" that marks a mnemonic ("&&" is one "&"; kept as is with kNoPrefix).
-std::string AccessibleName(const ControlTemplate& control);
 
 // nullptr when there is no such template.
 const DialogTemplate* FindDialogTemplate(int id);

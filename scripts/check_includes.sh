@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The layers' include rules: ui/, player/ and engine/ (and the plain interfaces of platform/)
-# include no Qt or GStreamer header, the plain interfaces of platform/ include nothing of res/ (the
-# bindings to the templates live there), and engine/ includes nothing of the folders above it.
+# include no Qt or GStreamer header; nothing in platform/ includes res/ (the platform builds
+# windows from the templates it is handed), and res/ includes nothing but the plain interfaces of
+# platform/ (its templates' types and the views their rows bind to); engine/ includes nothing of
+# the folders above it.
 # Prints every offending line and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,11 +26,16 @@ report() {  # report RULE FILES...
 mapfile -t plain < <(find ui player engine -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 mapfile -t interfaces < <(find platform -maxdepth 1 -type f -name '*.h' | sort)
 mapfile -t engine < <(find engine -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+mapfile -t platformAll < <(find platform -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+mapfile -t resources < <(find res -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 
 report "Qt or GStreamer header outside platform/qt and platform/gst" "$toolkit" \
     "${plain[@]}" "${interfaces[@]}"
-report "a plain interface of platform/ includes res/" '^[[:space:]]*#[[:space:]]*include[[:space:]]*"res/' \
-    "${interfaces[@]}"
+report "platform/ includes res/" '^[[:space:]]*#[[:space:]]*include[[:space:]]*"res/' \
+    "${platformAll[@]}"
+report "res/ includes more than the plain interfaces of platform/" \
+    '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(engine|ui|player|cli|app|tests|bench|platform/qt|platform/gst)/' \
+    "${resources[@]}"
 report "engine/ includes a folder above it" "$above" "${engine[@]}"
 
 if [[ $status -eq 0 ]]; then

@@ -20,7 +20,7 @@ void CMainDlg::Create() {
     if (m_view) {
         return;
     }
-    m_view = m_platform.windows.CreateMainWindow(*this);
+    m_view = m_platform.windows.CreateMainWindow(*res::FindDialogTemplate(res::IDD_MAIN), *this);
     OnInitDialog();
     InitMarks();
 }

@@ -19,11 +19,11 @@ DialogBaseUnits BaseUnitsOf(const QFont& font) {
 }
 
 int WidenPercentToFit(const DialogBaseUnits& units, const QFont& font,
-                      std::span<const res::ControlTemplate> controls) {
+                      std::span<const form::ControlTemplate> controls) {
     const QFontMetrics metrics(font);
     int percent = 100;
-    for (const res::ControlTemplate& control : controls) {
-        if (control.kind != res::ControlKind::Static || control.text.empty() || control.cx <= 0) {
+    for (const form::ControlTemplate& control : controls) {
+        if (control.kind != form::ControlKind::Static || control.text.empty() || control.cx <= 0) {
             continue;
         }
         const QString text =

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "res/Resources.h"
+#include "platform/DialogTemplate.h"
 
 namespace korvane::qt {
 
@@ -26,7 +26,7 @@ DialogBaseUnits BaseUnitsOf(const QFont& font);
 // template to fit its rectangle in font. A font wider than the one the template was laid out for
 // widens the window instead of clipping its labels.
 int WidenPercentToFit(const DialogBaseUnits& units, const QFont& font,
-                      std::span<const res::ControlTemplate> controls);
+                      std::span<const form::ControlTemplate> controls);
 
 // number * numerator / denominator, rounded half away from zero, without intermediate overflow.
 int MulDiv(int number, int numerator, int denominator);

@@ -4,12 +4,12 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
-#include "res/Resources.h"
+#include "platform/DialogTemplate.h"
 
 namespace korvane::qt {
 
 QIcon IconFromResource(int iconId) {
-    if (iconId != res::IDR_MAINFRAME) {
+    if (iconId != form::kApplicationIcon) {
         return QIcon();
     }
     // Rendered here rather than through an icon-engine plugin, so that it works wherever the

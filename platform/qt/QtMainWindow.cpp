@@ -19,10 +19,10 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "platform/MainWindowBinding.h"
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtPreviewView.h"
 #include "platform/qt/QtStacking.h"
-#include "res/MainWindowBinding.h"
 
 namespace korvane::qt {
 
@@ -147,63 +147,82 @@ QWidget* WidgetOf(const Window* window) {
     return view != nullptr ? view->Widget() : nullptr;
 }
 
-QtMainWindowView::QtMainWindowView(MainWindowController& controller) : controller_(controller) {
-    const res::DialogTemplate& dialogTemplate = *res::FindDialogTemplate(res::IDD_MAIN);
+QtMainWindowView::QtMainWindowView(const form::DialogTemplate& layout,
+                                   MainWindowController& controller)
+    : controller_(controller) {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (dialogTemplate.minimizeBox) {
+    if (layout.minimizeBox) {
         flags |= Qt::WindowMinimizeButtonHint;
     }
     widget_ = new MainWindowWidget(*this, controller_, flags);
-    widget_->setWindowIcon(IconFromResource(res::IDR_MAINFRAME));
+    widget_->setWindowIcon(IconFromResource(form::kApplicationIcon));
     widget_->setAcceptDrops(true);
     // Announced as an application's window (a frame): to assistive technology a plain widget is
     // only a filler.
     QAccessible::registerAccessibleInterface(
         new QAccessibleWidget(widget_.data(), QAccessible::Window));
 
-    TemplateFormHooks hooks;
-    hooks.command = [this](int id) { mainwindow::RunCommand(controller_, id); };
-    hooks.upDownAsks = [this](int id, int pos, int delta) {
-        return id != mainwindow::ControlOf(MainUpDown::SplitCount) ||
-               controller_.OnDeltaposSplitCount(pos, delta);
-    };
-    hooks.slider = [this](int /*id*/, SliderEvent event) {
-        switch (event) {
-            case SliderEvent::ButtonDown:
-                controller_.OnSeekButtonDown();
-                break;
-            case SliderEvent::ButtonUp:
-                controller_.OnSeekButtonUp();
-                break;
-            case SliderEvent::CaptureReleased:
-                controller_.OnReleasedCaptureSeek();
-                break;
-            case SliderEvent::Stepped:
-                controller_.OnSeekStepped();
-                break;
-        }
-    };
-    hooks.custom = [this](const res::ControlTemplate& spec, QWidget& parent) {
-        TemplateFormHooks::Custom custom;
-        if (spec.kind == res::ControlKind::Waveform) {
-            waveform_ = std::make_unique<QtWaveformView>(&parent);
-            custom.widget = waveform_->Widget();
-            custom.focus = waveform_->Canvas();
-        } else if (spec.kind == res::ControlKind::MarksTable) {
-            marksTable_ = std::make_unique<QtMarksTableView>(&parent);
-            custom.widget = marksTable_->Widget();
-            custom.focus = marksTable_->Widget();
-        }
-        return custom;
-    };
-    form_ = std::make_unique<TemplateForm>(*widget_, dialogTemplate, std::move(hooks));
+    form_ = std::make_unique<TemplateForm>(*widget_, layout, FormHooks());
     if (!waveform_) {
         waveform_ = std::make_unique<QtWaveformView>();
     }
     if (!marksTable_) {
         marksTable_ = std::make_unique<QtMarksTableView>();
     }
+    BindShortcuts();
+    auto* splitCount = qobject_cast<QLineEdit*>(form_->Control(ControlOf(MainField::SplitCount)));
+    QObject::connect(splitCount, &QLineEdit::textEdited, widget_,
+                     [this] { controller_.OnSplitCountEdited(); });
+}
+
+TemplateFormHooks QtMainWindowView::FormHooks() {
+    TemplateFormHooks hooks;
+    hooks.command = [this](int id) { mainwindow::RunCommand(form_->Template(), controller_, id); };
+    hooks.upDownAsks = [this](int id, int pos, int delta) {
+        return id != ControlOf(MainUpDown::SplitCount) ||
+               controller_.OnDeltaposSplitCount(pos, delta);
+    };
+    hooks.slider = [this](int /*id*/, SliderEvent event) { OnSlider(event); };
+    hooks.custom = [this](const form::ControlTemplate& spec, QWidget& parent) {
+        return MakeCustom(spec, parent);
+    };
+    return hooks;
+}
+
+void QtMainWindowView::OnSlider(SliderEvent event) {
+    switch (event) {
+        case SliderEvent::ButtonDown:
+            controller_.OnSeekButtonDown();
+            break;
+        case SliderEvent::ButtonUp:
+            controller_.OnSeekButtonUp();
+            break;
+        case SliderEvent::CaptureReleased:
+            controller_.OnReleasedCaptureSeek();
+            break;
+        case SliderEvent::Stepped:
+            controller_.OnSeekStepped();
+            break;
+    }
+}
+
+TemplateFormHooks::Custom QtMainWindowView::MakeCustom(const form::ControlTemplate& spec,
+                                                       QWidget& parent) {
+    TemplateFormHooks::Custom custom;
+    if (spec.kind == form::ControlKind::Waveform) {
+        waveform_ = std::make_unique<QtWaveformView>(&parent);
+        custom.widget = waveform_->Widget();
+        custom.focus = waveform_->Canvas();
+    } else if (spec.kind == form::ControlKind::MarksTable) {
+        marksTable_ = std::make_unique<QtMarksTableView>(&parent);
+        custom.widget = marksTable_->Widget();
+        custom.focus = marksTable_->Widget();
+    }
+    return custom;
+}
+
+void QtMainWindowView::BindShortcuts() {
     // The marks' keys work anywhere in the window; an edit keeps the letters and its own undo.
     const auto bind = [this](const QKeySequence& keys, void (MainWindowController::*handler)()) {
         auto* shortcut = new QShortcut(keys, widget_.data());
@@ -214,10 +233,18 @@ QtMainWindowView::QtMainWindowView(MainWindowController& controller) : controlle
     bind(QKeySequence(Qt::Key_M), &MainWindowController::OnAddMark);
     bind(QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindowController::OnUndoMarks);
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindowController::OnRedoMarks);
-    auto* splitCount =
-        qobject_cast<QLineEdit*>(form_->Control(mainwindow::ControlOf(MainField::SplitCount)));
-    QObject::connect(splitCount, &QLineEdit::textEdited, widget_,
-                     [this] { controller_.OnSplitCountEdited(); });
+}
+
+int QtMainWindowView::ControlOf(MainField field) const {
+    return mainwindow::ControlOf(form_->Template(), field);
+}
+
+int QtMainWindowView::ControlOf(MainUpDown upDown) const {
+    return mainwindow::ControlOf(form_->Template(), upDown);
+}
+
+int QtMainWindowView::SeekSlider() const {
+    return mainwindow::SeekSliderOf(form_->Template());
 }
 
 void QtMainWindowView::SetWindowTitle(std::string_view text) {
@@ -238,7 +265,7 @@ std::string QtMainWindowView::Text(MainField field) const {
     if (field == MainField::Title) {
         return title_;
     }
-    return form_->Text(mainwindow::ControlOf(field));
+    return form_->Text(ControlOf(field));
 }
 
 void QtMainWindowView::SetText(MainField field, std::string_view text) {
@@ -247,54 +274,54 @@ void QtMainWindowView::SetText(MainField field, std::string_view text) {
         ShowTitle();
         return;
     }
-    form_->SetText(mainwindow::ControlOf(field), text);
+    form_->SetText(ControlOf(field), text);
 }
 
 void QtMainWindowView::ShowTitle() {
-    auto* label = qobject_cast<QLabel*>(form_->Control(res::IDC_TITLE));
+    auto* label = qobject_cast<QLabel*>(form_->Control(ControlOf(MainField::Title)));
     const QString title = ToQString(title_);
     label->setText(ElideTitle(title, label->fontMetrics(), label->width()));
     label->setAccessibleName(title);
 }
 
 void QtMainWindowView::SetFocus(MainField field) {
-    if (QWidget* widget = form_->Control(mainwindow::ControlOf(field))) {
+    if (QWidget* widget = form_->Control(ControlOf(field))) {
         widget->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void QtMainWindowView::SetToolTip(MainField field, std::string_view text) {
-    if (QWidget* widget = form_->Control(mainwindow::ControlOf(field))) {
+    if (QWidget* widget = form_->Control(ControlOf(field))) {
         widget->setToolTip(ToQString(text));
     }
 }
 
 void QtMainWindowView::ShowMode(SplitMode mode) {
-    form_->SetCheckedQuietly(mainwindow::RadioOf(mode));
-    for (const res::ControlTemplate& spec : form_->Template().controls) {
-        if (const std::optional<bool> shown = mainwindow::ShownInMode(spec.id, mode)) {
+    form_->SetCheckedQuietly(mainwindow::RadioOf(form_->Template(), mode));
+    for (const form::ControlTemplate& spec : form_->Template().controls) {
+        if (const std::optional<bool> shown = mainwindow::ShownInMode(spec, mode)) {
             form_->Control(spec.id)->setVisible(*shown);
         }
     }
 }
 
 void QtMainWindowView::SetSeekRange(int minimum, int maximum) {
-    QSlider* slider = form_->Slider(mainwindow::kSeekSlider);
+    QSlider* slider = form_->Slider(SeekSlider());
     slider->setRange(std::min(minimum, maximum), std::max(minimum, maximum));
     // A page is a fifth of the range, as trackbars do unless told otherwise.
     slider->setPageStep(std::max(1, (slider->maximum() - slider->minimum()) / 5));
 }
 
 void QtMainWindowView::SetSeekPos(int pos) {
-    form_->Slider(mainwindow::kSeekSlider)->setValue(pos);
+    form_->Slider(SeekSlider())->setValue(pos);
 }
 
 int QtMainWindowView::SeekPos() const {
-    return form_->Slider(mainwindow::kSeekSlider)->value();
+    return form_->Slider(SeekSlider())->value();
 }
 
 void QtMainWindowView::SetUpDownRange(MainUpDown upDown, int minimum, int maximum) {
-    form_->UpDown(mainwindow::ControlOf(upDown))->SetRange(minimum, maximum);
+    form_->UpDown(ControlOf(upDown))->SetRange(minimum, maximum);
 }
 
 void QtMainWindowView::AddWindowMenuItem(unsigned commandId, std::string_view text) {
@@ -399,22 +426,21 @@ void QtMainWindowView::EndDialog(DialogResult result) {
 }
 
 std::unique_ptr<MainWindowView> QtWindowFactory::CreateMainWindow(
-    MainWindowController& controller) {
-    return std::make_unique<QtMainWindowView>(controller);
+    const form::DialogTemplate& layout, MainWindowController& controller) {
+    return std::make_unique<QtMainWindowView>(layout, controller);
 }
 
 void QtWindowFactory::RunAboutBox(const Window* owner, const AboutBoxContent& content) {
-    const res::DialogTemplate& aboutTemplate = *res::FindDialogTemplate(res::IDD_ABOUTBOX);
     QDialog dialog(WidgetOf(owner), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     TemplateFormHooks hooks;
-    hooks.command = [&dialog](int id) {
-        if (id == res::IDC_ABOUT_OK) {
+    hooks.command = [&dialog, &content](int id) {
+        if (id == content.closeButton) {
             dialog.accept();
         }
     };
-    TemplateForm form(dialog, aboutTemplate, std::move(hooks));
-    form.SetText(res::IDC_ABOUT_WEB, "Web: " + content.homepage);
+    TemplateForm form(dialog, *content.layout, std::move(hooks));
+    form.SetText(content.homepageLabel, "Web: " + content.homepage);
     dialog.setWindowModality(Qt::WindowModal);
     form.FocusFirstTabStop();
     dialog.exec();

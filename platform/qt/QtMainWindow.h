@@ -19,7 +19,7 @@ namespace korvane::qt {
 // of the controller; keys, the close box, the background's menu and exposure do the same.
 class QtMainWindowView : public MainWindowView {
   public:
-    explicit QtMainWindowView(MainWindowController& controller);
+    QtMainWindowView(const form::DialogTemplate& layout, MainWindowController& controller);
     ~QtMainWindowView() override;
     QtMainWindowView(const QtMainWindowView&) = delete;
     QtMainWindowView& operator=(const QtMainWindowView&) = delete;
@@ -65,6 +65,15 @@ class QtMainWindowView : public MainWindowView {
         std::string text;
     };
     void ShowTitle();
+    TemplateFormHooks FormHooks();
+    void OnSlider(SliderEvent event);
+    // The waveform and the marks table, which the form leaves to the window.
+    TemplateFormHooks::Custom MakeCustom(const form::ControlTemplate& spec, QWidget& parent);
+    void BindShortcuts();
+    // The controls the template binds to a field, an up-down, the seek slider.
+    int ControlOf(MainField field) const;
+    int ControlOf(MainUpDown upDown) const;
+    int SeekSlider() const;
 
     MainWindowController& controller_;
     QPointer<QWidget> widget_;  // deleted with this object
@@ -84,7 +93,8 @@ class QtMainWindowView : public MainWindowView {
 // The program's windows on Qt: the main window, and the About box as a modal QDialog.
 class QtWindowFactory : public WindowFactory {
   public:
-    std::unique_ptr<MainWindowView> CreateMainWindow(MainWindowController& controller) override;
+    std::unique_ptr<MainWindowView> CreateMainWindow(const form::DialogTemplate& layout,
+                                                     MainWindowController& controller) override;
     void RunAboutBox(const Window* owner, const AboutBoxContent& content) override;
 };
 

@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/DialogTemplate.h"
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtStacking.h"
-#include "res/Resources.h"
 
 namespace korvane::qt {
 
@@ -67,7 +67,7 @@ class PreviewWidget : public QWidget {
         black.setColor(QPalette::Window, Qt::black);
         setPalette(black);
         setAutoFillBackground(true);
-        setWindowIcon(IconFromResource(res::IDR_MAINFRAME));
+        setWindowIcon(IconFromResource(form::kApplicationIcon));
     }
 
     // The outer rectangle with the frame; full screen has none.

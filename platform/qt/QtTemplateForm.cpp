@@ -138,28 +138,28 @@ class TemplateRadioButton : public QRadioButton {
     bool clicking_ = false;
 };
 
-QWidget* MakeGroupBox(const res::ControlTemplate& spec, QWidget& host) {
+QWidget* MakeGroupBox(const form::ControlTemplate& spec, QWidget& host) {
     auto* box = new QGroupBox(ToQString(spec.text), &host);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     return box;
 }
 
-QWidget* MakeEdit(const res::ControlTemplate& spec, QWidget& host) {
+QWidget* MakeEdit(const form::ControlTemplate& spec, QWidget& host) {
     auto* edit = new QLineEdit(&host);
-    edit->setFrame((spec.style & res::kBorder) != 0);
-    edit->setAlignment((spec.style & res::kCentre) != 0 ? Qt::AlignCenter
-                                                        : Qt::AlignLeft | Qt::AlignVCenter);
+    edit->setFrame((spec.style & form::kBorder) != 0);
+    edit->setAlignment((spec.style & form::kCentre) != 0 ? Qt::AlignCenter
+                                                         : Qt::AlignLeft | Qt::AlignVCenter);
     return edit;
 }
 
-QWidget* MakeLabel(const res::ControlTemplate& spec, QWidget& host) {
+QWidget* MakeLabel(const form::ControlTemplate& spec, QWidget& host) {
     auto* label = new QLabel(ToQString(spec.text), &host);
     label->setTextFormat(Qt::PlainText);  // file names are shown as they are
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
-QWidget* MakeIcon(const res::ControlTemplate& spec, QWidget& host) {
+QWidget* MakeIcon(const form::ControlTemplate& spec, QWidget& host) {
     auto* label = new QLabel(&host);
     label->setPixmap(IconFromResource(spec.iconId).pixmap(QSize(32, 32)));
     return label;
@@ -182,7 +182,7 @@ class FormResizeWatch : public QObject {
     TemplateForm& form_;
 };
 
-TemplateForm::TemplateForm(QWidget& host, const res::DialogTemplate& dialogTemplate,
+TemplateForm::TemplateForm(QWidget& host, const form::DialogTemplate& dialogTemplate,
                            TemplateFormHooks hooks)
     : host_(host), template_(dialogTemplate), hooks_(std::move(hooks)) {
     Build();
@@ -192,17 +192,17 @@ void TemplateForm::Build() {
     SizeHost();
     QButtonGroup* radioGroup = nullptr;
     QWidget* previous = nullptr;  // the control before the current one: an up-down's buddy
-    for (const res::ControlTemplate& spec : template_.controls) {
-        if (spec.kind != res::ControlKind::AutoRadioButton) {
+    for (const form::ControlTemplate& spec : template_.controls) {
+        if (spec.kind != form::ControlKind::AutoRadioButton) {
             radioGroup = nullptr;  // a run of radio buttons is one group
         }
         Item control = Create(spec, radioGroup, previous);
         Place(control, previous);
         SetFocusPolicyAndName(control);
-        if ((spec.style & res::kHidden) != 0) {
+        if ((spec.style & form::kHidden) != 0) {
             control.widget->hide();
         }
-        if (spec.id != res::IDC_STATIC) {
+        if (spec.id != form::kNoId) {
             byId_.emplace(spec.id, controls_.size());
         }
         controls_.push_back(control);
@@ -212,7 +212,7 @@ void TemplateForm::Build() {
     ChainTabOrder();
     // Group boxes only frame: they stay behind the controls they enclose.
     for (const Item& control : controls_) {
-        if (control.spec->kind == res::ControlKind::GroupBox) {
+        if (control.spec->kind == form::ControlKind::GroupBox) {
             control.widget->lower();
         }
     }
@@ -241,40 +241,40 @@ void TemplateForm::SizeHost() {
     }
 }
 
-TemplateForm::Item TemplateForm::Create(const res::ControlTemplate& spec, QButtonGroup*& radioGroup,
-                                        QWidget* previous) {
+TemplateForm::Item TemplateForm::Create(const form::ControlTemplate& spec,
+                                        QButtonGroup*& radioGroup, QWidget* previous) {
     Item control;
     control.spec = &spec;
     switch (spec.kind) {
-        case res::ControlKind::PushButton:
-        case res::ControlKind::DefPushButton:
+        case form::ControlKind::PushButton:
+        case form::ControlKind::DefPushButton:
             control.widget = MakeButton(spec);
             break;
-        case res::ControlKind::AutoRadioButton:
+        case form::ControlKind::AutoRadioButton:
             control.widget = MakeRadio(spec, radioGroup);
             break;
-        case res::ControlKind::GroupBox:
+        case form::ControlKind::GroupBox:
             control.widget = MakeGroupBox(spec, host_);
             break;
-        case res::ControlKind::Edit:
+        case form::ControlKind::Edit:
             control.widget = MakeEdit(spec, host_);
             break;
-        case res::ControlKind::Static:
+        case form::ControlKind::Static:
             control.widget = MakeLabel(spec, host_);
             break;
-        case res::ControlKind::Icon:
+        case form::ControlKind::Icon:
             control.widget = MakeIcon(spec, host_);
             break;
-        case res::ControlKind::UpDown:
+        case form::ControlKind::UpDown:
             control.upDown = MakeUpDown(spec, qobject_cast<QLineEdit*>(previous));
             control.widget = control.upDown;
             break;
-        case res::ControlKind::Trackbar:
+        case form::ControlKind::Trackbar:
             control.slider = MakeSlider(spec);
             control.widget = control.slider;
             break;
-        case res::ControlKind::Waveform:
-        case res::ControlKind::MarksTable: {
+        case form::ControlKind::Waveform:
+        case form::ControlKind::MarksTable: {
             TemplateFormHooks::Custom custom = MakeCustom(spec);
             control.widget = custom.widget;
             control.focus = custom.focus;
@@ -285,12 +285,12 @@ TemplateForm::Item TemplateForm::Create(const res::ControlTemplate& spec, QButto
     return control;
 }
 
-QWidget* TemplateForm::MakeButton(const res::ControlTemplate& spec) {
+QWidget* TemplateForm::MakeButton(const form::ControlTemplate& spec) {
     auto* button = new QPushButton(ToQString(spec.text), &host_);
     // Only a template's default button is drawn as one: Enter presses it. Enter on a focused
     // button does not press that button.
     button->setAutoDefault(false);
-    button->setDefault(spec.kind == res::ControlKind::DefPushButton);
+    button->setDefault(spec.kind == form::ControlKind::DefPushButton);
     QObject::connect(button, &QPushButton::clicked, &host_, [this, id = spec.id] {
         if (hooks_.command) {
             hooks_.command(id);
@@ -299,13 +299,13 @@ QWidget* TemplateForm::MakeButton(const res::ControlTemplate& spec) {
     return button;
 }
 
-QWidget* TemplateForm::MakeRadio(const res::ControlTemplate& spec, QButtonGroup*& radioGroup) {
+QWidget* TemplateForm::MakeRadio(const form::ControlTemplate& spec, QButtonGroup*& radioGroup) {
     auto* radio = new TemplateRadioButton(ToQString(spec.text), &host_, [this, id = spec.id] {
         if (hooks_.command && !quiet_) {
             hooks_.command(id);
         }
     });
-    if (radioGroup == nullptr || (spec.style & res::kGroup) != 0) {
+    if (radioGroup == nullptr || (spec.style & form::kGroup) != 0) {
         radioGroup = new QButtonGroup(&host_);
     }
     // Exclusive through its group. It stays auto-exclusive all the same: that is what makes Qt
@@ -314,13 +314,13 @@ QWidget* TemplateForm::MakeRadio(const res::ControlTemplate& spec, QButtonGroup*
     return radio;
 }
 
-UpDownControl* TemplateForm::MakeUpDown(const res::ControlTemplate& spec, QLineEdit* buddy) {
+UpDownControl* TemplateForm::MakeUpDown(const form::ControlTemplate& spec, QLineEdit* buddy) {
     return new UpDownControl(&host_, spec.style, buddy, [this, id = spec.id](int pos, int delta) {
         return !hooks_.upDownAsks || hooks_.upDownAsks(id, pos, delta);
     });
 }
 
-QSlider* TemplateForm::MakeSlider(const res::ControlTemplate& spec) {
+QSlider* TemplateForm::MakeSlider(const form::ControlTemplate& spec) {
     auto* slider = new NotifyingSlider(&host_, [this, id = spec.id](SliderEvent event) {
         if (hooks_.slider) {
             hooks_.slider(id, event);
@@ -332,7 +332,7 @@ QSlider* TemplateForm::MakeSlider(const res::ControlTemplate& spec) {
     return slider;
 }
 
-TemplateFormHooks::Custom TemplateForm::MakeCustom(const res::ControlTemplate& spec) {
+TemplateFormHooks::Custom TemplateForm::MakeCustom(const form::ControlTemplate& spec) {
     TemplateFormHooks::Custom custom;
     if (hooks_.custom) {
         custom = hooks_.custom(spec, host_);
@@ -345,15 +345,15 @@ TemplateFormHooks::Custom TemplateForm::MakeCustom(const res::ControlTemplate& s
 }
 
 void TemplateForm::Place(Item& control, QWidget* previous) const {
-    const res::ControlTemplate& spec = *control.spec;
+    const form::ControlTemplate& spec = *control.spec;
     const QRect rect = MapDialogRect(units_, spec.x, spec.y, spec.cx, spec.cy);
     QWidget* widget = control.widget;
     widget->setGeometry(rect);
-    if (spec.kind == res::ControlKind::Icon) {
+    if (spec.kind == form::ControlKind::Icon) {
         widget->setGeometry(QRect(rect.topLeft(), QSize(32, 32)));
     }
-    if (spec.kind == res::ControlKind::UpDown && previous != nullptr &&
-        (spec.style & res::kAlignRight) != 0) {
+    if (spec.kind == form::ControlKind::UpDown && previous != nullptr &&
+        (spec.style & form::kAlignRight) != 0) {
         // Placed inside the buddy's right edge; the buddy gives up that much width.
         QRect buddyRect = previous->geometry();
         buddyRect.setWidth(std::max(0, buddyRect.width() - rect.width()));
@@ -364,39 +364,39 @@ void TemplateForm::Place(Item& control, QWidget* previous) const {
 }
 
 void TemplateForm::SetFocusPolicyAndName(Item& control) {
-    const res::ControlTemplate& spec = *control.spec;
+    const form::ControlTemplate& spec = *control.spec;
     QWidget* widget = control.widget;
     switch (spec.kind) {
-        case res::ControlKind::Static:
-        case res::ControlKind::Icon:
-        case res::ControlKind::GroupBox:
-        case res::ControlKind::UpDown:
+        case form::ControlKind::Static:
+        case form::ControlKind::Icon:
+        case form::ControlKind::GroupBox:
+        case form::ControlKind::UpDown:
             widget->setFocusPolicy(Qt::NoFocus);
             control.focus = nullptr;
             break;
-        case res::ControlKind::AutoRadioButton:
+        case form::ControlKind::AutoRadioButton:
             break;  // its group's checked radio is the tab stop
-        case res::ControlKind::Waveform:
-        case res::ControlKind::MarksTable:
+        case form::ControlKind::Waveform:
+        case form::ControlKind::MarksTable:
             return;  // the widget inside takes the focus and names itself
         default:
-            widget->setFocusPolicy((spec.style & res::kTabStop) != 0 ? Qt::StrongFocus
-                                                                     : Qt::ClickFocus);
+            widget->setFocusPolicy((spec.style & form::kTabStop) != 0 ? Qt::StrongFocus
+                                                                      : Qt::ClickFocus);
             break;
     }
-    widget->setAccessibleName(QString::fromStdString(res::AccessibleName(spec)));
+    widget->setAccessibleName(QString::fromStdString(form::AccessibleName(spec)));
 }
 
 void TemplateForm::GiveLabelsTheirBuddies() {
     // A static text's mnemonic moves the focus to the next tab stop after it.
     for (std::size_t i = 0; i < controls_.size(); ++i) {
-        const res::ControlTemplate& spec = *controls_[i].spec;
-        if (spec.kind != res::ControlKind::Static || (spec.style & res::kNoPrefix) != 0 ||
+        const form::ControlTemplate& spec = *controls_[i].spec;
+        if (spec.kind != form::ControlKind::Static || (spec.style & form::kNoPrefix) != 0 ||
             !HasMnemonic(spec.text)) {
             continue;
         }
         for (std::size_t next = i + 1; next < controls_.size(); ++next) {
-            if ((controls_[next].spec->style & res::kTabStop) != 0) {
+            if ((controls_[next].spec->style & form::kTabStop) != 0) {
                 static_cast<QLabel*>(controls_[i].widget)->setBuddy(controls_[next].widget);
                 break;
             }
@@ -425,10 +425,10 @@ void TemplateForm::Lay(const QSize& size) {
     std::vector<int> rightEdges;
     std::vector<int> bottomEdges;
     for (const Item& control : controls_) {
-        if ((control.spec->style & res::kStretchX) != 0) {
+        if ((control.spec->style & form::kStretchX) != 0) {
             rightEdges.push_back(control.base.right());
         }
-        if ((control.spec->style & res::kStretchY) != 0) {
+        if ((control.spec->style & form::kStretchY) != 0) {
             bottomEdges.push_back(control.base.bottom());
         }
     }
@@ -444,10 +444,10 @@ void TemplateForm::Lay(const QSize& size) {
         if (beyond(bottomEdges, rect.top())) {
             rect.translate(0, taller);
         }
-        if ((style & res::kStretchX) != 0) {
+        if ((style & form::kStretchX) != 0) {
             rect.setWidth(rect.width() + wider);
         }
-        if ((style & res::kStretchY) != 0) {
+        if ((style & form::kStretchY) != 0) {
             rect.setHeight(rect.height() + taller);
         }
         control.widget->setGeometry(rect);
@@ -540,9 +540,9 @@ void TemplateForm::SetText(int id, std::string_view text) {
         box->setTitle(value);
     }
     if (control->spec->accessibleName.empty() && !qobject_cast<QLineEdit*>(widget)) {
-        res::ControlTemplate changed = *control->spec;
+        form::ControlTemplate changed = *control->spec;
         changed.text = text;
-        widget->setAccessibleName(QString::fromStdString(res::AccessibleName(changed)));
+        widget->setAccessibleName(QString::fromStdString(form::AccessibleName(changed)));
     }
 }
 
@@ -586,7 +586,7 @@ UpDownControl::UpDownControl(QWidget* parent, unsigned style, QLineEdit* buddy, 
     down_->setAccessibleName(QStringLiteral("Down"));
     // Announced as a spin button: to assistive technology a plain widget is only a filler.
     QAccessible::registerAccessibleInterface(new QAccessibleWidget(this, QAccessible::SpinBox));
-    if (buddy_ != nullptr && (style_ & res::kArrowKeys) != 0) {
+    if (buddy_ != nullptr && (style_ & form::kArrowKeys) != 0) {
         buddy_->installEventFilter(this);
     }
 }
@@ -660,11 +660,11 @@ QString UpDownControl::GroupSeparator() const {
 // The buddy's text as a position: blanks before an optional sign and digits, nothing after,
 // within the range. Thousands separators are skipped when the control writes them.
 bool UpDownControl::ReadBuddy(int& value) const {
-    if (buddy_ == nullptr || (style_ & res::kSetBuddyInt) == 0) {
+    if (buddy_ == nullptr || (style_ & form::kSetBuddyInt) == 0) {
         return false;
     }
     QString text = buddy_->text();
-    if ((style_ & res::kThousands) != 0) {
+    if ((style_ & form::kThousands) != 0) {
         text.remove(GroupSeparator());
     }
     qsizetype i = 0;
@@ -690,11 +690,11 @@ bool UpDownControl::ReadBuddy(int& value) const {
 }
 
 void UpDownControl::WriteBuddy() {
-    if (buddy_ == nullptr || (style_ & res::kSetBuddyInt) == 0) {
+    if (buddy_ == nullptr || (style_ & form::kSetBuddyInt) == 0) {
         return;
     }
     QString digits = QString::number(pos_ < 0 ? -static_cast<long long>(pos_) : pos_);
-    if ((style_ & res::kThousands) != 0) {
+    if ((style_ & form::kThousands) != 0) {
         const QString separator = GroupSeparator();
         for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
             digits.insert(at, separator);

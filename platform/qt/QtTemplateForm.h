@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/DialogTemplate.h"
 #include "platform/qt/DialogUnits.h"
-#include "res/Resources.h"
 
 class QButtonGroup;
 class QLineEdit;
@@ -38,7 +38,7 @@ struct TemplateFormHooks {
         QWidget* widget = nullptr;
         QWidget* focus = nullptr;
     };
-    std::function<Custom(const res::ControlTemplate& spec, QWidget& parent)> custom;
+    std::function<Custom(const form::ControlTemplate& spec, QWidget& parent)> custom;
 };
 
 // The controls of a template of res/ on a host widget: one child widget per control, placed from
@@ -47,11 +47,12 @@ struct TemplateFormHooks {
 // resizable template, whose stretching controls then take the room it gets.
 class TemplateForm {
   public:
-    TemplateForm(QWidget& host, const res::DialogTemplate& dialogTemplate, TemplateFormHooks hooks);
+    TemplateForm(QWidget& host, const form::DialogTemplate& dialogTemplate,
+                 TemplateFormHooks hooks);
     TemplateForm(const TemplateForm&) = delete;
     TemplateForm& operator=(const TemplateForm&) = delete;
 
-    const res::DialogTemplate& Template() const { return template_; }
+    const form::DialogTemplate& Template() const { return template_; }
     // The widget of a control id, nullptr when there is none.
     QWidget* Control(int id) const;
     // Every control's widget, in template order.
@@ -72,7 +73,7 @@ class TemplateForm {
 
   private:
     struct Item {
-        const res::ControlTemplate* spec = nullptr;
+        const form::ControlTemplate* spec = nullptr;
         QWidget* widget = nullptr;
         UpDownControl* upDown = nullptr;
         QSlider* slider = nullptr;
@@ -83,12 +84,12 @@ class TemplateForm {
     // template order, then links labels to their buddies and chains the tab order.
     void Build();
     void SizeHost();
-    Item Create(const res::ControlTemplate& spec, QButtonGroup*& radioGroup, QWidget* previous);
-    QWidget* MakeButton(const res::ControlTemplate& spec);
-    QWidget* MakeRadio(const res::ControlTemplate& spec, QButtonGroup*& radioGroup);
-    UpDownControl* MakeUpDown(const res::ControlTemplate& spec, QLineEdit* buddy);
-    QSlider* MakeSlider(const res::ControlTemplate& spec);
-    TemplateFormHooks::Custom MakeCustom(const res::ControlTemplate& spec);
+    Item Create(const form::ControlTemplate& spec, QButtonGroup*& radioGroup, QWidget* previous);
+    QWidget* MakeButton(const form::ControlTemplate& spec);
+    QWidget* MakeRadio(const form::ControlTemplate& spec, QButtonGroup*& radioGroup);
+    UpDownControl* MakeUpDown(const form::ControlTemplate& spec, QLineEdit* buddy);
+    QSlider* MakeSlider(const form::ControlTemplate& spec);
+    TemplateFormHooks::Custom MakeCustom(const form::ControlTemplate& spec);
     void Place(Item& control, QWidget* previous) const;
     void SetFocusPolicyAndName(Item& control);
     void GiveLabelsTheirBuddies();
@@ -100,7 +101,7 @@ class TemplateForm {
     const Item* Find(int id) const;
 
     QWidget& host_;
-    const res::DialogTemplate& template_;
+    const form::DialogTemplate& template_;
     TemplateFormHooks hooks_;
     DialogBaseUnits units_;
     std::vector<Item> controls_;

@@ -112,7 +112,7 @@ class FakeDriver {
 
 class QtDriver {
   public:
-    QtDriver() : owner_(controller_) {
+    QtDriver() : owner_(*res::FindDialogTemplate(res::IDD_MAIN), controller_) {
         owner_.Widget()->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(owner_.Widget()));
         poll_.setInterval(10);

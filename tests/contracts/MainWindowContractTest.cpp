@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/qt/QtMainWindow.h"
-#include "res/MainWindowBinding.h"
 #include "tests/fakes/FakeMainWindow.h"
 #include "tests/platform_qt/QtTestSupport.h"
+#include "tests/support/MainTemplate.h"
 
 namespace korvane {
 namespace {
@@ -30,7 +30,7 @@ using qt::testing::RecordingController;
 class FakeWindow {
   public:
     explicit FakeWindow(MainWindowController& controller)
-        : view_(factory_.CreateMainWindow(controller)),
+        : view_(factory_.CreateMainWindow(mainwindow::MainTemplate(), controller)),
           window_(static_cast<fakes::FakeMainWindow&>(*view_)) {}
 
     MainWindowView& View() { return *view_; }
@@ -58,7 +58,8 @@ class FakeWindow {
 
 class QtWindow {
   public:
-    explicit QtWindow(MainWindowController& controller) : view_(controller) {
+    explicit QtWindow(MainWindowController& controller)
+        : view_(mainwindow::MainTemplate(), controller) {
         view_.Widget()->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view_.Widget()));
     }

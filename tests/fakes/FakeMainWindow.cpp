@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "res/MainWindowBinding.h"
+#include "platform/MainWindowBinding.h"
 
 namespace korvane::fakes {
 
@@ -29,10 +29,9 @@ std::string WithThousandsSeparators(int value) {
     return wide < 0 ? "-" + out : out;
 }
 
-FakeMainWindow::FakeMainWindow(FakeWindowFactory& factory, MainWindowController& controller)
-    : factory_(factory),
-      controller_(controller),
-      template_(res::FindDialogTemplate(res::IDD_MAIN)) {
+FakeMainWindow::FakeMainWindow(FakeWindowFactory& factory, const form::DialogTemplate& layout,
+                               MainWindowController& controller)
+    : factory_(factory), controller_(controller), template_(&layout) {
     for (const res::ControlTemplate& t : template_->controls) {
         if (t.id == res::IDC_STATIC) {
             continue;
@@ -71,10 +70,11 @@ void FakeMainWindow::Click(int id) {
     Control& control = Lookup(id);
     if (control.kind == res::ControlKind::AutoRadioButton) {
         for (SplitMode mode : mainwindow::kSplitModes) {
-            Lookup(mainwindow::RadioOf(mode)).checked = mainwindow::RadioOf(mode) == id;
+            Lookup(mainwindow::RadioOf(*template_, mode)).checked =
+                mainwindow::RadioOf(*template_, mode) == id;
         }
     }
-    mainwindow::RunCommand(controller_, id);
+    mainwindow::RunCommand(*template_, controller_, id);
 }
 
 bool FakeMainWindow::ReadBuddy(const Control& upDown, const Control& buddy, int& value) const {
@@ -126,7 +126,7 @@ void FakeMainWindow::StepUpDown(int id, int direction) {
     }
     current = upDown.pos;
     const int delta = upDown.maximum < upDown.minimum ? -direction : direction;
-    if (id == mainwindow::ControlOf(MainUpDown::SplitCount) &&
+    if (id == mainwindow::ControlOf(*template_, MainUpDown::SplitCount) &&
         !controller_.OnDeltaposSplitCount(current, delta)) {
         return;
     }
@@ -169,7 +169,7 @@ void FakeMainWindow::DragSeek(int pos) {
 
 void FakeMainWindow::Type(int id, std::string_view text) {
     Item(id).text = std::string(text);
-    if (id == mainwindow::ControlOf(MainField::SplitCount)) {
+    if (id == mainwindow::ControlOf(*template_, MainField::SplitCount)) {
         controller_.OnSplitCountEdited();
     }
 }
@@ -187,28 +187,28 @@ void FakeMainWindow::DeliverPaint() {
 }
 
 std::string FakeMainWindow::Text(MainField field) const {
-    return Lookup(mainwindow::ControlOf(field)).text;
+    return Lookup(mainwindow::ControlOf(*template_, field)).text;
 }
 
 void FakeMainWindow::SetText(MainField field, std::string_view text) {
-    Lookup(mainwindow::ControlOf(field)).text = std::string(text);
+    Lookup(mainwindow::ControlOf(*template_, field)).text = std::string(text);
 }
 
 void FakeMainWindow::SetFocus(MainField field) {
-    focus = mainwindow::ControlOf(field);
+    focus = mainwindow::ControlOf(*template_, field);
 }
 
 void FakeMainWindow::SetToolTip(MainField field, std::string_view text) {
-    Lookup(mainwindow::ControlOf(field)).toolTip = std::string(text);
+    Lookup(mainwindow::ControlOf(*template_, field)).toolTip = std::string(text);
 }
 
 void FakeMainWindow::ShowMode(SplitMode mode) {
     for (SplitMode each : mainwindow::kSplitModes) {
-        Lookup(mainwindow::RadioOf(each)).checked = each == mode;
+        Lookup(mainwindow::RadioOf(*template_, each)).checked = each == mode;
     }
-    for (int id : order_) {
-        if (const std::optional<bool> shownInMode = mainwindow::ShownInMode(id, mode)) {
-            Lookup(id).visible = *shownInMode;
+    for (const form::ControlTemplate& control : template_->controls) {
+        if (const std::optional<bool> shownInMode = mainwindow::ShownInMode(control, mode)) {
+            Lookup(control.id).visible = *shownInMode;
         }
     }
 }
@@ -220,23 +220,23 @@ void FakeMainWindow::SetRange(int id, int minimum, int maximum) {
 }
 
 void FakeMainWindow::SetSeekRange(int minimum, int maximum) {
-    SetRange(mainwindow::kSeekSlider, minimum, maximum);
-    Control& slider = Lookup(mainwindow::kSeekSlider);
+    SetRange(mainwindow::SeekSliderOf(*template_), minimum, maximum);
+    Control& slider = Lookup(mainwindow::SeekSliderOf(*template_));
     slider.pos = std::clamp(slider.pos, std::min(minimum, maximum), std::max(minimum, maximum));
 }
 
 void FakeMainWindow::SetSeekPos(int pos) {
-    Control& slider = Lookup(mainwindow::kSeekSlider);
+    Control& slider = Lookup(mainwindow::SeekSliderOf(*template_));
     slider.pos = std::clamp(pos, std::min(slider.minimum, slider.maximum),
                             std::max(slider.minimum, slider.maximum));
 }
 
 int FakeMainWindow::SeekPos() const {
-    return Lookup(mainwindow::kSeekSlider).pos;
+    return Lookup(mainwindow::SeekSliderOf(*template_)).pos;
 }
 
 void FakeMainWindow::SetUpDownRange(MainUpDown upDown, int minimum, int maximum) {
-    SetRange(mainwindow::ControlOf(upDown), minimum, maximum);
+    SetRange(mainwindow::ControlOf(*template_, upDown), minimum, maximum);
 }
 
 void FakeMainWindow::AddWindowMenuItem(unsigned commandId, std::string_view text) {
@@ -274,8 +274,8 @@ DialogResult FakeMainWindow::Run() {
 }
 
 std::unique_ptr<MainWindowView> FakeWindowFactory::CreateMainWindow(
-    MainWindowController& controller) {
-    auto window = std::make_unique<FakeMainWindow>(*this, controller);
+    const form::DialogTemplate& layout, MainWindowController& controller) {
+    auto window = std::make_unique<FakeMainWindow>(*this, layout, controller);
     live_.push_back(window.get());
     ++created_;
     return window;

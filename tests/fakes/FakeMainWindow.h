@@ -17,8 +17,9 @@ namespace korvane::fakes {
 
 class FakeWindowFactory;
 
-// The main window without a screen. Its controls come from template IDD_MAIN (kind, text, style,
-// order) and are bound to the view as every implementation binds them. Every call is kept in
+// The main window without a screen. Its controls come from the template it is made with (kind,
+// text, style, order) and are bound to the view as its rows say, as every implementation binds
+// them. Every call is kept in
 // plain state that tests read and change directly; user actions are played with the helpers
 // below, which call the controller's handlers as the real window does.
 class FakeMainWindow : public MainWindowView {
@@ -36,7 +37,8 @@ class FakeMainWindow : public MainWindowView {
         int pos = 0;
     };
 
-    FakeMainWindow(FakeWindowFactory& factory, MainWindowController& controller);
+    FakeMainWindow(FakeWindowFactory& factory, const form::DialogTemplate& layout,
+                   MainWindowController& controller);
     ~FakeMainWindow() override;
     FakeMainWindow(const FakeMainWindow&) = delete;
     FakeMainWindow& operator=(const FakeMainWindow&) = delete;
@@ -149,7 +151,8 @@ class FakeWindowFactory : public WindowFactory {
     int CreatedCount() const { return created_; }
 
     // WindowFactory
-    std::unique_ptr<MainWindowView> CreateMainWindow(MainWindowController& controller) override;
+    std::unique_ptr<MainWindowView> CreateMainWindow(const form::DialogTemplate& layout,
+                                                     MainWindowController& controller) override;
     void RunAboutBox(const Window* owner, const AboutBoxContent& content) override;
 
   private:

@@ -19,8 +19,8 @@
 
 #include "QtTestSupport.h"
 #include "platform/qt/QtMainWindow.h"
-#include "res/MainWindowBinding.h"
 #include "res/Resources.h"
+#include "tests/support/MainTemplate.h"
 
 namespace korvane::qt {
 namespace {
@@ -30,7 +30,8 @@ using testing::RecordingController;
 
 class MainDialogTest : public ::testing::Test {
   protected:
-    MainDialogTest() : view_(std::make_unique<QtMainWindowView>(controller_)) {}
+    MainDialogTest()
+        : view_(std::make_unique<QtMainWindowView>(mainwindow::MainTemplate(), controller_)) {}
 
     template <typename T>
     T* Widget(int id) const {
@@ -440,7 +441,9 @@ TEST(AboutDialogTest, HasItsIconTextsDefaultButtonAndTheHomePageGiven) {
         QTest::keyClick(about, Qt::Key_Return);  // Enter presses OK
     });
     QtWindowFactory factory;
-    factory.RunAboutBox(nullptr, AboutBoxContent{"https://example.org/k"});
+    factory.RunAboutBox(nullptr, AboutBoxContent{"https://example.org/k",
+                                                 res::FindDialogTemplate(res::IDD_ABOUTBOX),
+                                                 res::IDC_ABOUT_OK, res::IDC_ABOUT_WEB});
     EXPECT_TRUE(checked);
 }
 

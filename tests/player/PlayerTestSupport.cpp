@@ -41,7 +41,8 @@ bool UnusedSettings::WriteProfileString(std::string_view, std::string_view, std:
     ADD_FAILURE() << "the player keeps no settings";
     return false;
 }
-std::unique_ptr<MainWindowView> UnusedWindows::CreateMainWindow(MainWindowController&) {
+std::unique_ptr<MainWindowView> UnusedWindows::CreateMainWindow(const form::DialogTemplate&,
+                                                                MainWindowController&) {
     ADD_FAILURE() << "the player makes no windows";
     return nullptr;
 }

@@ -45,7 +45,8 @@ class UnusedSettings : public SettingsStore {
 };
 class UnusedWindows : public WindowFactory {
   public:
-    std::unique_ptr<MainWindowView> CreateMainWindow(MainWindowController&) override;
+    std::unique_ptr<MainWindowView> CreateMainWindow(const form::DialogTemplate&,
+                                                     MainWindowController&) override;
     void RunAboutBox(const Window*, const AboutBoxContent&) override;
 };
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <thread>
 
-#include "res/MainWindowBinding.h"
+#include "tests/support/MainTemplate.h"
 #include "tests/ui/UiFixture.h"
 
 namespace korvane::test {

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "engine/Messages.h"
-#include "res/MainWindowBinding.h"
 #include "tests/engine/SampleFixtures.h"
+#include "tests/support/MainTemplate.h"
 #include "tests/ui/UiFixture.h"
 
 namespace korvane::test {
