@@ -233,13 +233,13 @@ TEST_F(MarksTableTest, RowsShowTheMarksAndTheSelectionGoesBothWays) {
 TEST_F(MarksTableTest, RegionsShowTheirEndAndLengthAndARowClickSeeks) {
     std::vector<std::int64_t> sought;
     table.SetSeek([&sought](std::int64_t frame) { sought.push_back(frame); });
-    marks.AddBatch({{22050, "take", 44100 * 3}, {44100 * 5, "point"}});
+    marks.AddBatch({{22050, "take", std::int64_t{44100} * 3}, {std::int64_t{44100} * 5, "point"}});
     EXPECT_EQ(view.rows,
               (std::vector<MarkRow>{{"1", "0:00:00.500", "0:00:03.000", "0:00:02.500", "take", ""},
                                     {"2", "0:00:05.000", "", "", "point", ""}}));
     view.SelectRows({1});
     view.SelectRows({0, 1});  // several rows: no seek
-    EXPECT_EQ(sought, std::vector<std::int64_t>{44100 * 5});
+    EXPECT_EQ(sought, std::vector<std::int64_t>{std::int64_t{44100} * 5});
     // Deleting the last row selects the one that is now last.
     view.SelectRows({1});
     view.PressDelete();
