@@ -3,8 +3,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
+#include "cli/CommandTable.h"
 #include "engine/PieceSplits.h"
 #include "korvane/Version.h"
 
@@ -12,34 +14,15 @@ namespace korvane::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage:\n"
-    "  korvane-split info    SOURCE\n"
-    "  korvane-split range   SOURCE START END OUTPUT [--overwrite] [--proportional]\n"
-    "  korvane-split parts   SOURCE N OUTDIR\n"
-    "  korvane-split every   SOURCE LENGTH OUTDIR [--proportional]\n"
-    "  korvane-split marks   SOURCE LIST OUTDIR [--pregap append|prepend|split]\n"
-    "  korvane-split silence SOURCE OUTDIR [SILENCE OPTIONS]\n"
-    "  korvane-split silence SOURCE --marks [SILENCE OPTIONS]\n"
-    "  korvane-split markers SOURCE [--json]\n"
-    "  korvane-split markers SOURCE --set LIST | --clear [--output COPY]\n"
+// --help around the commands' own lines: what comes after their usage lines, and after their help.
+constexpr std::string_view kUsageMiddle =
     "Every cut also takes --reflink and --dry-run; parts, every, marks and silence take --names.\n"
     "\n"
     "Cuts a WAV file by copying its bytes: nothing is decoded or re-encoded, so every piece holds\n"
     "exactly the source's sample bytes behind a copy of the source's header.\n"
-    "\n"
-    "  info     print the layout and the length of SOURCE\n"
-    "  range    cut the part from START to END into OUTPUT\n"
-    "  parts    cut SOURCE into N pieces of equal share, written into OUTDIR\n"
-    "  every    cut SOURCE into pieces of LENGTH each, written into OUTDIR; the last piece takes\n"
-    "           what is left\n"
-    "  marks    cut SOURCE at the positions of the cut list LIST (a cue sheet, a label file or a\n"
-    "           plain list), written into OUTDIR\n"
-    "  silence  cut SOURCE in the gaps of silence between its sounds, written into OUTDIR; with\n"
-    "           --marks, print the cuts as a label file instead, to edit and give to 'marks'\n"
-    "  markers  print the markers kept inside SOURCE (cue points, regions, labels, notes, smpl\n"
-    "           loops) as a label file, or as JSON with --json; --set LIST replaces them with\n"
-    "           the marks of LIST, --clear removes them\n"
+    "\n";
+
+constexpr std::string_view kUsageRest =
     "\n"
     "Times:\n"
     "  START, END, LENGTH and the times of the options are exact positions in the sample data:\n"
@@ -248,43 +231,33 @@ bool LooksLikeOption(std::string_view arg) {
     return !negativeNumber;
 }
 
-constexpr unsigned Bit(CommandKind kind) {
-    return 1U << static_cast<unsigned>(kind);
-}
-
-constexpr unsigned kCuts = Bit(CommandKind::Range) | Bit(CommandKind::Parts) |
-                           Bit(CommandKind::Every) | Bit(CommandKind::Marks) |
-                           Bit(CommandKind::Silence);
-constexpr unsigned kMultiPiece = kCuts & ~Bit(CommandKind::Range);
-
-// Every option, whether a value follows it and the commands it applies to ("which" words them).
+// Every option and whether a value follows it; "which" words the commands that take it (each
+// command's entry lists its options).
 struct OptionSpec {
     std::string_view name;
     bool takesValue;
-    unsigned commands;
     std::string_view which;
 };
 
 constexpr std::array kOptions{
-    OptionSpec{"--overwrite", false, Bit(CommandKind::Range), "'range'"},
-    OptionSpec{"--proportional", false, Bit(CommandKind::Range) | Bit(CommandKind::Every),
-               "'range' and 'every'"},
-    OptionSpec{"--reflink", false, kCuts, "the cuts"},
-    OptionSpec{"--dry-run", false, kCuts, "the cuts"},
-    OptionSpec{"--names", true, kMultiPiece, "'parts', 'every', 'marks' and 'silence'"},
-    OptionSpec{"--pregap", true, Bit(CommandKind::Marks), "'marks'"},
-    OptionSpec{"--threshold", true, Bit(CommandKind::Silence), "'silence'"},
-    OptionSpec{"--min-silence", true, Bit(CommandKind::Silence), "'silence'"},
-    OptionSpec{"--at", true, Bit(CommandKind::Silence), "'silence'"},
-    OptionSpec{"--min-piece", true, Bit(CommandKind::Silence), "'silence'"},
-    OptionSpec{"--trim", true, Bit(CommandKind::Silence), "'silence'"},
-    OptionSpec{"--pieces", true, Bit(CommandKind::Silence), "'silence'"},
-    OptionSpec{"--rms", false, Bit(CommandKind::Silence), "'silence'"},
-    OptionSpec{"--marks", false, Bit(CommandKind::Silence), "'silence'"},
-    OptionSpec{"--json", false, kCuts | Bit(CommandKind::Markers), "'markers' and --dry-run"},
-    OptionSpec{"--set", true, Bit(CommandKind::Markers), "'markers'"},
-    OptionSpec{"--clear", false, Bit(CommandKind::Markers), "'markers'"},
-    OptionSpec{"--output", true, Bit(CommandKind::Markers), "'markers'"},
+    OptionSpec{"--overwrite", false, "'range'"},
+    OptionSpec{"--proportional", false, "'range' and 'every'"},
+    OptionSpec{"--reflink", false, "the cuts"},
+    OptionSpec{"--dry-run", false, "the cuts"},
+    OptionSpec{"--names", true, "'parts', 'every', 'marks' and 'silence'"},
+    OptionSpec{"--pregap", true, "'marks'"},
+    OptionSpec{"--threshold", true, "'silence'"},
+    OptionSpec{"--min-silence", true, "'silence'"},
+    OptionSpec{"--at", true, "'silence'"},
+    OptionSpec{"--min-piece", true, "'silence'"},
+    OptionSpec{"--trim", true, "'silence'"},
+    OptionSpec{"--pieces", true, "'silence'"},
+    OptionSpec{"--rms", false, "'silence'"},
+    OptionSpec{"--marks", false, "'silence'"},
+    OptionSpec{"--json", false, "'markers' and --dry-run"},
+    OptionSpec{"--set", true, "'markers'"},
+    OptionSpec{"--clear", false, "'markers'"},
+    OptionSpec{"--output", true, "'markers'"},
 };
 
 const OptionSpec* OptionNamed(std::string_view name) {
@@ -354,61 +327,6 @@ SplitArguments SeparateOptions(std::span<const std::string_view> args) {
         split.options.push_back(std::move(given));
     }
     return split;
-}
-
-std::optional<CommandKind> CommandNamed(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, CommandKind>, 7> kCommands{{
-        {"info", CommandKind::Info},
-        {"range", CommandKind::Range},
-        {"parts", CommandKind::Parts},
-        {"every", CommandKind::Every},
-        {"marks", CommandKind::Marks},
-        {"silence", CommandKind::Silence},
-        {"markers", CommandKind::Markers},
-    }};
-    for (const auto& [word, kind] : kCommands) {
-        if (word == name) {
-            return kind;
-        }
-    }
-    return std::nullopt;
-}
-
-std::string_view Synopsis(CommandKind kind) {
-    switch (kind) {
-        case CommandKind::Info:
-            return "info SOURCE";
-        case CommandKind::Range:
-            return "range SOURCE START END OUTPUT";
-        case CommandKind::Parts:
-            return "parts SOURCE N OUTDIR";
-        case CommandKind::Every:
-            return "every SOURCE LENGTH OUTDIR";
-        case CommandKind::Marks:
-            return "marks SOURCE LIST OUTDIR";
-        case CommandKind::Silence:
-            return "silence SOURCE OUTDIR (or silence SOURCE --marks)";
-        case CommandKind::Markers:
-            return "markers SOURCE [--json | --set LIST | --clear] [--output COPY]";
-    }
-    return {};
-}
-
-std::size_t OperandCount(CommandKind kind) {
-    switch (kind) {
-        case CommandKind::Info:
-        case CommandKind::Markers:
-            return 1;
-        case CommandKind::Range:
-            return 4;
-        case CommandKind::Parts:
-        case CommandKind::Every:
-        case CommandKind::Marks:
-            return 3;
-        case CommandKind::Silence:
-            return 2;
-    }
-    return 0;
 }
 
 UsageError NotA(std::string_view what, std::string_view operand, std::string_view text,
@@ -486,41 +404,21 @@ std::optional<UsageError> ReadTimeOperand(std::string_view operand, std::string_
     return std::nullopt;
 }
 
-ParseResult FillRange(CommandLine command, std::span<const std::string_view> operands) {
-    if (auto error = ReadTimeOperand("START", operands[1], command.start)) {
-        return *error;
-    }
-    if (auto error = ReadTimeOperand("END", operands[2], command.end)) {
-        return *error;
-    }
-    command.outputPath = std::string(operands[3]);
-    return command;
+UsageError UsageOf(const CommandSpec& command) {
+    return UsageError{"usage: korvane-split " + std::string(command.synopsis)};
 }
 
-ParseResult FillParts(CommandLine command, std::span<const std::string_view> operands) {
-    // A count below 1 would make the split do nothing at all, silently: refuse it here.
-    NumberError why = NumberError::kNone;
-    const auto count = ParseInteger<std::int32_t>(operands[1], why);
-    if (!count || *count < 1) {
-        return NotA("a whole number of 1 or more", "N", operands[1], why);
+// --proportional lays whole seconds over the data: each of times must be one.
+ParseResult CheckedProportional(CommandLine command,
+                                std::initializer_list<TimeArgument CommandLine::*> times) {
+    if (command.proportional) {
+        for (TimeArgument CommandLine::*time : times) {
+            if (!WholeSeconds(command.*time)) {
+                return UsageError{"--proportional takes whole seconds, not '" +
+                                  (command.*time).text + "'"};
+            }
+        }
     }
-    command.count = *count;
-    command.outputFolder = std::string(operands[2]);
-    return command;
-}
-
-ParseResult FillEvery(CommandLine command, std::span<const std::string_view> operands) {
-    // Zero and negative lengths are times: the split itself refuses them.
-    if (auto error = ReadTimeOperand("LENGTH", operands[1], command.length)) {
-        return *error;
-    }
-    command.outputFolder = std::string(operands[2]);
-    return command;
-}
-
-ParseResult FillMarks(CommandLine command, std::span<const std::string_view> operands) {
-    command.listPath = std::string(operands[1]);
-    command.outputFolder = std::string(operands[2]);
     return command;
 }
 
@@ -595,7 +493,7 @@ std::optional<UsageError> ApplyOptions(const std::vector<GivenOption>& options,
 // The options of markers that only make sense together, and --json of a cut only with --dry-run.
 std::optional<UsageError> CheckMarkerOptions(const CommandLine& command) {
     const bool writes = command.clearMarkers || !command.listPath.empty();
-    if (command.kind != CommandKind::Markers) {
+    if (command.name != "markers") {
         if (command.json && !command.dryRun) {
             return UsageError{"--json applies to a cut only with --dry-run"};
         }
@@ -653,67 +551,98 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     if (split.positional.empty()) {
         return UsageError{"a command is missing"};
     }
-    const auto kind = CommandNamed(split.positional.front());
-    if (!kind) {
+    const CommandSpec* spec = CommandNamed(split.positional.front());
+    if (spec == nullptr) {
         return UsageError{"unknown command '" + std::string(split.positional.front()) + "'"};
     }
     for (const GivenOption& given : split.options) {
-        if ((given.spec->commands & Bit(*kind)) == 0) {
+        if (!TakesOption(*spec, given.spec->name)) {
             return UsageError{std::string(given.spec->name) + " applies only to " +
                               std::string(given.spec->which)};
         }
     }
     CommandLine command;
-    command.kind = *kind;
+    command.name = std::string(spec->name);
     if (auto error = ApplyOptions(split.options, command)) {
         return *error;
     }
-
     if (auto error = CheckMarkerOptions(command)) {
         return *error;
     }
-
     const std::span<const std::string_view> operands = std::span(split.positional).subspan(1);
-    // With --marks the search only prints: it needs no folder.
-    const bool folderOptional = *kind == CommandKind::Silence && command.printMarks;
-    if (operands.size() != OperandCount(*kind) &&
-        !(folderOptional && operands.size() + 1 == OperandCount(*kind))) {
-        return UsageError{"usage: korvane-split " + std::string(Synopsis(*kind))};
+    if (operands.size() < spec->fewestOperands || operands.size() > spec->mostOperands) {
+        return UsageOf(*spec);
     }
     command.sourcePath = std::string(operands[0]);
-    ParseResult filled = command;
-    switch (*kind) {
-        case CommandKind::Info:
-        case CommandKind::Markers:
-            return command;
-        case CommandKind::Range:
-            filled = FillRange(std::move(command), operands);
-            break;
-        case CommandKind::Parts:
-            return FillParts(std::move(command), operands);
-        case CommandKind::Every:
-            filled = FillEvery(std::move(command), operands);
-            break;
-        case CommandKind::Marks:
-            return FillMarks(std::move(command), operands);
-        case CommandKind::Silence:
-            if (operands.size() > 1) {
-                command.outputFolder = std::string(operands[1]);
-            }
-            return command;
+    return spec->read(std::move(command), operands);
+}
+
+ParseResult ReadSourceOnly(CommandLine command, std::span<const std::string_view> /*operands*/) {
+    return command;
+}
+
+ParseResult ReadRange(CommandLine command, std::span<const std::string_view> operands) {
+    if (auto error = ReadTimeOperand("START", operands[1], command.start)) {
+        return *error;
     }
-    if (auto* timed = std::get_if<CommandLine>(&filled); timed != nullptr && timed->proportional) {
-        for (const TimeArgument* time : {&timed->start, &timed->end, &timed->length}) {
-            if (!WholeSeconds(*time)) {
-                return UsageError{"--proportional takes whole seconds, not '" + time->text + "'"};
-            }
-        }
+    if (auto error = ReadTimeOperand("END", operands[2], command.end)) {
+        return *error;
     }
-    return filled;
+    command.outputPath = std::string(operands[3]);
+    return CheckedProportional(std::move(command), {&CommandLine::start, &CommandLine::end});
+}
+
+ParseResult ReadParts(CommandLine command, std::span<const std::string_view> operands) {
+    // A count below 1 would make the split do nothing at all, silently: refuse it here.
+    NumberError why = NumberError::kNone;
+    const auto count = ParseInteger<std::int32_t>(operands[1], why);
+    if (!count || *count < 1) {
+        return NotA("a whole number of 1 or more", "N", operands[1], why);
+    }
+    command.count = *count;
+    command.outputFolder = std::string(operands[2]);
+    return command;
+}
+
+ParseResult ReadEvery(CommandLine command, std::span<const std::string_view> operands) {
+    // Zero and negative lengths are times: the split itself refuses them.
+    if (auto error = ReadTimeOperand("LENGTH", operands[1], command.length)) {
+        return *error;
+    }
+    command.outputFolder = std::string(operands[2]);
+    return CheckedProportional(std::move(command), {&CommandLine::length});
+}
+
+ParseResult ReadMarks(CommandLine command, std::span<const std::string_view> operands) {
+    command.listPath = std::string(operands[1]);
+    command.outputFolder = std::string(operands[2]);
+    return command;
+}
+
+ParseResult ReadSilence(CommandLine command, std::span<const std::string_view> operands) {
+    // With --marks the search only prints: it needs no folder.
+    if (operands.size() > 1) {
+        command.outputFolder = std::string(operands[1]);
+    } else if (!command.printMarks) {
+        return UsageOf(*CommandNamed(command.name));
+    }
+    return command;
 }
 
 std::string_view UsageText() {
-    return kUsage;
+    static const std::string text = [] {
+        std::string composed = "Usage:\n";
+        for (const CommandSpec& command : CommandTable()) {
+            composed += command.usage;
+        }
+        composed += kUsageMiddle;
+        for (const CommandSpec& command : CommandTable()) {
+            composed += command.help;
+        }
+        composed += kUsageRest;
+        return composed;
+    }();
+    return text;
 }
 
 }  // namespace korvane::cli

@@ -17,8 +17,6 @@ namespace korvane::cli {
 
 inline constexpr std::string_view kProgramName = "korvane-split";
 
-enum class CommandKind { Info, Range, Parts, Every, Marks, Silence, Markers };
-
 // A position or a length as typed. Besides the engine's spellings (SS.fff, M:SS.fff, H:MM:SS.fff,
 // Ns, end) the older H:M:S form is read, whose fields may pass 59 and whose hours (or plain
 // seconds) may be negative: such a time keeps its sign in spelling.wholeSeconds, for the plan
@@ -33,7 +31,7 @@ struct TimeArgument {
 };
 
 struct CommandLine {
-    CommandKind kind = CommandKind::Info;
+    std::string name;  // the command's, as its entry of the command table gives it
     std::string sourcePath;
     TimeArgument start;         // range
     TimeArgument end;           // range
@@ -77,10 +75,19 @@ using ParseResult = std::variant<CommandLine, HelpRequest, VersionRequest, Usage
 // (negative) number, not an option.
 ParseResult ParseCommandLine(std::span<const std::string_view> args);
 
+// --- Each command's operands (SOURCE first) into the command; the command table names them ---
+
+ParseResult ReadSourceOnly(CommandLine command, std::span<const std::string_view> operands);
+ParseResult ReadRange(CommandLine command, std::span<const std::string_view> operands);
+ParseResult ReadParts(CommandLine command, std::span<const std::string_view> operands);
+ParseResult ReadEvery(CommandLine command, std::span<const std::string_view> operands);
+ParseResult ReadMarks(CommandLine command, std::span<const std::string_view> operands);
+ParseResult ReadSilence(CommandLine command, std::span<const std::string_view> operands);
+
 // A time argument as range and every read it; empty (with why) when the text is no time.
 std::optional<TimeArgument> ParseTimeArgument(std::string_view text, std::string* why = nullptr);
 
-// The text printed by --help.
+// The text printed by --help: each command's usage lines and help from the command table.
 std::string_view UsageText();
 
 // "korvane-split <version>", the line printed by --version.

@@ -1,19 +1,17 @@
 #include "cli/Commands.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
-#include "cli/MarkersCommand.h"
+#include "cli/CommandTable.h"
 #include "cli/MarkersOutput.h"
+#include "engine/CutJob.h"
 #include "engine/CutLists.h"
-#include "engine/Executor.h"
 #include "engine/MarkerLists.h"
 #include "engine/Messages.h"
 #include "engine/OpenWav.h"
@@ -39,10 +37,219 @@ constexpr const char* kTooManyPiecesOfLength =
     "LENGTH would cut the WAV file into more than 1,000,000 pieces, it is not split!";
 constexpr const char* kSearchStopped = "The search for silences was stopped, nothing was written!";
 
-std::string ReplaceQuestion(const std::string& outputPath) {
-    const std::string_view form = msg::kReplaceQuestion;
-    const auto at = form.find("%s");
-    return std::string(form.substr(0, at)) + outputPath + std::string(form.substr(at + 2));
+BuiltPlan Refused(std::string text, const std::string& path, int systemError = 0) {
+    return {{}, {ErrorCode::kRefused, path, systemError, std::move(text)}};
+}
+
+// What was printed must have reached standard output, or the command did not do its job.
+int Flushed(Console& console, int status) {
+    if (!console.out.flush()) {
+        console.err << kProgramName << ": Can not write to the standard output!\n" << std::flush;
+        return kExitFailed;
+    }
+    return status;
+}
+
+int Fail(ConsoleReporter& reporter, const Failure& failure) {
+    // A template is named as the option that gave it.
+    const std::string path =
+        failure.code == ErrorCode::kNamesRefused ? "--names '" + failure.path + "'" : failure.path;
+    reporter.ShowFailure(FailureText(failure), path, failure.systemError);
+    return kExitFailed;
+}
+
+// A time of --proportional in whole seconds: "end" is the length in whole seconds.
+std::int64_t WholeSecondsOf(const TimeArgument& time, std::int32_t totalSeconds) {
+    return time.spelling.kind == TimeSpelling::Kind::kEnd ? totalSeconds
+                                                          : time.spelling.wholeSeconds;
+}
+
+// The exact frame of a typed time; refused (named by its operand) when it does not fit.
+std::optional<std::int64_t> FrameOf(const TimeArgument& time, std::string_view operand,
+                                    const OpenedWav& wav, BuiltPlan& refusal) {
+    const Parsed<std::int64_t> frame =
+        SpellingToFrame(time.spelling, wav.layout.nSampleRate, wav.totalFrames);
+    if (!frame) {
+        refusal = Refused(std::string(operand) + " '" + time.text + "': " + frame.Error().Message(),
+                          wav.path);
+        return std::nullopt;
+    }
+    return *frame;
+}
+
+double SecondsOf(const TimeSpelling& spelling, const OpenedWav& wav) {
+    const Parsed<std::int64_t> frame =
+        SpellingToFrame(spelling, wav.layout.nSampleRate, wav.totalFrames);
+    const std::int64_t frames = frame ? *frame : wav.totalFrames;
+    return wav.layout.nSampleRate == 0
+               ? 0.0
+               : static_cast<double>(frames) / static_cast<double>(wav.layout.nSampleRate);
+}
+
+ReplacePolicy PolicyOf(const CommandLine& command) {
+    return command.overwrite ? ReplacePolicy::Replace : ReplacePolicy::AskOnTerminal;
+}
+
+// The outcome of a cut in the terminal's words.
+int Report(const CutOutcome& outcome, const CommandLine& command, Console& console,
+           ConsoleReporter& reporter) {
+    reporter.EndProgress();
+    switch (outcome.ending) {
+        case CutEnding::kDone:
+            console.out << msg::kSplittingDone << '\n';
+            return Flushed(console, kExitDone);
+        case CutEnding::kPlanned:
+            console.out << (command.json ? DryRunJson(outcome.plan, outcome.sampleRate)
+                                         : DryRunLines(outcome.plan, outcome.sampleRate));
+            return Flushed(console, kExitDone);
+        case CutEnding::kStopped:
+            reporter.ShowFailure(StoppedText(outcome.piecesWritten, outcome.pieceCount),
+                                 command.sourcePath);
+            return kExitFailed;
+        case CutEnding::kFailed:
+            break;
+    }
+    // A No to the question has been answered on the terminal: nothing more to say.
+    if (outcome.failure.code == ErrorCode::kNotReplaced && console.inputIsTerminal) {
+        return kExitFailed;
+    }
+    return Fail(reporter, outcome.failure);
+}
+
+// What every cut of korvane-split shares: the source's length must be known, a multi-piece cut
+// names its pieces by the template into a folder that it makes (as mkdir -p) and that must be
+// given; then one cut job.
+int RunCut(const CommandLine& command, Console& console, ConsoleReporter& reporter,
+           PlanBuilder build, bool intoFolder) {
+    CutRequest request;
+    request.sourcePath = command.sourcePath;
+    request.buildPlan = [&command, intoFolder, build = std::move(build)](const OpenedWav& wav) {
+        if (!wav.wholeSeconds) {
+            return BuiltPlan{{}, {ErrorCode::kLengthUnknown, wav.path, 0}};
+        }
+        if (intoFolder && command.outputFolder.empty()) {
+            return BuiltPlan{{}, {ErrorCode::kOutputFolderEmpty, wav.path, 0}};
+        }
+        return build(wav);
+    };
+    if (intoFolder) {
+        request.naming = PieceNaming{command.names.value_or(std::string(kDefaultNameTemplate)),
+                                     command.outputFolder};
+        request.makeFolder = true;
+    }
+    request.dryRun = command.dryRun;
+    request.options.shareExtents = command.reflink;
+    CutJob job(std::move(request));
+    const CutOutcome outcome = job.Run(reporter);
+    return Report(outcome, command, console, reporter);
+}
+
+BuiltPlan PlanRange(const CommandLine& command, const OpenedWav& wav) {
+    if (command.proportional) {
+        const std::int32_t total = *wav.wholeSeconds;
+        return BuildRangePlan(wav, total, WholeSecondsOf(command.start, total),
+                              WholeSecondsOf(command.end, total), command.outputPath);
+    }
+    BuiltPlan refusal;
+    const auto first = FrameOf(command.start, "START", wav, refusal);
+    const auto end = first ? FrameOf(command.end, "END", wav, refusal) : std::nullopt;
+    if (!end) {
+        return refusal;
+    }
+    return BuildRangePlanFrames(wav, *first, *end, command.outputPath);
+}
+
+BuiltPlan PlanEvery(const CommandLine& command, const OpenedWav& wav) {
+    if (command.proportional) {
+        const std::int32_t total = *wav.wholeSeconds;
+        const std::int64_t seconds = std::min<std::int64_t>(
+            WholeSecondsOf(command.length, total), std::numeric_limits<std::int32_t>::max());
+        return BuildEveryPlan(wav, total, static_cast<std::int32_t>(seconds), command.outputFolder);
+    }
+    BuiltPlan refusal;
+    const auto frames = FrameOf(command.length, "LENGTH", wav, refusal);
+    if (!frames) {
+        return refusal;
+    }
+    // A length of a few frames over a long file would plan more pieces than memory holds.
+    if (*frames > 0 && (wav.totalFrames - 1) / *frames >= kMostPieces) {
+        return Refused(kTooManyPiecesOfLength, wav.path);
+    }
+    return BuildEveryPlanFrames(wav, *frames, command.outputFolder);
+}
+
+BuiltPlan PlanMarks(const CommandLine& command, Console& console, const OpenedWav& wav) {
+    const CutListContext context{wav.layout.nSampleRate, wav.totalFrames, wav.path, command.pregap};
+    const Parsed<CutList> list = ReadAnyCutListFile(command.listPath, context);
+    if (!list) {
+        return Refused(list.Error().Message(), command.listPath);
+    }
+    for (const std::string& note : list->notes) {
+        console.err << kProgramName << ": " << command.listPath << ": " << note << '\n';
+    }
+    console.err << std::flush;
+    return {PlanOfPieces(list->pieces, wav.layout, wav.dataEnd), {}};
+}
+
+// The search for silences with the command's options, its progress on the terminal; a refusal
+// in place of cuts when it finds none to make.
+Failure FindCuts(const CommandLine& command, ConsoleReporter& reporter, const OpenedWav& wav,
+                 SilenceResult& found) {
+    SilenceOptions options = command.silence;
+    const std::pair<const std::optional<TimeSpelling>*, double*> times[] = {
+        {&command.minSilence, &options.minSilenceSeconds},
+        {&command.minPiece, &options.minPieceSeconds}};
+    for (const auto& [spelling, seconds] : times) {
+        if (*spelling) {
+            *seconds = SecondsOf(**spelling, wav);
+        }
+    }
+    if (command.trim) {
+        options.trimPaddingSeconds = SecondsOf(*command.trim, wav);
+    }
+    reporter.SetProgressCaption("Searching");
+    reporter.BeginProgress();
+    found = FindSilences(*wav.source, wav.layout, wav.dataEnd, options,
+                         [&reporter](std::int64_t done, std::int64_t total) {
+                             reporter.Progress(done, total);
+                             return !reporter.StopRequested();
+                         });
+    reporter.EndProgress();
+    reporter.SetProgressCaption("Splitting");
+    const auto refused = [&wav](const char* text, int systemError = 0) {
+        return Failure{ErrorCode::kRefused, wav.path, systemError, text};
+    };
+    switch (found.outcome) {
+        case SilenceOutcome::kCut:
+            return {};
+        case SilenceOutcome::kNoGap:
+            return refused(kNoGap);
+        case SilenceOutcome::kAllSilence:
+            return refused(kAllSilence);
+        case SilenceOutcome::kNoSamples:
+            return refused(msg::kNoSamples);
+        case SilenceOutcome::kUnsupported:
+            return refused(kUnsupported);
+        case SilenceOutcome::kStopped:
+            return refused(kSearchStopped);
+        case SilenceOutcome::kReadError:
+            return refused(msg::kCanNotReadSource, found.systemError);
+    }
+    return refused(msg::kCanNotSplit);
+}
+
+// A piece's label is the cut's that starts it ("1", "2", ...), as 'marks' gives it from the
+// label file that --marks prints; the pieces get no tags of their own.
+BuiltPlan PlanOfSilences(const SilenceResult& found, const OpenedWav& wav) {
+    std::vector<ListedPiece> pieces;
+    for (const FrameSpan& span : found.pieces) {
+        ListedPiece piece{span.firstFrame, span.endFrame, {}, {}};
+        if (!pieces.empty() && pieces.size() <= found.cuts.size()) {
+            piece.label = found.cuts[pieces.size() - 1].label;
+        }
+        pieces.push_back(std::move(piece));
+    }
+    return {PlanOfPieces(pieces, wav.layout, wav.dataEnd), {}};
 }
 
 void PrintInfo(const OpenedWav& wav, std::ostream& out) {
@@ -61,317 +268,94 @@ void PrintInfo(const OpenedWav& wav, std::ostream& out) {
         << std::flush;
 }
 
-// Multi-piece commands name their pieces by a template and write into a folder that is made first
-// where it is missing, as mkdir -p makes it.
-bool WritesIntoFolder(CommandKind kind) {
-    return kind != CommandKind::Info && kind != CommandKind::Range && kind != CommandKind::Markers;
-}
-
-Failure MakeFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error && !std::filesystem::is_directory(folder)) {
-        return {ErrorCode::kCanNotCreateFolder, folder, error.value()};
-    }
-    return {};
-}
-
-// A time of --proportional in whole seconds: "end" is the length in whole seconds.
-std::int64_t WholeSecondsOf(const TimeArgument& time, std::int32_t totalSeconds) {
-    return time.spelling.kind == TimeSpelling::Kind::kEnd ? totalSeconds
-                                                          : time.spelling.wholeSeconds;
-}
-
-// --- The one place that builds, names, executes and reports -------------------------------------
-
-class Runner {
-  public:
-    Runner(const CommandLine& command, Console& console)
-        : command_(command),
-          console_(console),
-          reporter_(console,
-                    command.overwrite ? ReplacePolicy::Replace : ReplacePolicy::AskOnTerminal) {}
-
-    int Run() {
-        OpenWavResult opened = OpenWav(command_.sourcePath);
-        if (opened.failure) {
-            return Fail(opened.failure);
-        }
-        OpenedWav& wav = opened.wav;
-        if (!wav.wholeSeconds) {
-            return Fail({ErrorCode::kLengthUnknown, wav.path, 0});
-        }
-        if (command_.kind == CommandKind::Info) {
-            PrintInfo(wav, console_.out);
-            return Flushed(kExitDone);
-        }
-        if (WritesIntoFolder(command_.kind) && command_.outputFolder.empty() &&
-            !command_.printMarks) {
-            return Fail({ErrorCode::kOutputFolderEmpty, wav.path, 0});
-        }
-        std::optional<CutPlan> plan = Build(wav);
-        if (!plan) {
-            return status_;
-        }
-        if (WritesIntoFolder(command_.kind) && !Name(*plan, wav)) {
-            return kExitFailed;
-        }
-        if (command_.dryRun) {
-            console_.out << (command_.json ? DryRunJson(*plan, wav.layout.nSampleRate)
-                                           : DryRunLines(*plan, wav.layout.nSampleRate));
-            return Flushed(kExitDone);
-        }
-        if (WritesIntoFolder(command_.kind)) {
-            if (Failure failure = MakeFolder(command_.outputFolder)) {
-                return Fail(failure);
-            }
-        }
-        return Execute(wav, *plan);
-    }
-
-  private:
-    // --- One plan builder per command; each reports its own refusal -----------------------------
-
-    std::optional<CutPlan> Build(OpenedWav& wav) {
-        switch (command_.kind) {
-            case CommandKind::Info:
-            case CommandKind::Markers:
-                break;
-            case CommandKind::Range:
-                return PlanRange(wav);
-            case CommandKind::Parts:
-                return Checked(BuildPartsPlan(wav, command_.count, command_.outputFolder));
-            case CommandKind::Every:
-                return PlanEvery(wav);
-            case CommandKind::Marks:
-                return PlanMarks(wav);
-            case CommandKind::Silence:
-                return PlanSilence(wav);
-        }
+// Opens the source for a command that reads it without cutting; nullopt when refused (shown).
+std::optional<OpenedWav> OpenToRead(const CommandLine& command, ConsoleReporter& reporter) {
+    OpenWavResult opened = OpenWav(command.sourcePath);
+    if (opened.failure) {
+        Fail(reporter, opened.failure);
         return std::nullopt;
     }
-
-    std::optional<CutPlan> PlanRange(const OpenedWav& wav) {
-        if (command_.proportional) {
-            const std::int32_t total = *wav.wholeSeconds;
-            return Checked(BuildRangePlan(wav, total, WholeSecondsOf(command_.start, total),
-                                          WholeSecondsOf(command_.end, total),
-                                          command_.outputPath));
-        }
-        const auto first = FrameOf(command_.start, "START", wav);
-        const auto end = first ? FrameOf(command_.end, "END", wav) : std::nullopt;
-        if (!end) {
-            return std::nullopt;
-        }
-        return Checked(BuildRangePlanFrames(wav, *first, *end, command_.outputPath));
-    }
-
-    std::optional<CutPlan> PlanEvery(const OpenedWav& wav) {
-        if (command_.proportional) {
-            const std::int32_t total = *wav.wholeSeconds;
-            const std::int64_t seconds = std::min<std::int64_t>(
-                WholeSecondsOf(command_.length, total), std::numeric_limits<std::int32_t>::max());
-            return Checked(BuildEveryPlan(wav, total, static_cast<std::int32_t>(seconds),
-                                          command_.outputFolder));
-        }
-        const auto frames = FrameOf(command_.length, "LENGTH", wav);
-        if (!frames) {
-            return std::nullopt;
-        }
-        // A length of a few frames over a long file would plan more pieces than memory holds.
-        if (*frames > 0 && (wav.totalFrames - 1) / *frames >= kMostPieces) {
-            return Refuse(kTooManyPiecesOfLength, wav.path);
-        }
-        return Checked(BuildEveryPlanFrames(wav, *frames, command_.outputFolder));
-    }
-
-    std::optional<CutPlan> PlanMarks(const OpenedWav& wav) {
-        const CutListContext context{wav.layout.nSampleRate, wav.totalFrames, wav.path,
-                                     command_.pregap};
-        const Parsed<CutList> list = ReadAnyCutListFile(command_.listPath, context);
-        if (!list) {
-            return Refuse(list.Error().Message(), command_.listPath);
-        }
-        for (const std::string& note : list->notes) {
-            console_.err << kProgramName << ": " << command_.listPath << ": " << note << '\n';
-        }
-        console_.err << std::flush;
-        return PlanOfPieces(list->pieces, wav.layout, wav.dataEnd);
-    }
-
-    std::optional<CutPlan> PlanSilence(OpenedWav& wav) {
-        SilenceOptions options = command_.silence;
-        const std::pair<const std::optional<TimeSpelling>*, double*> times[] = {
-            {&command_.minSilence, &options.minSilenceSeconds},
-            {&command_.minPiece, &options.minPieceSeconds}};
-        for (const auto& [spelling, seconds] : times) {
-            if (*spelling) {
-                *seconds = SecondsOf(**spelling, wav);
-            }
-        }
-        if (command_.trim) {
-            options.trimPaddingSeconds = SecondsOf(*command_.trim, wav);
-        }
-
-        reporter_.SetProgressCaption("Searching");
-        reporter_.BeginWaitCursor();
-        const SilenceResult found = FindSilences(*wav.source, wav.layout, wav.dataEnd, options,
-                                                 [this](std::int64_t done, std::int64_t total) {
-                                                     reporter_.Progress(done, total);
-                                                     return !reporter_.StopRequested();
-                                                 });
-        reporter_.EndWaitCursor();
-        reporter_.SetProgressCaption("Splitting");
-        switch (found.outcome) {
-            case SilenceOutcome::kCut:
-                break;
-            case SilenceOutcome::kNoGap:
-                return Refuse(kNoGap, wav.path);
-            case SilenceOutcome::kAllSilence:
-                return Refuse(kAllSilence, wav.path);
-            case SilenceOutcome::kNoSamples:
-                return Refuse(msg::kNoSamples, wav.path);
-            case SilenceOutcome::kUnsupported:
-                return Refuse(kUnsupported, wav.path);
-            case SilenceOutcome::kStopped:
-                return Refuse(kSearchStopped, wav.path);
-            case SilenceOutcome::kReadError:
-                return Refuse(msg::kCanNotReadSource, wav.path, found.systemError);
-        }
-        if (command_.printMarks) {
-            console_.out << WriteLabelFile(found.cuts, wav.layout.nSampleRate);
-            status_ = Flushed(kExitDone);
-            return std::nullopt;
-        }
-        // A piece's label is the cut's that starts it ("1", "2", ...), as 'marks' gives it from
-        // the label file that --marks prints; the pieces get no tags of their own.
-        std::vector<ListedPiece> pieces;
-        for (const FrameSpan& span : found.pieces) {
-            ListedPiece piece{span.firstFrame, span.endFrame, {}, {}};
-            if (!pieces.empty() && pieces.size() <= found.cuts.size()) {
-                piece.label = found.cuts[pieces.size() - 1].label;
-            }
-            pieces.push_back(std::move(piece));
-        }
-        return PlanOfPieces(pieces, wav.layout, wav.dataEnd);
-    }
-
-    // The exact frame of a typed time; refused (named by its operand) when it does not fit.
-    std::optional<std::int64_t> FrameOf(const TimeArgument& time, std::string_view operand,
-                                        const OpenedWav& wav) {
-        const Parsed<std::int64_t> frame =
-            SpellingToFrame(time.spelling, wav.layout.nSampleRate, wav.totalFrames);
-        if (!frame) {
-            Refuse(std::string(operand) + " '" + time.text + "': " + frame.Error().Message(),
-                   wav.path);
-            return std::nullopt;
-        }
-        return *frame;
-    }
-
-    static double SecondsOf(const TimeSpelling& spelling, const OpenedWav& wav) {
-        const Parsed<std::int64_t> frame =
-            SpellingToFrame(spelling, wav.layout.nSampleRate, wav.totalFrames);
-        const std::int64_t frames = frame ? *frame : wav.totalFrames;
-        return wav.layout.nSampleRate == 0
-                   ? 0.0
-                   : static_cast<double>(frames) / static_cast<double>(wav.layout.nSampleRate);
-    }
-
-    std::optional<CutPlan> Checked(BuiltPlan built) {
-        if (built.failure) {
-            status_ = Fail(built.failure);
-            return std::nullopt;
-        }
-        return std::move(built.plan);
-    }
-
-    std::optional<CutPlan> Refuse(const std::string& text, const std::string& path,
-                                  int systemError = 0) {
-        reporter_.ShowFailure(text, {path, systemError});
-        status_ = kExitFailed;
+    if (!opened.wav.wholeSeconds) {
+        Fail(reporter, {ErrorCode::kLengthUnknown, opened.wav.path, 0});
         return std::nullopt;
     }
-
-    // Every piece named into the output folder by the template; false (reported) when the
-    // template can not name them all apart.
-    bool Name(CutPlan& plan, const OpenedWav& wav) {
-        const std::string nameTemplate = command_.names.value_or(std::string(kDefaultNameTemplate));
-        const NamingContext context{wav.path, command_.outputFolder, wav.layout.nSampleRate};
-        if (const auto error = NamePieces(plan, nameTemplate, context)) {
-            Refuse(error->Message(), "--names '" + nameTemplate + "'");
-            return false;
-        }
-        return true;
-    }
-
-    int Execute(OpenedWav& wav, const CutPlan& plan) {
-        CutHooks hooks;
-        hooks.writingPiece = [this](const PlannedPiece&, int number, int) {
-            if (number == 1) {
-                reporter_.BeginWaitCursor();
-            }
-        };
-        hooks.progress = [this](std::int64_t done, std::int64_t total) {
-            reporter_.Progress(done, total);
-        };
-        hooks.stopRequested = [this] { return reporter_.StopRequested(); };
-        hooks.confirmReplace = [this](const std::string& path) {
-            return reporter_.AskYesNo(ReplaceQuestion(path), msg::kCaptionWarning);
-        };
-        const CutResult result = ExecutePlan(wav, plan, hooks, {.shareExtents = command_.reflink});
-        reporter_.EndWaitCursor();
-        if (result.stopped) {
-            reporter_.ShowFailure(StoppedText(result.piecesWritten, result.pieceCount),
-                                  {wav.path, 0});
-            return kExitFailed;
-        }
-        if (result.failure) {
-            // A No to the question has been answered on the terminal: nothing more to say.
-            if (result.failure.code == ErrorCode::kNotReplaced && console_.inputIsTerminal) {
-                return kExitFailed;
-            }
-            return Fail(result.failure);
-        }
-        console_.out << msg::kSplittingDone << '\n';
-        return Flushed(kExitDone);
-    }
-
-    int Fail(const Failure& failure) {
-        reporter_.ShowFailure(ErrorText(failure.code), {failure.path, failure.systemError});
-        return kExitFailed;
-    }
-
-    // What was printed must have reached standard output, or the command did not do its job.
-    int Flushed(int status) {
-        if (!console_.out.flush()) {
-            console_.err << kProgramName << ": Can not write to the standard output!\n"
-                         << std::flush;
-            return kExitFailed;
-        }
-        return status;
-    }
-
-    const CommandLine& command_;
-    Console& console_;
-    ConsoleReporter reporter_;
-    int status_ = kExitFailed;  // what a builder that gave no plan ends with
-};
+    return std::move(opened.wav);
+}
 
 }  // namespace
 
-std::string FolderWithSeparator(const std::string& folder) {
-    if (folder.empty() || folder.back() == '/') {
-        return folder;
+int RunInfo(const CommandLine& command, Console& console) {
+    ConsoleReporter reporter(console, PolicyOf(command));
+    const std::optional<OpenedWav> wav = OpenToRead(command, reporter);
+    if (!wav) {
+        return kExitFailed;
     }
-    return folder + '/';
+    PrintInfo(*wav, console.out);
+    return Flushed(console, kExitDone);
+}
+
+int RunRange(const CommandLine& command, Console& console) {
+    ConsoleReporter reporter(console, PolicyOf(command));
+    return RunCut(
+        command, console, reporter,
+        [&command](const OpenedWav& wav) { return PlanRange(command, wav); }, false);
+}
+
+int RunParts(const CommandLine& command, Console& console) {
+    ConsoleReporter reporter(console, PolicyOf(command));
+    return RunCut(
+        command, console, reporter,
+        [&command](const OpenedWav& wav) {
+            return BuildPartsPlan(wav, command.count, command.outputFolder);
+        },
+        true);
+}
+
+int RunEvery(const CommandLine& command, Console& console) {
+    ConsoleReporter reporter(console, PolicyOf(command));
+    return RunCut(
+        command, console, reporter,
+        [&command](const OpenedWav& wav) { return PlanEvery(command, wav); }, true);
+}
+
+int RunMarks(const CommandLine& command, Console& console) {
+    ConsoleReporter reporter(console, PolicyOf(command));
+    return RunCut(
+        command, console, reporter,
+        [&command, &console](const OpenedWav& wav) { return PlanMarks(command, console, wav); },
+        true);
+}
+
+int RunSilence(const CommandLine& command, Console& console) {
+    ConsoleReporter reporter(console, PolicyOf(command));
+    if (command.printMarks) {
+        // The cuts as a label file, to edit and give to 'marks': nothing is written.
+        const std::optional<OpenedWav> wav = OpenToRead(command, reporter);
+        if (!wav) {
+            return kExitFailed;
+        }
+        SilenceResult found;
+        if (Failure failure = FindCuts(command, reporter, *wav, found)) {
+            return Fail(reporter, failure);
+        }
+        console.out << WriteLabelFile(found.cuts, wav->layout.nSampleRate);
+        return Flushed(console, kExitDone);
+    }
+    return RunCut(
+        command, console, reporter,
+        [&command, &reporter](const OpenedWav& wav) {
+            SilenceResult found;
+            if (Failure failure = FindCuts(command, reporter, wav, found)) {
+                return BuiltPlan{{}, std::move(failure)};
+            }
+            return PlanOfSilences(found, wav);
+        },
+        true);
 }
 
 int RunCommand(const CommandLine& command, Console& console) {
-    if (command.kind == CommandKind::Markers) {
-        return RunMarkersCommand(command, console);
-    }
-    return Runner(command, console).Run();
+    const CommandSpec* spec = CommandNamed(command.name);
+    return spec == nullptr ? kExitUsage : spec->run(command, console);
 }
 
 }  // namespace korvane::cli

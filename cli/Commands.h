@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs one parsed command of korvane-split against the engine.
+// Runs one parsed command of korvane-split against the engine: each cut is one cut job, whose
+// outcome is put into the terminal's words.
 
 #include "cli/Arguments.h"
 #include "cli/ConsoleReporter.h"
@@ -15,8 +16,13 @@ inline constexpr int kExitUsage = 2;
 // failure that has been reported on the console.
 int RunCommand(const CommandLine& command, Console& console);
 
-// The output folder joined with a piece name: a "/" is added unless the folder ends with one (or is
-// empty, which means the current folder).
-std::string FolderWithSeparator(const std::string& folder);
+// --- Each command's runner; the command table names them ----------------------------------------
+
+int RunInfo(const CommandLine& command, Console& console);
+int RunRange(const CommandLine& command, Console& console);
+int RunParts(const CommandLine& command, Console& console);
+int RunEvery(const CommandLine& command, Console& console);
+int RunMarks(const CommandLine& command, Console& console);
+int RunSilence(const CommandLine& command, Console& console);
 
 }  // namespace korvane::cli

@@ -6,41 +6,31 @@
 #include <string>
 
 #include "cli/Arguments.h"
-#include "engine/Messages.h"
 
 namespace korvane::cli {
 
 ConsoleReporter::ConsoleReporter(Console& console, ReplacePolicy policy)
     : console_(console), policy_(policy) {}
 
-void ConsoleReporter::ShowDialogBox(std::string_view text, std::string_view caption,
-                                    const BoxSubject& about) {
-    if (caption != msg::kCaptionMessage) {
-        ShowFailure(text, about);
-        return;
-    }
+void ConsoleReporter::ShowMessage(std::string_view text) {
     FinishProgressLine();
     console_.out << text << '\n' << std::flush;
 }
 
-void ConsoleReporter::ShowApplicationBox(std::string_view text, const BoxSubject& about) {
-    ShowFailure(text, about);
-}
-
-void ConsoleReporter::ShowFailure(std::string_view text, const BoxSubject& about) {
+void ConsoleReporter::ShowFailure(std::string_view text, std::string_view path, int systemError) {
     FinishProgressLine();
     console_.err << kProgramName << ": ";
-    if (!about.path.empty()) {
-        console_.err << about.path << ": ";
+    if (!path.empty()) {
+        console_.err << path << ": ";
     }
     console_.err << text;
-    if (about.systemError != 0) {
-        console_.err << " (" << std::strerror(about.systemError) << ')';
+    if (systemError != 0) {
+        console_.err << " (" << std::strerror(systemError) << ')';
     }
     console_.err << '\n' << std::flush;
 }
 
-bool ConsoleReporter::AskYesNo(std::string_view text, std::string_view /*caption*/) {
+bool ConsoleReporter::AskYesNo(std::string_view text) {
     if (policy_ == ReplacePolicy::Replace) {
         return true;
     }
@@ -60,12 +50,22 @@ bool ConsoleReporter::AskYesNo(std::string_view text, std::string_view /*caption
     return !answer.empty() && (answer.front() == 'y' || answer.front() == 'Y');
 }
 
-void ConsoleReporter::BeginWaitCursor() {
+bool ConsoleReporter::ConfirmReplace(const std::string& path) {
+    return AskYesNo(ReplaceQuestionText(path));
+}
+
+void ConsoleReporter::BeginProgress() {
     shownPercent_ = -1;
 }
 
-void ConsoleReporter::EndWaitCursor() {
+void ConsoleReporter::EndProgress() {
     FinishProgressLine();
+}
+
+void ConsoleReporter::WritingPiece(const PlannedPiece& /*piece*/, int number, int /*count*/) {
+    if (number == 1) {
+        BeginProgress();
+    }
 }
 
 void ConsoleReporter::Progress(std::int64_t done, std::int64_t total) {

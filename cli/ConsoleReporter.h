@@ -1,6 +1,7 @@
 #pragma once
 
-// The engine's boxes, question and wait cursor on a terminal: texts go out as they stand.
+// A cut on a terminal: progress, the stop signal and the replace question for the cut job, and
+// the command's words on the standard streams.
 
 #include <csignal>
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Reporter.h"
+#include "engine/CutJob.h"
 
 namespace korvane::cli {
 
@@ -28,30 +29,30 @@ enum class ReplacePolicy {
     Replace,        // --overwrite: answer Yes
 };
 
-class ConsoleReporter final : public Reporter {
+class ConsoleReporter final : public CutObserver {
   public:
     ConsoleReporter(Console& console, ReplacePolicy policy);
 
-    bool AskYesNo(std::string_view text, std::string_view caption) override;
+    // The Yes/No question on the terminal; true only for Yes.
+    bool AskYesNo(std::string_view text);
 
-    void BeginWaitCursor() override;
-    void EndWaitCursor() override;
-    // On a terminal, a percentage rewritten in place on stderr.
-    void Progress(std::int64_t done, std::int64_t total) override;
-    // True once the stop signal has come.
-    bool StopRequested() override;
+    // Around work that shows a percentage: a fresh line at the start, the line ended at the end.
+    void BeginProgress();
+    void EndProgress();
     // The word before the percentage: "Splitting" unless told otherwise.
     void SetProgressCaption(std::string_view caption) { caption_ = caption; }
 
-    // "korvane-split: PATH: TEXT (REASON)" on stderr, the path and reason where there are some.
-    void ShowFailure(std::string_view text, const BoxSubject& about);
+    // The cut job's observer: the percentage from the first piece on, rewritten in place on a
+    // terminal's stderr; the stop signal; the replace question.
+    void WritingPiece(const PlannedPiece& piece, int number, int count) override;
+    void Progress(std::int64_t done, std::int64_t total) override;
+    bool StopRequested() override;
+    bool ConfirmReplace(const std::string& path) override;
 
-  protected:
-    // "Message" boxes (the completion box) go to stdout as they stand; every other box is a
-    // failure or a refusal: "korvane-split: PATH: TEXT (REASON)" on stderr.
-    void ShowDialogBox(std::string_view text, std::string_view caption,
-                       const BoxSubject& about) override;
-    void ShowApplicationBox(std::string_view text, const BoxSubject& about) override;
+    // "korvane-split: PATH: TEXT (REASON)" on stderr, the path and reason where there are some.
+    void ShowFailure(std::string_view text, std::string_view path = {}, int systemError = 0);
+    // A line on stdout ("Splitting is done!").
+    void ShowMessage(std::string_view text);
 
   private:
     void FinishProgressLine();

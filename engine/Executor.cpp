@@ -316,17 +316,9 @@ Failure CheckPlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks& hoo
     return {};
 }
 
-bool FitsSizeFields(const HeaderImage& image, std::int64_t junkBytes, std::int64_t sampleBytes) {
-    if (IsRf64Layout(image.layout)) {
-        return true;
-    }
-    const std::int64_t length = image.layout.nHeaderSize + junkBytes + sampleBytes;
-    return static_cast<std::uint64_t>(length - kRiffHeadBytes) <= kLargestSizeField;
-}
-
 }  // namespace
 
-CutResult ExecutePlan(OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks,
+CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks,
                       const ExecuteOptions& options) {
     CutResult result;
     result.pieceCount = static_cast<int>(plan.pieces.size());
@@ -359,7 +351,7 @@ CutResult ExecutePlan(OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks
                              ? PieceShape{JunkBytesToAlign(image.layout, dataFrom, block), block}
                              : PieceShape{});
         const std::int64_t bytes = PieceSampleBytes(piece, wav.layout);
-        if (!FitsSizeFields(image, shapes.back().junkBytes, bytes)) {
+        if (!PieceFitsSizeFields(image.layout, shapes.back().junkBytes, bytes)) {
             result.failure = {ErrorCode::kPieceTooLarge, piece.outputPath, 0};
             return result;
         }

@@ -33,7 +33,7 @@ struct CutResult {
 // (O_TMPFILE, else a hidden temporary name) and takes its name by an atomic rename once complete
 // and its fields are final; a replaced file's permission bits are kept. Whatever stops or fails
 // the cut, a file that had a piece's name is untouched and no unfinished piece carries one.
-CutResult ExecutePlan(OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks,
+CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks,
                       const ExecuteOptions& options = {});
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #include "engine/Failure.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "engine/Messages.h"
 
@@ -68,6 +69,9 @@ const char* ErrorText(ErrorCode code) {
             return msg::kPieceTooLarge;
         case ErrorCode::kNotReplaced:
             return msg::kNotReplaced;
+        case ErrorCode::kNamesRefused:
+        case ErrorCode::kRefused:
+            return msg::kCanNotSplit;
         case ErrorCode::kCanNotOpenOutput:
             return msg::kCanNotOpenOutput;
         case ErrorCode::kCanNotWriteOutput:
@@ -78,10 +82,20 @@ const char* ErrorText(ErrorCode code) {
     return msg::kCanNotSplit;
 }
 
+std::string FailureText(const Failure& failure) {
+    return failure.detail.empty() ? std::string(ErrorText(failure.code)) : failure.detail;
+}
+
 std::string StoppedText(int piecesWritten, int pieceCount) {
     char text[160];
     (void)std::snprintf(text, sizeof text, msg::kSplittingStopped, piecesWritten, pieceCount);
     return text;
+}
+
+std::string ReplaceQuestionText(const std::string& outputPath) {
+    const std::string_view form = msg::kReplaceQuestion;
+    const auto at = form.find("%s");
+    return std::string(form.substr(0, at)) + outputPath + std::string(form.substr(at + 2));
 }
 
 }  // namespace korvane

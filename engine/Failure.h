@@ -41,7 +41,9 @@ enum class ErrorCode {
     kOutputIsSource,
     kSameOutputTwice,
     kPieceTooLarge,
-    kNotReplaced,  // the replace hook said No
+    kNotReplaced,   // the replace hook said No
+    kNamesRefused,  // the name template can not name the pieces (path: the template)
+    kRefused,       // input refused for the reason in the failure's detail
     // Writing.
     kCanNotOpenOutput,
     kCanNotWriteOutput,
@@ -52,6 +54,9 @@ struct Failure {
     ErrorCode code = ErrorCode::kNone;
     std::string path;     // the file it is about; may be empty
     int systemError = 0;  // errno, 0 when the system gave no reason
+    // The reason in words where the code alone does not tell it (a cut list's line, a name
+    // template's fault, a time that does not fit).
+    std::string detail = {};
 
     explicit operator bool() const { return code != ErrorCode::kNone; }
 };
@@ -59,7 +64,13 @@ struct Failure {
 // The text of a code, from engine/Messages.h (empty for kNone).
 const char* ErrorText(ErrorCode code);
 
+// The failure's detail where it has one, else its code's text.
+std::string FailureText(const Failure& failure);
+
 // "Splitting was stopped, W of P pieces were written!"
 std::string StoppedText(int piecesWritten, int pieceCount);
+
+// "PATH exists. Do you want to replace it?"
+std::string ReplaceQuestionText(const std::string& outputPath);
 
 }  // namespace korvane

@@ -1,12 +1,8 @@
 #pragma once
 
-// Every text the cutting engine shows, in one place.
+// The engine's own words: what each failure means, the replace question and how a cut ended.
+// korvane-split and the window show them; the window's own texts live in ui/.
 namespace korvane::msg {
-
-inline constexpr const char* kCaptionError = "Error";
-inline constexpr const char* kCaptionErrorLower = "error";
-inline constexpr const char* kCaptionMessage = "Message";
-inline constexpr const char* kCaptionWarning = "Warning";
 
 inline constexpr const char* kCanNotOpenWav = "Can not open the WAV file!";
 inline constexpr const char* kWavSizeNotRight =
@@ -20,7 +16,6 @@ inline constexpr const char* kSourceIsFolder = "Can not open the WAV file, it is
 inline constexpr const char* kSourceNotRegular =
     "Can not open the WAV file, it is not a regular file!";
 
-inline constexpr const char* kOpenWavFirst = "Please open a WAV file first!";
 inline constexpr const char* kStartBeyondTotal = "The Start Time is bigger than the total time!";
 inline constexpr const char* kEndBeyondTotal = "The End Time is bigger than the total time!";
 inline constexpr const char* kStartBeyondEnd = "The Start Time is bigger than the End Time!";
@@ -66,6 +61,5 @@ inline constexpr const char* kCanNotCreateFolder = "Can not create the output fo
 inline constexpr const char* kSameOutputTwice =
     "Two pieces would be written to the same file, it can not be split!";
 inline constexpr const char* kNotReplaced = "The file exists and was not replaced!";
-inline constexpr const char* kPieceTooShort = "The piece length must be at least one sample frame!";
 
 }  // namespace korvane::msg

@@ -140,15 +140,6 @@ Copied CopySampleData(ByteSource& source, std::int64_t from, std::int64_t to, By
 CutSession::CutSession(CutHooks hooks, std::int64_t totalSampleBytes, bool shareExtents)
     : hooks_(std::move(hooks)), totalSampleBytes_(totalSampleBytes), shareExtents_(shareExtents) {}
 
-CutSession::CutSession(Reporter& reporter, std::int64_t totalSampleBytes, bool shareExtents)
-    : CutSession(
-          CutHooks{.writingPiece = nullptr,
-                   .progress = [&reporter](std::int64_t done,
-                                           std::int64_t total) { reporter.Progress(done, total); },
-                   .stopRequested = [&reporter] { return reporter.StopRequested(); },
-                   .confirmReplace = nullptr},
-          totalSampleBytes, shareExtents) {}
-
 void CutSession::AddCopiedSampleBytes(std::int64_t bytes) {
     copiedSampleBytes_ += bytes;
     const bool allDone = copiedSampleBytes_ >= totalSampleBytes_;
@@ -171,16 +162,13 @@ std::vector<char>& CutSession::CopyBuffer() {
     return copyBuffer_;
 }
 
-std::int64_t PieceLength(const CutRange& range, const WavLayout& layout, std::int64_t junkBytes) {
-    // A range from the file's beginning holds the header itself: its samples start after it.
-    const std::int64_t dataFrom = std::max(range.nStart, layout.nHeaderSize);
-    return layout.nHeaderSize + junkBytes + std::max<std::int64_t>(range.nEnd - dataFrom, 0);
-}
-
-bool PieceFitsSizeFields(const CutRange& range, const WavLayout& layout, std::int64_t junkBytes) {
-    return IsRf64Layout(layout) ||
-           static_cast<std::uint64_t>(PieceLength(range, layout, junkBytes) - kRiffHeadBytes) <=
-               kLargestSizeField;
+bool PieceFitsSizeFields(const WavLayout& pieceLayout, std::int64_t junkBytes,
+                         std::int64_t sampleBytes) {
+    if (IsRf64Layout(pieceLayout)) {
+        return true;
+    }
+    const std::int64_t length = pieceLayout.nHeaderSize + junkBytes + sampleBytes;
+    return static_cast<std::uint64_t>(length - kRiffHeadBytes) <= kLargestSizeField;
 }
 
 namespace {

@@ -12,7 +12,6 @@
 #include "engine/CutHooks.h"
 #include "engine/Mapping.h"
 #include "engine/PieceMetadata.h"
-#include "engine/Reporter.h"
 #include "engine/WavLayout.h"
 
 namespace korvane {
@@ -22,8 +21,6 @@ namespace korvane {
 class CutSession {
   public:
     CutSession(CutHooks hooks, std::int64_t totalSampleBytes, bool shareExtents = false);
-    // Progress and stop from a reporter, for callers that have one.
-    CutSession(Reporter& reporter, std::int64_t totalSampleBytes, bool shareExtents = false);
     CutSession(const CutSession&) = delete;
     CutSession& operator=(const CutSession&) = delete;
 
@@ -59,14 +56,11 @@ std::int64_t SharingBlockSizeOf(int folder);
 // The shape of a piece that shares what it can, written with blocks of blockSize bytes.
 PieceShape SharingShape(const CutRange& range, const WavLayout& layout, std::int64_t blockSize);
 
-// Length of the output file that range makes, header (and junkBytes of JUNK chunk) included.
-std::int64_t PieceLength(const CutRange& range, const WavLayout& layout,
-                         std::int64_t junkBytes = 0);
-
-// Whether the piece's sizes can be written: always for an RF64 source; for any other, whether its
-// RIFF size (its length - 8) fits the 32-bit size fields.
-bool PieceFitsSizeFields(const CutRange& range, const WavLayout& layout,
-                         std::int64_t junkBytes = 0);
+// Whether a piece's sizes can be written: always in an RF64 layout; in any other, whether the
+// piece's RIFF size (its length - 8) fits the 32-bit size fields. pieceLayout is the piece's own
+// header's, junkBytes its JUNK chunk's and sampleBytes the sample bytes it holds.
+bool PieceFitsSizeFields(const WavLayout& pieceLayout, std::int64_t junkBytes,
+                         std::int64_t sampleBytes);
 
 // Sample frames in the source's sample bytes [from, to), as a fact chunk counts them; dataEnd is
 // where the source's sample data ends. Pieces that follow each other add up to the source's count:

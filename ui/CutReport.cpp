@@ -2,28 +2,18 @@
 
 #include <cerrno>
 #include <string>
-#include <string_view>
 
 #include "engine/Messages.h"
+#include "ui/WindowTexts.h"
 
 namespace korvane {
 
-namespace {
-
-std::string ReplaceQuestion(const std::string& outputPath) {
-    const std::string_view form = msg::kReplaceQuestion;
-    const auto at = form.find("%s");
-    return std::string(form.substr(0, at)) + outputPath + std::string(form.substr(at + 2));
+void ShowOpenFailure(const Failure& failure, CutReport& report) {
+    report.DialogBox(ErrorText(failure.code), msg::kCaptionError,
+                     {failure.path, failure.systemError});
 }
 
-}  // namespace
-
-void ShowOpenFailure(const Failure& failure, Reporter& reporter) {
-    reporter.DialogBox(ErrorText(failure.code), msg::kCaptionError,
-                       {failure.path, failure.systemError});
-}
-
-void ShowCutFailure(const Failure& failure, Reporter& reporter) {
+void ShowCutFailure(const Failure& failure, CutReport& report) {
     const BoxSubject about{failure.path, failure.systemError};
     switch (failure.code) {
         case ErrorCode::kNone:
@@ -31,20 +21,27 @@ void ShowCutFailure(const Failure& failure, Reporter& reporter) {
             return;
         case ErrorCode::kStartEqualsEnd:
             // Equal times have always been refused in the window's words for a start after the end.
-            reporter.DialogBox(msg::kStartBeyondEnd, msg::kCaptionError);
+            report.DialogBox(msg::kStartBeyondEnd, msg::kCaptionError);
             return;
         case ErrorCode::kNegativeTime:
         case ErrorCode::kStartBeyondTotal:
         case ErrorCode::kEndBeyondTotal:
         case ErrorCode::kStartBeyondEnd:
         case ErrorCode::kPieceLengthNotPositive:
-            reporter.DialogBox(ErrorText(failure.code), msg::kCaptionError);
+            report.DialogBox(ErrorText(failure.code), msg::kCaptionError);
+            return;
+        case ErrorCode::kRefused:
+            report.DialogBox(failure.detail, msg::kCaptionError);
+            return;
+        case ErrorCode::kNamesRefused:
+            report.DialogBox(std::string(msg::kCanNotName) + ": " + failure.detail,
+                             msg::kCaptionError);
             return;
         case ErrorCode::kEmptyPiece:
-            reporter.DialogBox(msg::kCanNotSplit, msg::kCaptionErrorLower);
+            report.DialogBox(msg::kCanNotSplit, msg::kCaptionErrorLower);
             return;
         case ErrorCode::kOutputFolderMissing:
-            reporter.ApplicationBox(msg::kCanNotOpenOutput, {failure.path, ENOENT});
+            report.ApplicationBox(msg::kCanNotOpenOutput, {failure.path, ENOENT});
             return;
         case ErrorCode::kTooShortForPieces:
         case ErrorCode::kTooManyPieces:
@@ -52,49 +49,61 @@ void ShowCutFailure(const Failure& failure, Reporter& reporter) {
         case ErrorCode::kOutputNotRegular:
         case ErrorCode::kOutputIsSource:
         case ErrorCode::kSameOutputTwice:
-            reporter.DialogBox(ErrorText(failure.code), msg::kCaptionError, about);
+            report.DialogBox(ErrorText(failure.code), msg::kCaptionError, about);
             return;
         default:
-            reporter.ApplicationBox(ErrorText(failure.code), about);
+            report.ApplicationBox(ErrorText(failure.code), about);
             return;
     }
 }
 
-bool RunWindowCut(OpenedWav& wav, const BuiltPlan& built, bool shareExtents, Reporter& reporter) {
-    if (built.failure) {
-        ShowCutFailure(built.failure, reporter);
-        return false;
+CutReportObserver::~CutReportObserver() {
+    EndWaitCursor();
+}
+
+void CutReportObserver::WritingPiece(const PlannedPiece& piece, int number, int count) {
+    if (!waitCursor_) {
+        waitCursor_ = true;
+        report_.BeginWaitCursor();
     }
-    // The wait cursor shows from the first piece on: not while the replace question is asked.
-    bool waitCursor = false;
-    CutHooks hooks;
-    hooks.writingPiece = [&](const PlannedPiece& piece, int number, int count) {
-        if (!waitCursor) {
-            waitCursor = true;
-            reporter.BeginWaitCursor();
-        }
-        reporter.WritingPiece(piece.outputPath, number, count);
-    };
-    hooks.progress = [&](std::int64_t done, std::int64_t total) { reporter.Progress(done, total); };
-    hooks.stopRequested = [&] { return reporter.StopRequested(); };
-    hooks.confirmReplace = [&](const std::string& path) {
-        return reporter.AskYesNo(ReplaceQuestion(path), msg::kCaptionWarning);
-    };
-    const CutResult result = ExecutePlan(wav, built.plan, hooks, {.shareExtents = shareExtents});
-    if (waitCursor) {
-        reporter.EndWaitCursor();
+    report_.WritingPiece(piece.outputPath, number, count);
+}
+
+void CutReportObserver::Progress(std::int64_t done, std::int64_t total) {
+    report_.Progress(done, total);
+}
+
+bool CutReportObserver::StopRequested() {
+    return report_.StopRequested();
+}
+
+bool CutReportObserver::ConfirmReplace(const std::string& path) {
+    return report_.AskYesNo(ReplaceQuestionText(path), msg::kCaptionWarning);
+}
+
+void CutReportObserver::EndWaitCursor() {
+    if (waitCursor_) {
+        waitCursor_ = false;
+        report_.EndWaitCursor();
     }
-    if (result.stopped) {
-        reporter.DialogBox(StoppedText(result.piecesWritten, result.pieceCount),
-                           msg::kCaptionWarning);
-        return false;
+}
+
+bool CutReportObserver::ShowEnding(const CutOutcome& outcome) {
+    EndWaitCursor();
+    switch (outcome.ending) {
+        case CutEnding::kDone:
+            report_.DialogBox(msg::kSplittingDone, msg::kCaptionMessage);
+            return true;
+        case CutEnding::kStopped:
+            report_.DialogBox(StoppedText(outcome.piecesWritten, outcome.pieceCount),
+                              msg::kCaptionWarning);
+            return false;
+        case CutEnding::kPlanned:
+        case CutEnding::kFailed:
+            break;
     }
-    if (result.failure) {
-        ShowCutFailure(result.failure, reporter);
-        return false;
-    }
-    reporter.DialogBox(msg::kSplittingDone, msg::kCaptionMessage);
-    return true;
+    ShowCutFailure(outcome.failure, report_);
+    return false;
 }
 
 }  // namespace korvane

@@ -4,11 +4,11 @@
 // handlers are spread over one file per concern:
 //   MainDlg.cpp          construction, the run, window-wide handlers
 //   MainDlgControls.cpp  field exchange, initialisation, split modes, the up-downs
-//   MainDlgCuts.cpp      the three Start buttons
+//   MainDlgCuts.cpp      the Start buttons
 //   MainDlgChoosers.cpp  output choosers, help and home page
 //   MainDlgFile.cpp      opening and closing the source
 //   MainDlgTransport.cpp transport buttons, position readout and seek slider
-//   MainDlgMarks.cpp     the waveform, the marks, their import and export, and By marks
+//   MainDlgMarks.cpp     the waveform, the marks, their import and export
 
 #include <cstdint>
 #include <map>
@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/CutJob.h"
 #include "engine/LevelSummary.h"
 #include "engine/OpenWav.h"
 #include "engine/Silence.h"
@@ -109,6 +110,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnSplitBySample() override;
     void OnSplitBySize() override;
     void OnSplitByTime() override;
+    // Cuts the file at every mark into the output folder, the pieces named by the name template.
+    void OnSplitByMarks() override;
 
     // --- Choosers, help, home page (MainDlgChoosers.cpp) ---
     void OnBrowseFolder() override;
@@ -130,8 +133,6 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     const CSilenceFinder* SilenceFinder() const { return m_silenceFinder.get(); }
     void OnUndoMarks() override;
     void OnRedoMarks() override;
-    // Cuts the file at every mark into the output folder, the pieces named by the name template.
-    void OnSplitByMarks() override;
     void OnWaveSeek(std::int64_t frame) override;
     void OnWaveSpan(std::int64_t first, std::int64_t end) override;
     const Marks& MarksOfFile() const { return m_marks; }
@@ -191,6 +192,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::string OutputFolder();
     // Whether the share_extents setting is on.
     bool ShareExtentsSetting();
+    // Cuts the open source by the plan buildPlan makes (its pieces named by naming, where given),
+    // with the window's boxes, wait cursor and progress.
+    void StartCut(PlanBuilder buildPlan, std::optional<PieceNaming> naming = std::nullopt);
     // The player's current position into three time fields, shown; nothing without a player.
     void CapturePosition(int& hour, int& minute, int& second);
 

@@ -1,7 +1,7 @@
-// The three Start buttons. Each makes the window's own checks, takes its fields and hands the cut
-// to the engine as a plan; the window shows how it ended in its own boxes.
+// The Start buttons. Each makes the window's own checks, takes its fields and hands the cut to
+// the engine as one cut job; the window shows how it went and ended in its own boxes.
 
-#include "engine/Messages.h"
+#include "engine/CutLists.h"
 #include "engine/PieceSplits.h"
 #include "engine/PlanBuilders.h"
 #include "platform/Paths.h"
@@ -10,6 +10,7 @@
 #include "ui/MainDlg.h"
 #include "ui/Profile.h"
 #include "ui/WindowReporter.h"
+#include "ui/WindowTexts.h"
 
 namespace korvane {
 
@@ -17,6 +18,8 @@ namespace {
 
 // The text of the piece-length edit is read into a buffer of this size, terminator included.
 constexpr std::size_t kSecondsTextCapacity = 32;
+
+constexpr const char* kNoMarks = "There are no marks, the WAV file can not be split by marks!";
 
 }  // namespace
 
@@ -33,20 +36,30 @@ std::string CMainDlg::OutputFolder() {
     return m_strOutputFolder;
 }
 
-void CMainDlg::OnSplitBySample() {
+void CMainDlg::StartCut(PlanBuilder buildPlan, std::optional<PieceNaming> naming) {
+    CutRequest request;
+    request.source = m_source.Wav();
+    request.buildPlan = std::move(buildPlan);
+    request.naming = std::move(naming);
+    request.options.shareExtents = ShareExtentsSetting();
     CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
+    CutReportObserver observer(reporter);
+    CutJob job(std::move(request));
+    observer.ShowEnding(job.Run(observer));
+}
+
+void CMainDlg::OnSplitBySample() {
     if (!m_source.IsOpen()) {
-        reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+        CWindowReporter(m_platform.boxes, OwnerWindow())
+            .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
     }
     // A field that does not parse has been prompted for and keeps its value; the cut goes on.
     UpdateData(true);
-
-    OpenedWav& wav = *m_source.Wav();
-    const BuiltPlan built = BuildRangePlan(
-        wav, m_source.TotalSeconds(), HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond),
-        HmsToSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond), m_strOutputFile);
-    RunWindowCut(wav, built, ShareExtentsSetting(), reporter);
+    StartCut([total = m_source.TotalSeconds(),
+              start = HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond),
+              end = HmsToSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond), output = m_strOutputFile](
+                 const OpenedWav& wav) { return BuildRangePlan(wav, total, start, end, output); });
 }
 
 void CMainDlg::OnSplitBySize() {
@@ -57,11 +70,9 @@ void CMainDlg::OnSplitBySize() {
     if (m_nSplitCount < 1) {
         return;  // the count's own field shows nothing for it
     }
-
-    CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
-    OpenedWav& wav = *m_source.Wav();
-    const BuiltPlan built = BuildPartsPlan(wav, m_nSplitCount, OutputFolder());
-    RunWindowCut(wav, built, ShareExtentsSetting(), reporter);
+    StartCut([count = m_nSplitCount, folder = OutputFolder()](const OpenedWav& wav) {
+        return BuildPartsPlan(wav, count, folder);
+    });
 }
 
 void CMainDlg::OnSplitByTime() {
@@ -71,15 +82,41 @@ void CMainDlg::OnSplitByTime() {
     const std::string text = m_view->Text(MainField::SplitSeconds);
     m_nSplitSeconds =
         ParseLeadingInteger(std::string_view(text).substr(0, kSecondsTextCapacity - 1));
-
-    CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
     // The piece length is refused before the folder is read.
-    OpenedWav& wav = *m_source.Wav();
-    const BuiltPlan built =
-        m_nSplitSeconds <= 0
-            ? BuiltPlan{{}, {ErrorCode::kPieceLengthNotPositive, wav.path, 0}}
-            : BuildEveryPlan(wav, m_source.TotalSeconds(), m_nSplitSeconds, OutputFolder());
-    RunWindowCut(wav, built, ShareExtentsSetting(), reporter);
+    if (m_nSplitSeconds <= 0) {
+        CWindowReporter reporter(m_platform.boxes, OwnerWindow());
+        ShowCutFailure({ErrorCode::kPieceLengthNotPositive, m_source.Path(), 0}, reporter);
+        return;
+    }
+    StartCut([total = m_source.TotalSeconds(), seconds = m_nSplitSeconds, folder = OutputFolder()](
+                 const OpenedWav& wav) { return BuildEveryPlan(wav, total, seconds, folder); });
+}
+
+void CMainDlg::OnSplitByMarks() {
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
+    if (!m_source.IsOpen()) {
+        reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+        return;
+    }
+    if (m_marks.Count() == 0) {
+        reporter.DialogBox(kNoMarks, msg::kCaptionError);
+        return;
+    }
+    m_strOutputFolder = m_view->Text(MainField::OutputFolder);
+    if (m_strOutputFolder.empty()) {
+        reporter.DialogBox(ErrorText(ErrorCode::kOutputFolderEmpty), msg::kCaptionError);
+        return;
+    }
+    StartCut(
+        [marks = m_marks.List()](const OpenedWav& wav) {
+            const Parsed<std::vector<ListedPiece>> pieces =
+                PiecesOfMarks(marks, wav.totalFrames, wav.layout.nSampleRate);
+            if (!pieces) {
+                return BuiltPlan{{}, {ErrorCode::kRefused, wav.path, 0, pieces.Error().Message()}};
+            }
+            return BuiltPlan{PlanOfPieces(*pieces, wav.layout, wav.dataEnd), {}};
+        },
+        PieceNaming{m_view->Text(MainField::NameTemplate), JoinPath(m_strOutputFolder, "")});
 }
 
 }  // namespace korvane

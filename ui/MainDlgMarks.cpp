@@ -1,24 +1,23 @@
-// The waveform, the marks and the By marks cut: the waveform shows the open file from the engine's
+// The waveform and the marks: the waveform shows the open file from the engine's
 // level summary, the play position while it plays, the By sample span and the gaps the "Find
 // silences" dialog finds; the marks are kept per file for the run, imported and exported through
-// the engine's cut-list readers and writers, placed in the gaps the dialog finds, and cut at their
-// exact frames.
+// the engine's cut-list readers and writers, and placed in the gaps the dialog finds
+// (MainDlgCuts.cpp cuts at their exact frames).
 
 #include <cmath>
 #include <fstream>
 
 #include "engine/CutLists.h"
-#include "engine/Executor.h"
 #include "engine/Messages.h"
 #include "engine/OpenWav.h"
 #include "engine/PieceNames.h"
 #include "engine/PieceSplits.h"
 #include "platform/Paths.h"
 #include "ui/Clock.h"
-#include "ui/CutReport.h"
 #include "ui/LevelColumns.h"
 #include "ui/MainDlg.h"
 #include "ui/WindowReporter.h"
+#include "ui/WindowTexts.h"
 
 namespace korvane {
 
@@ -30,10 +29,8 @@ constexpr const char* kImportTitle = "Import marks";
 constexpr const char* kExportTitle = "Export marks";
 constexpr const char* kListFilterName = "Cue sheets and label files (*.cue *.txt)";
 constexpr const char* kListFilterPattern = "*.cue *.txt";
-constexpr const char* kNoMarks = "There are no marks, the WAV file can not be split by marks!";
 constexpr const char* kCanNotImport = "Can not import the marks";
 constexpr const char* kCanNotExport = "Can not write the marks file!";
-constexpr const char* kCanNotName = "Can not name the pieces";
 
 // The playback position (100-ns units) of a frame, rounded up so that it reads back as that frame.
 std::int64_t PositionOfFrame(std::int64_t frame, std::uint32_t rate) {
@@ -403,40 +400,6 @@ void CMainDlg::OnFindSilences() {
     callbacks.closed = [this] { CloseSilenceFinder(); };
     m_silenceFinder = std::make_unique<CSilenceFinder>(m_platform, OwnerWindow(), std::move(source),
                                                        std::move(callbacks), m_silenceOptions);
-}
-
-void CMainDlg::OnSplitByMarks() {
-    CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
-    if (!m_source.IsOpen()) {
-        reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
-        return;
-    }
-    if (m_marks.Count() == 0) {
-        reporter.DialogBox(kNoMarks, msg::kCaptionError);
-        return;
-    }
-    m_strOutputFolder = m_view->Text(MainField::OutputFolder);
-    if (m_strOutputFolder.empty()) {
-        reporter.DialogBox(ErrorText(ErrorCode::kOutputFolderEmpty), msg::kCaptionError);
-        return;
-    }
-    OpenedWav& wav = *m_source.Wav();
-    const Parsed<std::vector<ListedPiece>> pieces =
-        PiecesOfMarks(m_marks.List(), wav.totalFrames, wav.layout.nSampleRate);
-    if (!pieces) {
-        reporter.DialogBox(pieces.Error().Message(), msg::kCaptionError);
-        return;
-    }
-    BuiltPlan built;
-    built.plan = PlanOfPieces(*pieces, wav.layout, wav.dataEnd);
-    const NamingContext context{m_source.Path(), JoinPath(m_strOutputFolder, ""),
-                                wav.layout.nSampleRate};
-    if (const std::optional<TextError> naming =
-            NamePieces(built.plan, m_view->Text(MainField::NameTemplate), context)) {
-        reporter.DialogBox(std::string(kCanNotName) + ": " + naming->Message(), msg::kCaptionError);
-        return;
-    }
-    RunWindowCut(wav, built, ShareExtentsSetting(), reporter);
 }
 
 }  // namespace korvane

@@ -4,18 +4,18 @@
 #include <memory>
 #include <string>
 
-#include "engine/Reporter.h"
 #include "platform/Boxes.h"
 #include "platform/EventLoop.h"
+#include "ui/CutReport.h"
 
 namespace korvane {
 
-// The cut commands' reports as the main window's boxes: dialog boxes owned by the window,
+// A cut's reports as the main window's boxes: dialog boxes owned by the window,
 // application boxes captioned with the program's name, the overwrite question without an owner so
 // that the window stays enabled, and the platform's wait cursor. Given a clock, a cut that runs
 // longer than half a second gets a progress box (per cent of the bytes, the piece being written)
 // in place of the wait cursor, whose Cancel stops the cut after its current buffer.
-class CWindowReporter : public Reporter {
+class CWindowReporter : public CutReport {
   public:
     CWindowReporter(Boxes& boxes, const Window* owner, const EventLoop* clock = nullptr);
     ~CWindowReporter() override;

@@ -47,7 +47,7 @@ TEST(ParseCommandLineTest, NegativeNumbersAreOperandsAndOptionsMayStandAnywhere)
     const ParseResult parsed = ParseCommandLine(args);
     const auto* command = std::get_if<CommandLine>(&parsed);
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->kind, CommandKind::Range);
+    EXPECT_EQ(command->name, "range");
     EXPECT_TRUE(command->overwrite);
     EXPECT_EQ(command->sourcePath, "a.wav");
     EXPECT_TRUE(command->start.Negative());

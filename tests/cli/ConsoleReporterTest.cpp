@@ -25,9 +25,7 @@ TEST(ConsoleReporterTest, AsksOnTheTerminalAndTakesOnlyYes) {
         Streams streams;
         streams.in.str(answer);
         ConsoleReporter reporter(streams.console, ReplacePolicy::AskOnTerminal);
-        EXPECT_EQ(reporter.AskYesNo("x.wav exists. Do you want to replace it?", "Warning"),
-                  expected)
-            << answer;
+        EXPECT_EQ(reporter.ConfirmReplace("x.wav"), expected) << answer;
         EXPECT_EQ(streams.err.str().rfind("x.wav exists. Do you want to replace it? [y/N] ", 0),
                   0u);
     }
@@ -36,23 +34,23 @@ TEST(ConsoleReporterTest, AsksOnTheTerminalAndTakesOnlyYes) {
 TEST(ConsoleReporterTest, ShowsProgressOnATerminalOnlyAndEndsItsLine) {
     Streams terminal;
     ConsoleReporter shown(terminal.console, ReplacePolicy::AskOnTerminal);
-    shown.BeginWaitCursor();
+    shown.WritingPiece({}, 1, 1);
     shown.Progress(0, 200);
     shown.Progress(1, 200);  // still 0 %: not rewritten
     shown.Progress(100, 200);
     shown.Progress(200, 200);
-    shown.EndWaitCursor();
-    shown.DialogBox(msg::kSplittingDone, msg::kCaptionMessage);
+    shown.EndProgress();
+    shown.ShowMessage(msg::kSplittingDone);
     EXPECT_EQ(terminal.err.str(), "\rSplitting: 0%\rSplitting: 50%\rSplitting: 100%\n");
     EXPECT_EQ(terminal.out.str(), "Splitting is done!\n");
 
     Streams redirected;
     redirected.console.errorIsTerminal = false;
     ConsoleReporter silent(redirected.console, ReplacePolicy::AskOnTerminal);
-    silent.BeginWaitCursor();
+    silent.BeginProgress();
     silent.Progress(100, 200);
-    silent.EndWaitCursor();
-    silent.DialogBox(msg::kCanNotSplit, msg::kCaptionErrorLower);
+    silent.EndProgress();
+    silent.ShowFailure(msg::kCanNotSplit);
     EXPECT_EQ(redirected.err.str(), "korvane-split: Can not split the WAV file!\n");
     EXPECT_EQ(redirected.out.str(), "");
 }
@@ -60,8 +58,8 @@ TEST(ConsoleReporterTest, ShowsProgressOnATerminalOnlyAndEndsItsLine) {
 TEST(ConsoleReporterTest, FailuresNameTheFileAndTheSystemsReason) {
     Streams streams;
     ConsoleReporter reporter(streams.console, ReplacePolicy::AskOnTerminal);
-    reporter.ApplicationBox(msg::kCanNotOpenOutput, {"out/a.wav", ENOENT});
-    reporter.DialogBox(msg::kStartBeyondEnd, msg::kCaptionError, {});
+    reporter.ShowFailure(msg::kCanNotOpenOutput, "out/a.wav", ENOENT);
+    reporter.ShowFailure(msg::kStartBeyondEnd);
     EXPECT_EQ(streams.err.str(),
               "korvane-split: out/a.wav: Can not open the output WAV file! (No such file or "
               "directory)\n"

@@ -63,7 +63,7 @@ TEST_P(PieceFaultTest, ThePieceClaimsOnlyWhatItHolds) {
     test::FailingSink sink(c.sinkFailsAt < 0 ? INT64_MAX : c.sinkFailsAt);
     test::RecordingReporter reporter;
     reporter.stopAfterChecks = c.stopAfterChecks;
-    CutSession session(reporter, 0);
+    CutSession session(reporter.Hooks(), 0);
     const CutRange range{44 + 4000, static_cast<std::int64_t>(source.bytes.size())};
 
     const PieceResult result = WritePiece(shrinking, sink, range, source.layout, session);
@@ -92,7 +92,7 @@ TEST(PieceFaultTest, AHeaderCutShortClaimsNoSampleByte) {
     MemorySource file(source.bytes);
     test::FailingSink sink(30);  // inside the header
     test::RecordingReporter reporter;
-    CutSession session(reporter, 0);
+    CutSession session(reporter.Hooks(), 0);
     const PieceResult result =
         WritePiece(file, sink, CutRange{10'044, 20'044}, source.layout, session);
     EXPECT_EQ(result.outcome, PieceOutcome::kFailed);

@@ -1,64 +1,40 @@
 #pragma once
 
-// A Reporter that records every box, question and wait-cursor call in order, with scripted answers.
+// What the engine's tests hear from a cut: hooks that stop after a number of checks and call back
+// on progress, and a record of the boxes a failed open would show.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/CutHooks.h"
 #include "engine/OpenWav.h"
-#include "engine/Reporter.h"
 
 namespace korvane::test {
 
-class RecordingReporter : public Reporter {
+class RecordingReporter {
   public:
-    // One line per call: "dialog|caption|text", "app|text", "ask|caption|text", "begin", "end".
+    // One line per failure shown: "dialog|caption|text".
     std::vector<std::string> calls;
-    std::deque<bool> answers;  // for AskYesNo; No when empty
-
-    // The subject of each box, in order, as "path|error".
-    std::vector<std::string> subjects;
-    // StopRequested answers true from its (stopAfterChecks + 1)-th call on; -1: never.
+    // The stop hook answers true from its (stopAfterChecks + 1)-th call on; -1: never.
     int stopAfterChecks = -1;
     int checks = 0;
     // Called with the bytes copied so far at every progress report (to change the source, say).
     std::function<void(std::int64_t)> onProgress;
 
-    bool AskYesNo(std::string_view text, std::string_view caption) override {
-        calls.push_back("ask|" + std::string(caption) + "|" + std::string(text));
-        if (answers.empty()) {
-            return false;
-        }
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    void BeginWaitCursor() override { calls.push_back("begin"); }
-    void EndWaitCursor() override { calls.push_back("end"); }
-    void Progress(std::int64_t done, std::int64_t /*total*/) override {
-        if (onProgress) {
-            onProgress(done);
-        }
-    }
-    bool StopRequested() override { return stopAfterChecks >= 0 && checks++ >= stopAfterChecks; }
-
-  protected:
-    void ShowDialogBox(std::string_view text, std::string_view caption,
-                       const BoxSubject& about) override {
-        calls.push_back("dialog|" + std::string(caption) + "|" + std::string(text));
-        Remember(about);
-    }
-    void ShowApplicationBox(std::string_view text, const BoxSubject& about) override {
-        calls.push_back("app|" + std::string(text));
-        Remember(about);
-    }
-
-  private:
-    void Remember(const BoxSubject& about) {
-        subjects.push_back(std::string(about.path) + "|" + std::to_string(about.systemError));
+    // Hooks that report here; valid while this lives.
+    CutHooks Hooks() {
+        CutHooks hooks;
+        hooks.progress = [this](std::int64_t done, std::int64_t /*total*/) {
+            if (onProgress) {
+                onProgress(done);
+            }
+        };
+        hooks.stopRequested = [this] {
+            return stopAfterChecks >= 0 && checks++ >= stopAfterChecks;
+        };
+        return hooks;
     }
 };
 
@@ -67,8 +43,7 @@ class RecordingReporter : public Reporter {
 inline bool ReadWavLayout(const std::string& path, WavLayout& layout, RecordingReporter& reporter) {
     const OpenWavResult opened = OpenWav(path);
     if (opened.failure) {
-        reporter.DialogBox(ErrorText(opened.failure.code), "Error",
-                           {opened.failure.path, opened.failure.systemError});
+        reporter.calls.push_back(std::string("dialog|Error|") + ErrorText(opened.failure.code));
         return false;
     }
     layout = opened.wav.layout;

@@ -164,7 +164,7 @@ TEST(Rf64PieceTest, APieceThatFitsBecomesAPlainWavFileOfTheSameHeaderLength) {
     ASSERT_TRUE(file);
     SparseSink piece(source.DataOffset());
     test::RecordingReporter reporter;
-    CutSession session(reporter, 0);
+    CutSession session(reporter.Hooks(), 0);
     const CutRange range{from, from + 1'000'000};
     ASSERT_EQ(WritePiece(*file, piece, range, source.layout, session).outcome,
               PieceOutcome::kWritten);
@@ -200,7 +200,7 @@ TEST(Rf64PieceTest, APiecePastFourGibibytesStaysRf64WithItsDs64SizesRewritten) {
     const std::int64_t headerSize = source.DataOffset() + shape.junkBytes;
     SparseSink piece(headerSize);
     test::RecordingReporter reporter;
-    CutSession session(reporter, 0);
+    CutSession session(reporter.Hooks(), 0);
     ASSERT_EQ(WritePiece(*file, piece, range, source.layout, session, shape).outcome,
               PieceOutcome::kWritten);
     EXPECT_GT(piece.SharedBytes(), 4 * kGiB);
@@ -258,7 +258,7 @@ TEST(Rf64PieceTest, APieceWhoseFrameCountDoesNotFit32BitsStaysRf64) {
         MemorySource file(source.bytes);
         MemorySink piece;
         test::RecordingReporter reporter;
-        CutSession session(reporter, 0);
+        CutSession session(reporter.Hooks(), 0);
         ASSERT_EQ(
             WritePiece(file, piece, {dataOffset, dataOffset + c.bytes}, source.layout, session)
                 .outcome,

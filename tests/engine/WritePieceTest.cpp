@@ -27,7 +27,7 @@ TEST(WritePieceTest, APieceFromTheBeginningGetsSizeFieldsThatDescribeIt) {
     MemorySource stream(source);
     MemorySink output;
     test::RecordingReporter reporter;
-    CutSession session(reporter, 1000);
+    CutSession session(reporter.Hooks(), 1000);
     ASSERT_EQ(WritePiece(stream, output, CutRange{0, 1044}, layout, session).outcome,
               PieceOutcome::kWritten);
     const Bytes& piece = output.Bytes();
@@ -48,7 +48,7 @@ TEST(WritePieceTest, AnEighteenByteFmtMovesTheDataSizeField) {
     ASSERT_EQ(layout.nHeaderSize, 46);
     MemorySource stream(source);
     MemorySink output;
-    CutSession session(reporter, 400);
+    CutSession session(reporter.Hooks(), 400);
     ASSERT_EQ(WritePiece(stream, output, CutRange{446, 846}, layout, session).outcome,
               PieceOutcome::kWritten);
     const Bytes& piece = output.Bytes();

@@ -14,7 +14,6 @@
 
 namespace {
 
-using korvane::cli::CommandKind;
 using korvane::cli::CommandLine;
 
 // A time in whole seconds read back from the plain seconds it stands for is the same time.
@@ -67,35 +66,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(command != nullptr);
     // Every command names its source among the words, and only 'range' takes --overwrite.
     FUZZ_CHECK(std::find(words.begin(), words.end(), command->sourcePath) != words.end());
-    FUZZ_CHECK(!command->overwrite || command->kind == CommandKind::Range);
-    switch (command->kind) {
-        case CommandKind::Info:
-            break;
-        case CommandKind::Range:
-            CheckTimeReadsBack(command->start);
-            CheckTimeReadsBack(command->end);
-            FUZZ_CHECK(std::find(words.begin(), words.end(), command->outputPath) != words.end());
-            break;
-        case CommandKind::Parts:
-            FUZZ_CHECK(command->count >= 1);
-            FUZZ_CHECK(std::find(words.begin(), words.end(), command->outputFolder) != words.end());
-            break;
-        case CommandKind::Every:
-            CheckTimeReadsBack(command->length);
-            FUZZ_CHECK(std::find(words.begin(), words.end(), command->outputFolder) != words.end());
-            break;
-        case CommandKind::Marks:
-            FUZZ_CHECK(std::find(words.begin(), words.end(), command->listPath) != words.end());
-            break;
-        case CommandKind::Silence:
-            FUZZ_CHECK(command->printMarks || has(command->outputFolder));
-            FUZZ_CHECK(command->silence.cutAt >= 0 && command->silence.cutAt <= 1);
-            break;
-        case CommandKind::Markers:
-            // It either prints the markers or writes them, never both.
-            FUZZ_CHECK(!command->json || (!command->clearMarkers && command->listPath.empty()));
-            FUZZ_CHECK(!(command->clearMarkers && !command->listPath.empty()));
-            break;
+    const std::string& name = command->name;
+    FUZZ_CHECK(!command->overwrite || name == "range");
+    if (name == "range") {
+        CheckTimeReadsBack(command->start);
+        CheckTimeReadsBack(command->end);
+        FUZZ_CHECK(std::find(words.begin(), words.end(), command->outputPath) != words.end());
+    } else if (name == "parts") {
+        FUZZ_CHECK(command->count >= 1);
+        FUZZ_CHECK(std::find(words.begin(), words.end(), command->outputFolder) != words.end());
+    } else if (name == "every") {
+        CheckTimeReadsBack(command->length);
+        FUZZ_CHECK(std::find(words.begin(), words.end(), command->outputFolder) != words.end());
+    } else if (name == "marks") {
+        FUZZ_CHECK(std::find(words.begin(), words.end(), command->listPath) != words.end());
+    } else if (name == "silence") {
+        FUZZ_CHECK(command->printMarks || has(command->outputFolder));
+        FUZZ_CHECK(command->silence.cutAt >= 0 && command->silence.cutAt <= 1);
+    } else if (name == "markers") {
+        // It either prints the markers or writes them, never both.
+        FUZZ_CHECK(!command->json || (!command->clearMarkers && command->listPath.empty()));
+        FUZZ_CHECK(!(command->clearMarkers && !command->listPath.empty()));
+    } else {
+        FUZZ_CHECK(name == "info");
     }
     return 0;
 }

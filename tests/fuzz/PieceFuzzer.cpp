@@ -25,22 +25,10 @@ using korvane::CutRange;
 using korvane::WavLayout;
 using Bytes = std::vector<std::uint8_t>;
 
-class SilentReporter final : public korvane::Reporter {
-  public:
-    bool AskYesNo(std::string_view, std::string_view) override { return false; }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-
-  protected:
-    void ShowDialogBox(std::string_view, std::string_view, const korvane::BoxSubject&) override {}
-    void ShowApplicationBox(std::string_view, const korvane::BoxSubject&) override {}
-};
-
 // One session for all inputs: its 1 MiB copy buffer is made once, and bytes a piece before left in
 // it can only make a wrong piece show.
 korvane::CutSession& Session() {
-    static SilentReporter reporter;
-    static korvane::CutSession session(reporter, std::int64_t{1} << 62);
+    static korvane::CutSession session(korvane::CutHooks{}, std::int64_t{1} << 62);
     return session;
 }
 

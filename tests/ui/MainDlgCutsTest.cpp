@@ -8,6 +8,7 @@
 #include "engine/Messages.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/WindowReporter.h"
+#include "ui/WindowTexts.h"
 
 namespace korvane::test {
 namespace {

@@ -13,6 +13,7 @@
 #include "tests/engine/SampleFixtures.h"
 #include "tests/support/MainTemplate.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/WindowTexts.h"
 
 namespace korvane::test {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
-#include "engine/Executor.h"
+#include "engine/CutJob.h"
 #include "engine/Messages.h"
 #include "engine/OpenWav.h"
 #include "engine/PieceWriter.h"
@@ -27,7 +27,9 @@
 #include "tests/engine/RecordingReporter.h"
 #include "tests/support/Faults.h"
 #include "tests/support/WavFixtures.h"
+#include "tests/ui/RecordingReport.h"
 #include "ui/CutReport.h"
+#include "ui/WindowTexts.h"
 
 namespace korvane {
 namespace {
@@ -76,8 +78,21 @@ struct FixedLengthRequest {
     bool shareExtents = false;
 };
 
+// What the window does with a built plan: one cut job from its open source, shown by the window's
+// cut report.
+bool RunWindowCut(const OpenedWav& wav, const BuiltPlan& built, bool shareExtents,
+                  CutReport& reporter) {
+    CutRequest request;
+    request.source = std::make_shared<const OpenedWav>(wav);
+    request.buildPlan = [&built](const OpenedWav& /*wav*/) { return built; };
+    request.options.shareExtents = shareExtents;
+    CutReportObserver observer(reporter);
+    CutJob job(std::move(request));
+    return observer.ShowEnding(job.Run(observer));
+}
+
 // Opens the source, or shows why not in an application box.
-bool OpenForCut(const std::string& path, OpenedWav& wav, Reporter& reporter) {
+bool OpenForCut(const std::string& path, OpenedWav& wav, CutReport& reporter) {
     OpenWavResult opened = OpenWav(path);
     if (opened.failure) {
         reporter.ApplicationBox(ErrorText(opened.failure.code),
@@ -88,7 +103,7 @@ bool OpenForCut(const std::string& path, OpenedWav& wav, Reporter& reporter) {
     return true;
 }
 
-bool RunRangeCut(const RangeCutRequest& request, Reporter& reporter) {
+bool RunRangeCut(const RangeCutRequest& request, CutReport& reporter) {
     const ErrorCode times =
         CheckRangeTimes(request.startSeconds, request.endSeconds, request.totalSeconds);
     if (times != ErrorCode::kNone) {
@@ -105,7 +120,7 @@ bool RunRangeCut(const RangeCutRequest& request, Reporter& reporter) {
                         request.shareExtents, reporter);
 }
 
-bool RunEqualPartsSplit(const EqualPartsRequest& request, Reporter& reporter) {
+bool RunEqualPartsSplit(const EqualPartsRequest& request, CutReport& reporter) {
     if (request.count < 1) {
         return false;  // the window's Start button does nothing for it
     }
@@ -117,7 +132,7 @@ bool RunEqualPartsSplit(const EqualPartsRequest& request, Reporter& reporter) {
                         request.shareExtents, reporter);
 }
 
-bool RunFixedLengthSplit(const FixedLengthRequest& request, Reporter& reporter) {
+bool RunFixedLengthSplit(const FixedLengthRequest& request, CutReport& reporter) {
     if (request.sourcePath.empty()) {
         return false;
     }
@@ -196,7 +211,7 @@ class CutCommandTest : public ::testing::Test {
     Bytes source_;
     WavLayout layout_;
     std::int32_t total_ = 0;
-    test::RecordingReporter reporter_;
+    test::RecordingReport reporter_;
 };
 
 TEST_F(CutCommandTest, RangeCutWritesTheThreeToSevenSecondPiece) {
@@ -302,7 +317,7 @@ TEST_F(CutCommandTest, OutputInAMissingFolderCannotBeOpened) {
 }
 
 // A reporter whose WritingPiece runs a hook: it changes the world between pieces.
-class HookedReporter : public test::RecordingReporter {
+class HookedReporter : public test::RecordingReport {
   public:
     std::function<void(int)> beforePiece;  // with the piece's number, from 1
     void WritingPiece(std::string_view /*outputPath*/, int number, int /*count*/) override {
@@ -581,9 +596,10 @@ TEST(LargeSourceTest, CutsTheLastSecondsOfASourceBeyondTwoGibibytes) {
                   4);
         ::close(fd);
     }
-    test::RecordingReporter reporter;
+    test::RecordingReporter probe;
+    test::RecordingReport reporter;
     WavLayout layout;
-    ASSERT_TRUE(test::ReadWavLayout(path.string(), layout, reporter));
+    ASSERT_TRUE(test::ReadWavLayout(path.string(), layout, probe));
     const auto total = LengthInWholeSeconds(layout, static_cast<std::int64_t>(44) + dataSize);
     ASSERT_EQ(total, 21'600);
 
