@@ -6,6 +6,7 @@
 
 #include "engine/CutListReading.h"
 #include "engine/CutLists.h"
+#include "engine/Paths.h"
 
 namespace korvane {
 
@@ -170,10 +171,10 @@ Parsed<CueSheet> ParseCueSheet(std::string_view text, std::uint32_t rate) {
 // The FILE whose tracks are cut: the one naming the source's file name (exactly, then ignoring
 // case), else the first; -1 when the sheet has no FILE line.
 std::int32_t ChooseCueFile(const CueSheet& sheet, std::string_view sourcePath) {
-    const std::string_view source = FileNamePart(sourcePath);
+    const std::string source = FileNameOf(sourcePath);
     for (const bool ignoreCase : {false, true}) {
         for (std::size_t i = 0; i < sheet.files.size(); ++i) {
-            const std::string_view name = FileNamePart(sheet.files[i].name);
+            const std::string name = FileNameOf(sheet.files[i].name);
             if (ignoreCase ? EqualsIgnoringCase(name, source) : name == source) {
                 return static_cast<std::int32_t>(i);
             }

@@ -32,9 +32,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // Up to nine digits as a number; nothing for any other text.
 std::optional<std::int64_t> SmallNumber(std::string_view digits);
 
-// The file name part of a path (after its last "/" or "\").
-std::string_view FileNamePart(std::string_view path);
-
 // Digits with one optional decimal point or comma: seconds as a label file writes them.
 bool IsPlainSeconds(std::string_view text);
 

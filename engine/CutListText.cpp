@@ -206,11 +206,6 @@ std::optional<std::int64_t> SmallNumber(std::string_view digits) {
     return value;
 }
 
-std::string_view FileNamePart(std::string_view path) {
-    const auto separator = path.find_last_of("/\\");
-    return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
 bool IsPlainSeconds(std::string_view text) {
     const auto point = text.find_first_of(".,");
     if (point == std::string_view::npos) {

@@ -6,6 +6,7 @@
 
 #include "engine/CutListReading.h"
 #include "engine/CutLists.h"
+#include "engine/Paths.h"
 
 namespace korvane {
 
@@ -61,7 +62,7 @@ std::string WriteCueSheet(const std::vector<Mark>& marks, std::uint32_t sampleRa
     if (!albumTitle.empty()) {
         text += "TITLE \"" + Flattened(albumTitle, "\"", '\'') + "\"\n";
     }
-    text += "FILE \"" + Flattened(FileNamePart(sourcePath), "\"", '\'') + "\" WAVE\n";
+    text += "FILE \"" + Flattened(FileNameOf(sourcePath), "\"", '\'') + "\" WAVE\n";
     std::int64_t previous = -1;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         std::int64_t cueFrames = 0;

@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+#include "engine/Paths.h"
+
 namespace korvane {
 
 namespace {
@@ -72,19 +74,6 @@ constexpr std::array<TokenName, 9> kTokens = {{
     {"start", NameTemplate::Token::kStart},
     {"end", NameTemplate::Token::kEnd},
 }};
-
-// The folder and a name joined with one "/" between them (none after an empty folder).
-std::string InFolder(std::string_view folder, std::string_view name) {
-    if (folder.empty()) {
-        return std::string(name);
-    }
-    std::string path(folder);
-    if (path.back() != '/') {
-        path.push_back('/');
-    }
-    path += name;
-    return path;
-}
 
 TextError Refuse(std::string_view text, const std::string& why) {
     return {"the name template \"" + std::string(text) + "\": " + why, 0};
@@ -164,16 +153,6 @@ Parsed<NameTemplate> ParseNameTemplate(std::string_view text) {
     return result;
 }
 
-std::string SourceStem(std::string_view sourcePath) {
-    const auto separator = sourcePath.find_last_of("/\\");
-    std::string_view name =
-        separator == std::string_view::npos ? sourcePath : sourcePath.substr(separator + 1);
-    if (const auto dot = name.rfind('.'); dot != std::string_view::npos) {
-        name = name.substr(0, dot);
-    }
-    return std::string(name);
-}
-
 std::string PieceFileName(const NameTemplate& nameTemplate, const PlannedPiece& piece,
                           std::size_t index, const NamingContext& context) {
     std::string name;
@@ -183,7 +162,7 @@ std::string PieceFileName(const NameTemplate& nameTemplate, const PlannedPiece& 
                 name += part.text;
                 break;
             case NameTemplate::Token::kSource:
-                name += Safe(SourceStem(context.sourcePath));
+                name += Safe(StemOf(context.sourcePath));
                 break;
             case NameTemplate::Token::kIndex:
                 name += Padded(index, part.width);
@@ -242,7 +221,7 @@ std::optional<TextError> NamePieces(CutPlan& plan, std::string_view templateText
         names.push_back(std::move(name));
     }
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
-        plan.pieces[i].outputPath = InFolder(context.folder, names[i]);
+        plan.pieces[i].outputPath = JoinPath(context.folder, names[i]);
     }
     return std::nullopt;
 }

@@ -53,9 +53,6 @@ struct NamingContext {
     std::uint32_t sampleRate = 0;  // gives {start} and {end}
 };
 
-// The source's file name (after its last "/" or "\") without its extension (from its last ".").
-std::string SourceStem(std::string_view sourcePath);
-
 // The file name (no folder) of piece index of the plan.
 std::string PieceFileName(const NameTemplate& nameTemplate, const PlannedPiece& piece,
                           std::size_t index, const NamingContext& context);

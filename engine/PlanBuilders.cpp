@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Naming.h"
+#include "engine/Paths.h"
 #include "engine/PieceSplits.h"
 
 namespace korvane {
@@ -77,13 +78,6 @@ std::int64_t WholeBlocks(const OpenedWav& wav) {
 }
 
 }  // namespace
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() == '/') {
-        return folder + name;
-    }
-    return folder + "/" + name;
-}
 
 std::string DefaultPiecePath(const std::string& folder, const std::string& sourcePath,
                              std::int32_t i) {

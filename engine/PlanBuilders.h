@@ -18,9 +18,6 @@ struct BuiltPlan {
     Failure failure;  // set when there is no plan
 };
 
-// folder and name joined as paths: a "/" between them unless folder ends with one.
-std::string JoinPath(const std::string& folder, const std::string& name);
-
 // Where piece i of a multi-piece plan goes by default: folder joined with MakePieceName.
 std::string DefaultPiecePath(const std::string& folder, const std::string& sourcePath,
                              std::int32_t i);

@@ -1,6 +1,6 @@
 #include "player/MediaPlayer.h"
 
-#include "platform/Paths.h"
+#include "engine/Paths.h"
 
 namespace korvane {
 

@@ -1,7 +1,7 @@
 // Commands that reach outside the window: the output folder and output file choosers, which also
 // remember what was chosen, the help page and the home page.
 
-#include "platform/Paths.h"
+#include "engine/Paths.h"
 #include "res/Resources.h"
 #include "ui/MainDlg.h"
 #include "ui/Profile.h"

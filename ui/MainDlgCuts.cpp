@@ -2,9 +2,9 @@
 // the engine as one cut job; the window shows how it went and ended in its own boxes.
 
 #include "engine/CutLists.h"
+#include "engine/Paths.h"
 #include "engine/PieceSplits.h"
 #include "engine/PlanBuilders.h"
-#include "platform/Paths.h"
 #include "res/Resources.h"
 #include "ui/CutReport.h"
 #include "ui/MainDlg.h"

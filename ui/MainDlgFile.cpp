@@ -6,8 +6,8 @@
 
 #include "engine/Messages.h"
 #include "engine/OpenWav.h"
+#include "engine/Paths.h"
 #include "engine/Plan.h"
-#include "platform/Paths.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
 #include "ui/Clock.h"

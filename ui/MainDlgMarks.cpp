@@ -10,9 +10,9 @@
 #include "engine/CutLists.h"
 #include "engine/Messages.h"
 #include "engine/OpenWav.h"
+#include "engine/Paths.h"
 #include "engine/PieceNames.h"
 #include "engine/PieceSplits.h"
-#include "platform/Paths.h"
 #include "ui/Clock.h"
 #include "ui/LevelColumns.h"
 #include "ui/MainDlg.h"
@@ -363,7 +363,7 @@ void CMainDlg::OnExportMarks() {
         return;
     }
     FileChooserRequest request = ListChooserRequest(kExportTitle);
-    request.initialName = SourceStem(m_source.Path()) + ".cue";
+    request.initialName = StemOf(m_source.Path()) + ".cue";
     const std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToSave(request);
     if (!chosen) {
         return;

@@ -117,13 +117,6 @@ TEST(NamePiecesTest, RefusesDuplicateOrEmptyNamesAndLeavesThePlanAsItWas) {
     EXPECT_FALSE(NamePieces(plan, "{n}", Context()));
 }
 
-TEST(NamePiecesTest, CutsTheExtensionInTheFileNameOnly) {
-    EXPECT_EQ(SourceStem("/my.dir/Song"), "Song");
-    EXPECT_EQ(SourceStem("/music/Song.final.wav"), "Song.final");
-    EXPECT_EQ(SourceStem("C:\\my.dir\\Song"), "Song");
-    EXPECT_EQ(SourceStem("Song"), "Song");
-}
-
 TEST(DryRunTest, ListsEachPieceOnALine) {
     CutPlan plan = Plan({Piece(0, 66150, "a"), Piece(66150, 3661LL * kRate, "b")});
     ASSERT_FALSE(NamePieces(plan, "{n:02}", Context("out")));

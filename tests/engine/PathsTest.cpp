@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "engine/Paths.h"
+
+namespace korvane {
+namespace {
+
+TEST(PathsTest, ANameFollowsEitherSeparatorAndLosesItsExtensionInsideItself) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* stem;
+    };
+    for (const Case& c :
+         {Case{"/music/Song.final.wav", "Song.final.wav", "Song.final"},
+          Case{"/my.dir/Song", "Song", "Song"}, Case{"C:\\my.dir\\Song", "Song", "Song"},
+          Case{"Song", "Song", "Song"}, Case{"/music/", "", ""}}) {
+        EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
+        EXPECT_EQ(StemOf(c.path), c.stem) << c.path;
+    }
+}
+
+TEST(PathsTest, FoldersEndAtTheLastSlash) {
+    EXPECT_EQ(FolderOf("/music/Song.wav"), "/music");
+    EXPECT_EQ(FolderOf("/Song.wav"), "/");
+    EXPECT_EQ(FolderOf("Song.wav"), ".");
+    EXPECT_EQ(FolderOf("/music/a\\b.wav"), "/music");
+}
+
+TEST(PathsTest, JoiningPutsOneSlashBetweenFolderAndName) {
+    EXPECT_EQ(JoinPath("/music", "a.wav"), "/music/a.wav");
+    EXPECT_EQ(JoinPath("/music/", "a.wav"), "/music/a.wav");
+    EXPECT_EQ(JoinPath("", "a.wav"), "a.wav");
+    // The same rule for a folder alone: it gets its trailing slash, whatever its last character.
+    EXPECT_EQ(JoinPath("/music", ""), "/music/");
+    EXPECT_EQ(JoinPath("/", ""), "/");
+    EXPECT_EQ(JoinPath("/odd\\", ""), "/odd\\/");
+    EXPECT_EQ(JoinPath("", ""), "");
+}
+
+}  // namespace
+}  // namespace korvane
