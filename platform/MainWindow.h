@@ -80,6 +80,7 @@ class MainWindowController {
     virtual void OnAddMark() {}
     virtual void OnImportMarks() {}
     virtual void OnExportMarks() {}
+    virtual void OnSaveMarksIntoFile() {}
     virtual void OnFindSilences() {}
     virtual void OnSplitByMarks() {}
     virtual void OnUndoMarks() {}

@@ -172,6 +172,9 @@ constexpr std::array kMainControls = {
     Bind(ControlTemplate{IDC_EXPORT_MARKS, K::PushButton, "Export marks...", 398, 257, 60, 14,
                          kButton},
          Runs(&C::OnExportMarks)),
+    Bind(ControlTemplate{IDC_SAVE_MARKS, K::PushButton, "Save marks into the file", 350, 238, 108,
+                         14, kButton},
+         Runs(&C::OnSaveMarksIntoFile)),
 };
 
 constexpr std::array kAboutControls = {

@@ -125,6 +125,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnAddMark() override;
     void OnImportMarks() override;
     void OnExportMarks() override;
+    // "Save marks into the file": the marks (regions too, and the notes the file's markers had)
+    // replace the markers inside the open file, in place (MainDlgFileMarkers.cpp).
+    void OnSaveMarksIntoFile() override;
     // Opens the "Find silences" dialog over the open file (nothing while it is open already): its
     // gaps are shaded on the waveform while it is open, and on OK its cuts become marks, labelled
     // "1", "2", ..., in one undo step. It starts with the settings the user last left in it.
@@ -170,6 +173,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // A file opened: its marks (kept from earlier in the run), its summary, its waveform, the
     // window's title. Closed: all of them emptied.
     void OnSourceOpened();
+    // The open file's own markers become its marks; where marks were kept for it too, the user
+    // chooses (MainDlgFileMarkers.cpp).
+    void TakeFileMarkers();
     void OnSourceClosed();
     void StopSummary();
     // Closes the "Find silences" dialog, if open, keeping its settings for the next one; its
@@ -246,6 +252,7 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::unique_ptr<MarksTable> m_marksTable;
     std::shared_ptr<LevelSummary> m_summary;  // shared with the waveform's column source
     std::map<std::string, std::vector<Mark>> m_marksByFile;  // for the run, by path
+    std::map<std::int64_t, std::string> m_fileMarkerNotes;   // the open file's, by frame
     SplitMode m_mode = SplitMode::BySample;
     TimerId m_positionTimer = 0;
     std::int64_t m_lastPlayerPos = -1;

@@ -120,6 +120,7 @@ void CMainDlg::OnSourceOpened() {
     const std::int64_t total = m_source.TotalFrames();
     auto found = m_marksByFile.find(m_source.Path());
     m_marks.Reset(total, found != m_marksByFile.end() ? found->second : std::vector<Mark>{});
+    TakeFileMarkers();
     m_marksTable->SetSampleRate(m_source.SampleRate());
 
     // The summary reads the window's one descriptor of the file on its worker thread, or for a

@@ -50,7 +50,7 @@ const std::set<int> kAlwaysShown = {
     res::IDC_OPEN_WAV,     res::IDC_TITLE,         res::IDC_MODE_BY_SAMPLE, res::IDC_MODE_BY_SIZE,
     res::IDC_MODE_BY_TIME, res::IDC_HOMEPAGE,      res::IDC_HELP,           res::IDC_MODE_BY_MARKS,
     res::IDC_WAVEFORM,     res::IDC_MARKS,         res::IDC_ADD_MARK,       res::IDC_IMPORT_MARKS,
-    res::IDC_EXPORT_MARKS, res::IDC_FIND_SILENCES,
+    res::IDC_EXPORT_MARKS, res::IDC_FIND_SILENCES, res::IDC_SAVE_MARKS,
 };
 const std::set<int> kBySampleShown = {
     res::IDC_SEEK,

@@ -1,0 +1,84 @@
+// The markers kept inside the open WAV file: shown as marks and regions when it opens (the user
+// chooses when marks were kept for it too), and saved back into it in place on the user's word.
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "engine/MarkerWriter.h"
+#include "engine/Messages.h"
+#include "engine/WavMarkers.h"
+#include "ui/MainDlg.h"
+#include "ui/WindowReporter.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* kWhichMarks =
+    "The WAV file holds markers of its own, and marks were kept for it. Show the markers of the "
+    "file? (No shows the kept marks.)";
+constexpr const char* kCaptionMarks = "Korvane";
+
+std::vector<Mark> MarksOf(const std::vector<WavMarker>& markers) {
+    std::vector<Mark> marks;
+    marks.reserve(markers.size());
+    for (const WavMarker& marker : markers) {
+        marks.emplace_back(
+            marker.firstFrame, marker.label,
+            marker.IsRegion() ? std::optional<std::int64_t>(marker.endFrame) : std::nullopt);
+    }
+    return marks;
+}
+
+}  // namespace
+
+void CMainDlg::TakeFileMarkers() {
+    m_fileMarkerNotes.clear();
+    const std::shared_ptr<OpenedWav> wav = m_source.Wav();
+    WavMarkers markers;
+    if (wav == nullptr || !wav->source ||
+        !ReadWavMarkers(*wav->source, wav->layout, wav->dataEnd, markers) ||
+        markers.markers.empty()) {
+        return;
+    }
+    for (const WavMarker& marker : markers.markers) {
+        if (!marker.note.empty()) {
+            m_fileMarkerNotes.emplace(marker.firstFrame, marker.note);
+        }
+    }
+    const std::vector<Mark> fromFile = MarksOf(markers.markers);
+    if (m_marks.Count() > 0) {
+        const std::vector<Mark>& kept = m_marks.List();
+        const bool same =
+            std::equal(kept.begin(), kept.end(), fromFile.begin(), fromFile.end(),
+                       [](const Mark& a, const Mark& b) {
+                           return a.frame == b.frame && a.end == b.end && a.label == b.label;
+                       });
+        if (same || !CWindowReporter(m_platform.boxes, OwnerWindow())
+                         .AskYesNo(kWhichMarks, kCaptionMarks)) {
+            return;
+        }
+    }
+    m_marks.Reset(m_source.TotalFrames(), fromFile);
+}
+
+void CMainDlg::OnSaveMarksIntoFile() {
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
+    if (!m_source.IsOpen()) {
+        reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+        return;
+    }
+    std::vector<WavMarker> markers;
+    for (const Mark& mark : m_marks.List()) {
+        const auto note = m_fileMarkerNotes.find(mark.frame);
+        markers.push_back({mark.frame, mark.end.value_or(mark.frame), mark.label,
+                           note != m_fileMarkerNotes.end() ? note->second : std::string()});
+    }
+    if (const MarkerWriteFailure failure = WriteMarkersInPlace(m_source.Path(), markers)) {
+        reporter.ApplicationBox(failure.text, {failure.path, failure.systemError});
+    }
+}
+
+}  // namespace korvane
