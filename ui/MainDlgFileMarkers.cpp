@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "engine/MarkerWriter.h"
-#include "engine/Messages.h"
 #include "engine/WavMarkers.h"
 #include "ui/MainDlg.h"
 #include "ui/WindowReporter.h"
+#include "ui/WindowTexts.h"
 
 namespace korvane {
 
