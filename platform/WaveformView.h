@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include "platform/SelectionBarView.h"
+#include "platform/TimeRulerView.h"
+
 namespace korvane {
 
 // The lowest and highest value of each pixel column of each lane, each in [-1, 1]. Lanes are drawn
@@ -31,6 +34,13 @@ struct MarkLine {
     int x = 0;
     bool selected = false;
     bool operator==(const MarkLine&) const = default;
+};
+
+// A region's span, drawn as a band over the waveform with a line at each end.
+struct RegionSpan {
+    PixelSpan pixels;
+    bool selected = false;
+    bool operator==(const RegionSpan&) const = default;
 };
 
 // The horizontal scroll bar: values [0, maximum], page the visible part in the same units.
@@ -81,7 +91,8 @@ class WaveformInput {
     virtual void OnWaveScroll(int value) = 0;
 };
 
-// Accessible name "Waveform"; takes the keyboard focus by click and by Tab.
+// Accessible name "Waveform"; takes the keyboard focus by click and by Tab. The time ruler is drawn
+// above it, in its pixel columns, and the selection bar below it.
 class WaveformView {
   public:
     virtual ~WaveformView() = default;
@@ -98,6 +109,8 @@ class WaveformView {
     // The shaded span (the range to cut); an empty one shows none.
     virtual void SetSpan(PixelSpan span) = 0;
     virtual void SetMarkLines(const std::vector<MarkLine>& marks) = 0;
+    // Regions in view, drawn below the marks' lines and above the gaps.
+    virtual void SetRegions(const std::vector<RegionSpan>& regions) = 0;
     // Shaded gaps (silences found), drawn below the marks.
     virtual void SetGaps(const std::vector<PixelSpan>& gaps) = 0;
     virtual void SetScroll(const WaveScroll& scroll) = 0;
@@ -107,9 +120,14 @@ class WaveformView {
     virtual int PlayLine() const = 0;
     virtual PixelSpan Span() const = 0;
     virtual std::vector<MarkLine> MarkLines() const = 0;
+    virtual std::vector<RegionSpan> Regions() const = 0;
     virtual std::vector<PixelSpan> Gaps() const = 0;
     virtual WaveScroll Scroll() const = 0;
     virtual WavePointer Pointer() const = 0;
+
+    // The pieces beside the drawing area.
+    virtual TimeRulerView& Ruler() = 0;
+    virtual SelectionBarView& SelectionBar() = 0;
 };
 
 }  // namespace korvane

@@ -41,7 +41,7 @@ void MixToOneLane(const WaveColumns& in, WaveColumns& out) {
 
 WaveformController::WaveformController(WaveformView& view, EventLoop& loop, Marks& marks,
                                        WaveformOwner& owner)
-    : m_view(view), m_loop(loop), m_marks(marks), m_owner(owner) {
+    : m_view(view), m_loop(loop), m_marks(marks), m_owner(owner), m_ruler(view.Ruler()) {
     m_marksSubscription = m_marks.Subscribe([this] { ShowLines(); });
     m_width = std::max(m_view.Width(), 0);
     m_view.SetInput(this);
@@ -217,6 +217,30 @@ void WaveformController::ShowLines() {
     }
     m_view.SetMarkLines(lines);
     m_view.SetGaps(gaps);
+    ShowRegionsAndRuler();
+}
+
+void WaveformController::ShowRegionsAndRuler() {
+    const bool visible = IsOpen() && m_width > 0;
+    m_ruler.Show(visible ? RulerScale{m_first, m_spanFrames, m_width, m_source.sampleRate}
+                         : RulerScale{});
+    std::vector<RegionSpan> regions;
+    std::vector<RulerFlag> flags;
+    const std::vector<Mark>& marks = visible ? m_marks.List() : std::vector<Mark>{};
+    for (std::size_t i = 0; i < marks.size() && marks[i].frame < EndFrame(); ++i) {
+        const Mark& mark = marks[i];
+        const bool selected = m_marks.IsSelected(i);
+        const std::string text = mark.label.empty() ? std::to_string(i + 1) : mark.label;
+        if (mark.end && *mark.end > m_first) {
+            const PixelSpan pixels = PixelsOf(mark.frame, *mark.end);
+            regions.push_back(RegionSpan{pixels, selected});
+            flags.push_back(RulerFlag{pixels.left, pixels.right, text, selected});
+        } else if (mark.frame >= m_first) {
+            flags.push_back(RulerFlag{XOfFrame(mark.frame), -1, text, selected});
+        }
+    }
+    m_view.SetRegions(regions);
+    m_ruler.ShowFlags(flags);
 }
 
 std::int64_t WaveformController::ScrollUnit() const {
@@ -246,20 +270,22 @@ void WaveformController::SetGaps(std::vector<std::pair<std::int64_t, std::int64_
     ShowLines();
 }
 
-int WaveformController::MarkAt(int x) const {
+WaveformController::MarkHit WaveformController::HitAt(int x) const {
     const std::vector<Mark>& marks = m_marks.List();
-    int best = -1;
+    MarkHit best;
     int bestDistance = kHitPixels + 1;
-    const auto from = std::lower_bound(marks.begin(), marks.end(), FrameAtX(x - kHitPixels),
-                                       [](const Mark& m, std::int64_t f) { return m.frame < f; });
-    for (auto it = from; it != marks.end(); ++it) {
-        const int distance = std::abs(XOfFrame(it->frame) - x);
-        if (XOfFrame(it->frame) > x + kHitPixels) {
-            break;
-        }
+    const auto consider = [&](std::size_t index, std::int64_t frame, MarkEdge edge) {
+        const int distance = std::abs(XOfFrame(frame) - x);
         if (distance < bestDistance) {
-            best = static_cast<int>(it - marks.begin());
+            best = MarkHit{static_cast<int>(index), edge};
             bestDistance = distance;
+        }
+    };
+    const std::int64_t right = FrameAtX(x + kHitPixels + 1);
+    for (std::size_t i = 0; i < marks.size() && marks[i].frame < right; ++i) {
+        consider(i, marks[i].frame, MarkEdge::Start);
+        if (marks[i].end) {
+            consider(i, *marks[i].end, MarkEdge::End);
         }
     }
     return best;
@@ -295,12 +321,14 @@ void WaveformController::OnWaveDragStart(int x) {
     if (!IsOpen()) {
         return;
     }
-    const int mark = MarkAt(x);
-    if (mark >= 0) {
+    const MarkHit hit = HitAt(x);
+    if (hit.index >= 0) {
         m_drag = Drag::Mark;
         // The mark keeps its distance to the pointer, so it does not jump to the pixel's start.
-        m_dragAnchor = m_marks.List()[static_cast<std::size_t>(mark)].frame - FrameAtX(x);
-        m_marks.BeginDrag(static_cast<std::size_t>(mark));
+        const Mark& mark = m_marks.List()[static_cast<std::size_t>(hit.index)];
+        const std::int64_t at = hit.edge == MarkEdge::End ? *mark.end : mark.frame;
+        m_dragAnchor = at - FrameAtX(x);
+        m_marks.BeginDrag(static_cast<std::size_t>(hit.index), hit.edge);
     } else {
         m_drag = Drag::Span;
         m_dragAnchor = ClampFrame(FrameAtX(x));

@@ -15,6 +15,7 @@
 #include "platform/EventLoop.h"
 #include "platform/WaveformView.h"
 #include "ui/Marks.h"
+#include "ui/TimeRuler.h"
 
 namespace korvane {
 
@@ -109,8 +110,15 @@ class WaveformController final : public WaveformInput {
     void ShowLines();
     void ShowScroll();
     void UpdateGrowTimer(bool complete);
-    // The index of the mark nearest x within kHitPixels, or -1.
-    int MarkAt(int x) const;
+    // The mark nearest x within kHitPixels (its start, or a region's end), or -1.
+    struct MarkHit {
+        int index = -1;
+        MarkEdge edge = MarkEdge::Start;
+    };
+    MarkHit HitAt(int x) const;
+    int MarkAt(int x) const { return HitAt(x).index; }
+    // The regions, the ruler's ticks and the marks' flags on it, for the frames in view.
+    void ShowRegionsAndRuler();
     std::int64_t ClampFrame(std::int64_t frame) const;
     // Moves the play position (and the view, to keep it in sight) and tells the owner.
     void SeekTo(std::int64_t frame);
@@ -121,6 +129,7 @@ class WaveformController final : public WaveformInput {
     EventLoop& m_loop;
     Marks& m_marks;
     WaveformOwner& m_owner;
+    TimeRuler m_ruler;
     int m_marksSubscription = 0;
 
     WaveSource m_source;

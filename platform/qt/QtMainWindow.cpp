@@ -214,6 +214,7 @@ TemplateFormHooks::Custom QtMainWindowView::MakeCustom(const form::ControlTempla
         waveform_ = std::make_unique<QtWaveformView>(&parent);
         custom.widget = waveform_->Widget();
         custom.focus = waveform_->Canvas();
+        custom.moreFocus = waveform_->MoreTabStops();
     } else if (spec.kind == form::ControlKind::MarksTable) {
         marksTable_ = std::make_unique<QtMarksTableView>(&parent);
         custom.widget = marksTable_->Widget();

@@ -278,6 +278,7 @@ TemplateForm::Item TemplateForm::Create(const form::ControlTemplate& spec,
             TemplateFormHooks::Custom custom = MakeCustom(spec);
             control.widget = custom.widget;
             control.focus = custom.focus;
+            control.moreFocus = custom.moreFocus;
             return control;
         }
     }
@@ -415,6 +416,10 @@ void TemplateForm::ChainTabOrder() {
             QWidget::setTabOrder(before, control.focus);
         }
         before = control.focus;
+        for (QWidget* inside : control.moreFocus) {
+            QWidget::setTabOrder(before, inside);
+            before = inside;
+        }
     }
 }
 

@@ -37,6 +37,9 @@ struct TemplateFormHooks {
     struct Custom {
         QWidget* widget = nullptr;
         QWidget* focus = nullptr;
+        // Further tab stops inside the widget, in order after focus; the next control's tab
+        // stop follows the last of them.
+        std::vector<QWidget*> moreFocus;
     };
     std::function<Custom(const form::ControlTemplate& spec, QWidget& parent)> custom;
 };
@@ -78,7 +81,8 @@ class TemplateForm {
         UpDownControl* upDown = nullptr;
         QSlider* slider = nullptr;
         QWidget* focus = nullptr;  // what takes the focus in the tab order; null: never a stop
-        QRect base;                // where it lies at the template's size
+        std::vector<QWidget*> moreFocus;  // a composite's further tab stops after focus
+        QRect base;                       // where it lies at the template's size
     };
     // Builds the form: sizes the host, then creates, places and names each control in
     // template order, then links labels to their buddies and chains the tab order.

@@ -2,9 +2,11 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -76,6 +78,7 @@ class WaveCanvas final : public QWidget {
     int playLine = -1;
     PixelSpan span;
     std::vector<MarkLine> marks;
+    std::vector<RegionSpan> regions;
     std::vector<PixelSpan> gaps;
 
     void ColumnsChanged() {
@@ -110,6 +113,14 @@ class WaveCanvas final : public QWidget {
             QColor spanShade = colors.color(QPalette::Highlight);
             spanShade.setAlpha(70);
             painter.fillRect(span.left, 0, span.right - span.left, h, spanShade);
+        }
+        for (const RegionSpan& region : regions) {
+            QColor band = region.selected ? QColor(210, 40, 30) : QColor(230, 140, 20);
+            band.setAlpha(45);
+            const PixelSpan& p = region.pixels;
+            painter.fillRect(p.left, 0, p.right - p.left, h, band);
+            band.setAlpha(255);
+            painter.fillRect(p.right - 1, 0, 1, h, band);
         }
         painter.drawImage(0, 0, image_);
         for (const MarkLine& mark : marks) {
@@ -274,7 +285,9 @@ class WaveCanvas final : public QWidget {
     int wheel_ = 0;
 };
 
-QtWaveformView::QtWaveformView(QWidget* parent) : container_(std::make_unique<QWidget>(parent)) {
+QtWaveformView::QtWaveformView(QWidget* parent)
+    : container_(std::make_unique<QWidget>(parent)),
+      ruler_(std::make_unique<QtTimeRulerView>(container_.get())) {
     auto* layout = new QVBoxLayout(container_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -282,8 +295,11 @@ QtWaveformView::QtWaveformView(QWidget* parent) : container_(std::make_unique<QW
     scrollBar_ = new QScrollBar(Qt::Horizontal, container_.get());
     scrollBar_->setAccessibleName("Waveform scroll");
     scrollBar_->setRange(0, 0);
+    selectionBar_ = std::make_unique<QtSelectionBarView>(container_.get());
+    layout->addWidget(ruler_->Widget());
     layout->addWidget(canvas_, 1);
     layout->addWidget(scrollBar_);
+    layout->addWidget(selectionBar_->Widget());
     QObject::connect(scrollBar_, &QScrollBar::valueChanged, container_.get(), [this](int value) {
         if (!settingScroll_ && canvas_->input != nullptr) {
             canvas_->input->OnWaveScroll(value);
@@ -295,6 +311,16 @@ QtWaveformView::~QtWaveformView() = default;
 
 QWidget* QtWaveformView::Canvas() const {
     return canvas_;
+}
+
+std::vector<QWidget*> QtWaveformView::MoreTabStops() const {
+    std::vector<QWidget*> stops;
+    for (const SelectionField field :
+         {SelectionField::Start, SelectionField::End, SelectionField::Length}) {
+        stops.push_back(selectionBar_->Edit(field));
+    }
+    stops.push_back(selectionBar_->UnitsBox());
+    return stops;
 }
 
 void QtWaveformView::SetInput(WaveformInput* input) {
@@ -327,6 +353,23 @@ void QtWaveformView::SetMarkLines(const std::vector<MarkLine>& marks) {
         canvas_->marks = marks;
         canvas_->update();
     }
+}
+
+void QtWaveformView::SetRegions(const std::vector<RegionSpan>& regions) {
+    std::vector<RegionSpan> shown;
+    for (const RegionSpan& region : regions) {
+        if (region.pixels.right > region.pixels.left) {
+            shown.push_back(region);
+        }
+    }
+    if (shown != canvas_->regions) {
+        canvas_->regions = std::move(shown);
+        canvas_->update();
+    }
+}
+
+std::vector<RegionSpan> QtWaveformView::Regions() const {
+    return canvas_->regions;
 }
 
 void QtWaveformView::SetGaps(const std::vector<PixelSpan>& gaps) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -87,6 +88,10 @@ class FakeWaveDriver {
     }
     void Resize(int width) { view_.Resize(width); }
     void MoveScrollBar(int value) { view_.MoveScrollBar(value); }
+    void TypeInBar(SelectionField field, const std::string& text) {
+        view_.selectionBar.Type(field, text);
+    }
+    void ChooseUnits(SelectionUnits units) { view_.selectionBar.ChooseUnits(units); }
 
   private:
     fakes::FakeWaveformView view_{kWidth};
@@ -140,6 +145,20 @@ class QtWaveDriver {
         view_.ScrollBar()->setSliderDown(false);
     }
 
+    // Clicks into the field, selects its text, types the new text and presses Enter.
+    void TypeInBar(SelectionField field, const std::string& text) {
+        QLineEdit* edit = view_.QtSelectionBar().Edit(field);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromStdString(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void ChooseUnits(SelectionUnits units) {
+        QComboBox* box = view_.QtSelectionBar().UnitsBox();
+        box->setFocus();
+        QTest::keyClick(box, units == SelectionUnits::Frames ? Qt::Key_Down : Qt::Key_Up);
+    }
+
   private:
     QWidget* Canvas() { return view_.Canvas(); }
     qt::QtWaveformView view_;
@@ -182,6 +201,14 @@ TYPED_TEST(WaveformContract, WhatItIsGivenReadsBackAndNothingIsReported) {
     EXPECT_EQ(view.Pointer(), WavePointer::Normal);
     view.SetGaps({{1, 4}, {9, 9}, {100, 200}});
     EXPECT_EQ(view.Gaps(), (std::vector<PixelSpan>{{1, 4}, {100, 200}}));
+    view.SetRegions({{{10, 90}, true}, {{95, 95}, false}, {{200, 640}, false}});
+    EXPECT_EQ(view.Regions(), (std::vector<RegionSpan>{{{10, 90}, true}, {{200, 640}, false}}));
+    const std::vector<RulerTick> ticks{{0, "0:00:00"}, {45, ""}, {90, "0:00:01"}};
+    view.Ruler().SetTicks(ticks);
+    EXPECT_EQ(view.Ruler().Ticks(), ticks);
+    const std::vector<RulerFlag> flags{{10, 90, "Take – 1", true}, {300, -1, "2", false}};
+    view.Ruler().SetFlags(flags);
+    EXPECT_EQ(view.Ruler().Flags(), flags);
 
     const std::pair<WaveScroll, WaveScroll> scrolls[] = {
         {{1000, 100, 400}, {1000, 100, 400}},
@@ -224,6 +251,43 @@ TYPED_TEST(WaveformContract, KeysAreReportedWithShift) {
             EXPECT_EQ(this->input_.calls, std::vector<std::string>{});
         }
     }
+}
+
+class RecordingBarInput : public SelectionBarInput {
+  public:
+    std::vector<std::string> calls;
+    void OnSelectionTyped(SelectionField field, const std::string& text) override {
+        calls.push_back("typed " + std::to_string(static_cast<int>(field)) + " " + text);
+    }
+    void OnSelectionUnitsChosen(SelectionUnits units) override {
+        calls.push_back("units " + std::to_string(static_cast<int>(units)));
+    }
+};
+
+TYPED_TEST(WaveformContract, TheSelectionBarShowsItsTextsAndReportsTyping) {
+    SelectionBarView& bar = this->driver_.View().SelectionBar();
+    RecordingBarInput input;
+    bar.SetInput(&input);
+    bar.SetText(SelectionField::Start, "0:00:04.000");
+    bar.SetText(SelectionField::Length, "0:00:04.000");
+    bar.SetUnits(SelectionUnits::Frames);
+    bar.SetUnits(SelectionUnits::Time);
+    bar.SetNote("Marks of an older version of the file were not restored");
+    EXPECT_EQ(bar.Text(SelectionField::Start), "0:00:04.000");
+    EXPECT_EQ(bar.Text(SelectionField::End), "");
+    EXPECT_EQ(bar.Units(), SelectionUnits::Time);
+    EXPECT_EQ(bar.Note(), "Marks of an older version of the file were not restored");
+    EXPECT_TRUE(bar.Editable());
+    this->driver_.Settle();
+    EXPECT_EQ(input.calls, std::vector<std::string>{});  // the logic's own writes
+
+    this->driver_.TypeInBar(SelectionField::End, "0:0:8");
+    this->driver_.ChooseUnits(SelectionUnits::Frames);
+    this->driver_.Settle();
+    EXPECT_EQ(input.calls, (std::vector<std::string>{"typed 1 0:0:8", "units 1"}));
+    bar.SetEditable(false);
+    EXPECT_FALSE(bar.Editable());
+    bar.SetInput(nullptr);
 }
 
 TYPED_TEST(WaveformContract, TheUsersScrollAndResizeAreReported) {

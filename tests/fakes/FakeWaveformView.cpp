@@ -85,6 +85,15 @@ void FakeWaveformView::SetSpan(PixelSpan to) {
     span = to.right > to.left ? to : PixelSpan{};
 }
 
+void FakeWaveformView::SetRegions(const std::vector<RegionSpan>& to) {
+    regions.clear();
+    for (const RegionSpan& region : to) {
+        if (region.pixels.right > region.pixels.left) {
+            regions.push_back(region);
+        }
+    }
+}
+
 void FakeWaveformView::SetGaps(const std::vector<PixelSpan>& to) {
     gaps.clear();
     for (const PixelSpan& gap : to) {

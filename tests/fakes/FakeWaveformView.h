@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/WaveformView.h"
+#include "tests/fakes/FakeSelectionBarView.h"
+#include "tests/fakes/FakeTimeRulerView.h"
 
 namespace korvane::fakes {
 
@@ -31,7 +33,10 @@ class FakeWaveformView : public WaveformView {
     int playLine = -1;
     PixelSpan span;
     std::vector<MarkLine> markLines;
+    std::vector<RegionSpan> regions;
     std::vector<PixelSpan> gaps;
+    FakeTimeRulerView ruler;
+    FakeSelectionBarView selectionBar;
     WaveScroll scroll;
     WavePointer pointer = WavePointer::Normal;
     WaveformInput* input = nullptr;
@@ -43,15 +48,19 @@ class FakeWaveformView : public WaveformView {
     void SetPlayLine(int x) override;
     void SetSpan(PixelSpan to) override;
     void SetMarkLines(const std::vector<MarkLine>& to) override { markLines = to; }
+    void SetRegions(const std::vector<RegionSpan>& to) override;
     void SetGaps(const std::vector<PixelSpan>& to) override;
     void SetScroll(const WaveScroll& to) override;
     void SetPointer(WavePointer to) override { pointer = to; }
     int PlayLine() const override { return playLine; }
     PixelSpan Span() const override { return span; }
     std::vector<MarkLine> MarkLines() const override { return markLines; }
+    std::vector<RegionSpan> Regions() const override { return regions; }
     std::vector<PixelSpan> Gaps() const override { return gaps; }
     WaveScroll Scroll() const override { return scroll; }
     WavePointer Pointer() const override { return pointer; }
+    TimeRulerView& Ruler() override { return ruler; }
+    SelectionBarView& SelectionBar() override { return selectionBar; }
 
   private:
     int width_ = 0;

@@ -110,8 +110,13 @@ TEST_F(MainDialogTest, BuildsEveryControlWithItsTextSizeAndTabOrder) {
         do {
             widget = widget->nextInFocusChain();
         } while (!(widget->focusPolicy() & Qt::TabFocus));
-        // A composite control (the waveform) takes the focus on its drawing area inside it.
+        // A composite control (the waveform) takes the focus on the widgets inside it, one
+        // after the other.
         QWidget* expected = tabStops[i % tabStops.size()];
+        if (expected != widget && tabStops[(i - 1) % tabStops.size()]->isAncestorOf(widget)) {
+            --i;
+            continue;
+        }
         EXPECT_TRUE(widget == expected || expected->isAncestorOf(widget)) << "tab stop " << i;
     }
     EXPECT_NE(Widget<QPushButton>(res::IDC_OPEN_WAV), nullptr);

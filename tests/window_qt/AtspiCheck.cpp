@@ -331,12 +331,45 @@ std::optional<Node> FindWindow(guint pid, const korvane::res::DialogTemplate& di
     return std::nullopt;
 }
 
-// The waveform's container holds the drawing, named as the template names the waveform, which
-// takes the focus, and its scroll bar; the faults found.
+// The selection bar's fields, units and status line, each once; the faults found.
+int CheckSelectionBar(const Node& bar) {
+    int faults = 0;
+    // A combo box is named by its current item on this desktop (its label, "Units:", by a
+    // relation).
+    std::vector<std::pair<AtspiRole, std::string>> wanted{{ATSPI_ROLE_TEXT, "Selection start"},
+                                                          {ATSPI_ROLE_TEXT, "Selection end"},
+                                                          {ATSPI_ROLE_TEXT, "Selection length"},
+                                                          {ATSPI_ROLE_COMBO_BOX, "Time"},
+                                                          {ATSPI_ROLE_LABEL, "Status line"}};
+    for (const Node& child : ChildrenOf(bar.object.get())) {
+        const auto it =
+            std::find(wanted.begin(), wanted.end(), std::make_pair(child.role, child.name));
+        if (it != wanted.end()) {
+            if (child.role != ATSPI_ROLE_LABEL &&
+                !HasState(child.object.get(), ATSPI_STATE_FOCUSABLE)) {
+                std::printf("FAULT: the selection bar's \"%s\" is not focusable\n",
+                            child.name.c_str());
+                ++faults;
+            }
+            wanted.erase(it);
+        }
+    }
+    for (const auto& [role, name] : wanted) {
+        std::printf("FAULT: the selection bar lacks its %s \"%s\"\n", RoleName(role).c_str(),
+                    name.c_str());
+        ++faults;
+    }
+    return faults;
+}
+
+// The waveform's container holds the time ruler, the drawing (named as the template names the
+// waveform, which takes the focus), its scroll bar and the selection bar; the faults found.
 int CheckWaveform(const Node& container, const ControlTemplate& control, std::string& line) {
     int faults = 0;
     bool canvas = false;
     bool scroll = false;
+    bool ruler = false;
+    bool bar = false;
     for (const Node& child : ChildrenOf(container.object.get())) {
         if (child.role == ATSPI_ROLE_CANVAS &&
             child.name == korvane::res::AccessibleName(control)) {
@@ -347,18 +380,26 @@ int CheckWaveform(const Node& container, const ControlTemplate& control, std::st
             }
         } else if (child.role == ATSPI_ROLE_SCROLL_BAR && child.name == "Waveform scroll") {
             scroll = true;
+        } else if (child.role == ATSPI_ROLE_CANVAS && child.name == "Time ruler") {
+            ruler = true;
+        } else if (child.name == "Selection") {
+            bar = true;
+            faults += CheckSelectionBar(child);
         } else {
             std::printf("FAULT: the waveform holds a %s named \"%s\"\n",
                         RoleName(child.role).c_str(), child.name.c_str());
             ++faults;
         }
     }
-    if (!canvas || !scroll) {
-        std::printf("FAULT: the waveform lacks its %s\n", canvas ? "scroll bar" : "drawing");
+    if (!canvas || !scroll || !ruler || !bar) {
+        std::printf("FAULT: the waveform lacks its %s\n", !canvas   ? "drawing"
+                                                          : !scroll ? "scroll bar"
+                                                          : !ruler  ? "time ruler"
+                                                                    : "selection bar");
         ++faults;
     }
     line += " holding a focusable canvas \"" + korvane::res::AccessibleName(control) +
-            "\" and a scroll bar";
+            "\", a scroll bar, the \"Time ruler\" and the selection bar";
     return faults;
 }
 

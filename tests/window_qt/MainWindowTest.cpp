@@ -196,18 +196,19 @@ class MainWindowTest : public ::testing::Test {
             const bool tabStop = (controls[i].style & res::kTabStop) != 0 ||
                                  (radio != nullptr && radio->isChecked());
             if (tabStop && controls_[i]->isVisible()) {
-                // The waveform and the marks table are taken by the widget inside that focuses.
-                QWidget* focus = controls_[i];
-                if (controls[i].kind == res::ControlKind::Waveform ||
-                    controls[i].kind == res::ControlKind::MarksTable) {
-                    for (QWidget* child : focus->findChildren<QWidget*>()) {
+                // The waveform is taken by the widgets inside it that focus: its drawing area,
+                // then its selection bar's fields and units.
+                const std::size_t before = order.size();
+                if (controls[i].kind == res::ControlKind::Waveform) {
+                    for (QWidget* child : controls_[i]->findChildren<QWidget*>()) {
                         if (child->focusPolicy() == Qt::StrongFocus) {
-                            focus = child;
-                            break;
+                            order.push_back(child);
                         }
                     }
                 }
-                order.push_back(focus);
+                if (order.size() == before) {
+                    order.push_back(controls_[i]);
+                }
             }
         }
         return order;
