@@ -1,6 +1,7 @@
 // Writing markers into a WAV file on disk: in place, or into a new copy.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -162,6 +163,10 @@ MarkerWriteFailure WriteMarkersInPlace(const std::string& path,
     MarkerWriteFailure failure;
     if (!SameFile(fd, opened.wav.source->Descriptor())) {
         failure = {"The WAV file was replaced while it was read, no marker is written!", path, 0};
+    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Two writers at once would both put their chunks at the same end.
+        failure = {"Markers are being written into the WAV file already, no marker is written!",
+                   path, errno};
     } else {
         failure = WriteInto(fd, opened.wav, markers, path);
     }
