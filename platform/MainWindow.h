@@ -91,8 +91,8 @@ class MainWindowController {
 
     // The split-count up-down is about to move from pos by delta; false keeps it where it is.
     virtual bool OnDeltaposSplitCount(int pos, int delta) = 0;
-    // The user changed the split count's text (typed, deleted, pasted); not when the window or
-    // the up-down writes it.
+    // The user changed the split count's text (typed, deleted, pasted, or set through assistive
+    // technology); not when the window or the up-down writes it.
     virtual void OnSplitCountEdited() = 0;
 
     // The seek slider: the left button went down on it, came up, and the mouse capture ended

@@ -171,9 +171,6 @@ QtMainWindowView::QtMainWindowView(const form::DialogTemplate& layout,
         marksTable_ = std::make_unique<QtMarksTableView>();
     }
     BindShortcuts();
-    auto* splitCount = qobject_cast<QLineEdit*>(form_->Control(ControlOf(MainField::SplitCount)));
-    QObject::connect(splitCount, &QLineEdit::textEdited, widget_,
-                     [this] { controller_.OnSplitCountEdited(); });
 }
 
 TemplateFormHooks QtMainWindowView::FormHooks() {
@@ -182,6 +179,11 @@ TemplateFormHooks QtMainWindowView::FormHooks() {
     hooks.upDownAsks = [this](int id, int pos, int delta) {
         return id != ControlOf(MainUpDown::SplitCount) ||
                controller_.OnDeltaposSplitCount(pos, delta);
+    };
+    hooks.edited = [this](int id) {
+        if (id == ControlOf(MainField::SplitCount)) {
+            controller_.OnSplitCountEdited();
+        }
     };
     hooks.slider = [this](int /*id*/, SliderEvent event) { OnSlider(event); };
     hooks.custom = [this](const form::ControlTemplate& spec, QWidget& parent) {

@@ -144,14 +144,6 @@ QWidget* MakeGroupBox(const form::ControlTemplate& spec, QWidget& host) {
     return box;
 }
 
-QWidget* MakeEdit(const form::ControlTemplate& spec, QWidget& host) {
-    auto* edit = new QLineEdit(&host);
-    edit->setFrame((spec.style & form::kBorder) != 0);
-    edit->setAlignment((spec.style & form::kCentre) != 0 ? Qt::AlignCenter
-                                                         : Qt::AlignLeft | Qt::AlignVCenter);
-    return edit;
-}
-
 QWidget* MakeLabel(const form::ControlTemplate& spec, QWidget& host) {
     auto* label = new QLabel(ToQString(spec.text), &host);
     label->setTextFormat(Qt::PlainText);  // file names are shown as they are
@@ -257,7 +249,7 @@ TemplateForm::Item TemplateForm::Create(const form::ControlTemplate& spec,
             control.widget = MakeGroupBox(spec, host_);
             break;
         case form::ControlKind::Edit:
-            control.widget = MakeEdit(spec, host_);
+            control.widget = MakeEdit(spec);
             break;
         case form::ControlKind::Static:
             control.widget = MakeLabel(spec, host_);
@@ -284,6 +276,21 @@ TemplateForm::Item TemplateForm::Create(const form::ControlTemplate& spec,
     }
     control.focus = control.widget;
     return control;
+}
+
+QWidget* TemplateForm::MakeEdit(const form::ControlTemplate& spec) {
+    auto* edit = new QLineEdit(&host_);
+    edit->setFrame((spec.style & form::kBorder) != 0);
+    edit->setAlignment((spec.style & form::kCentre) != 0 ? Qt::AlignCenter
+                                                         : Qt::AlignLeft | Qt::AlignVCenter);
+    // textChanged, not textEdited: a text set through assistive technology (setText underneath)
+    // is the user's change as much as a typed one.
+    QObject::connect(edit, &QLineEdit::textChanged, &host_, [this, id = spec.id] {
+        if (hooks_.edited && !writing_) {
+            hooks_.edited(id);
+        }
+    });
+    return edit;
 }
 
 QWidget* TemplateForm::MakeButton(const form::ControlTemplate& spec) {
@@ -316,9 +323,12 @@ QWidget* TemplateForm::MakeRadio(const form::ControlTemplate& spec, QButtonGroup
 }
 
 UpDownControl* TemplateForm::MakeUpDown(const form::ControlTemplate& spec, QLineEdit* buddy) {
-    return new UpDownControl(&host_, spec.style, buddy, [this, id = spec.id](int pos, int delta) {
-        return !hooks_.upDownAsks || hooks_.upDownAsks(id, pos, delta);
-    });
+    return new UpDownControl(
+        &host_, spec.style, buddy,
+        [this, id = spec.id](int pos, int delta) {
+            return !hooks_.upDownAsks || hooks_.upDownAsks(id, pos, delta);
+        },
+        [this, buddy](const QString& text) { WriteQuietly(*buddy, text); });
 }
 
 QSlider* TemplateForm::MakeSlider(const form::ControlTemplate& spec) {
@@ -536,7 +546,7 @@ void TemplateForm::SetText(int id, std::string_view text) {
     const QString value = ToQString(text);
     QWidget* widget = control->widget;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        edit->setText(value);
+        WriteQuietly(*edit, value);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(value);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -561,6 +571,12 @@ QSlider* TemplateForm::Slider(int id) const {
     return control != nullptr ? control->slider : nullptr;
 }
 
+void TemplateForm::WriteQuietly(QLineEdit& edit, const QString& text) {
+    writing_ = true;
+    edit.setText(text);
+    writing_ = false;
+}
+
 void TemplateForm::SetCheckedQuietly(int id) {
     if (auto* radio = qobject_cast<QAbstractButton*>(Control(id))) {
         quiet_ = true;
@@ -582,8 +598,13 @@ void TemplateForm::FocusFirstTabStop() {
 
 // The up-down control.
 
-UpDownControl::UpDownControl(QWidget* parent, unsigned style, QLineEdit* buddy, Asker ask)
-    : QWidget(parent), style_(style), buddy_(buddy), ask_(std::move(ask)) {
+UpDownControl::UpDownControl(QWidget* parent, unsigned style, QLineEdit* buddy, Asker ask,
+                             Writer write)
+    : QWidget(parent),
+      style_(style),
+      buddy_(buddy),
+      ask_(std::move(ask)),
+      write_(std::move(write)) {
     setFocusPolicy(Qt::NoFocus);
     up_ = MakeArrow(Qt::UpArrow, +1);
     down_ = MakeArrow(Qt::DownArrow, -1);
@@ -705,7 +726,7 @@ void UpDownControl::WriteBuddy() {
             digits.insert(at, separator);
         }
     }
-    buddy_->setText(pos_ < 0 ? QStringLiteral("-") + digits : digits);
+    write_(pos_ < 0 ? QStringLiteral("-") + digits : digits);
 }
 
 }  // namespace korvane::qt

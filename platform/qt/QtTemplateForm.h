@@ -31,6 +31,9 @@ struct TemplateFormHooks {
     std::function<void(int id)> command;
     // An up-down is about to move from pos by delta; false keeps it where it is. Unset: it moves.
     std::function<bool(int id, int pos, int delta)> upDownAsks;
+    // An edit's text was changed from outside the program, however: typed, pasted, dropped,
+    // undone, or set through assistive technology. Not when SetText or an up-down writes it.
+    std::function<void(int id)> edited;
     std::function<void(int id, SliderEvent event)> slider;
     // Makes the widget of a control the form does not make itself (a waveform, a marks table) on
     // parent, and names the widget inside it that takes the focus. Unset: an empty widget.
@@ -89,11 +92,14 @@ class TemplateForm {
     void Build();
     void SizeHost();
     Item Create(const form::ControlTemplate& spec, QButtonGroup*& radioGroup, QWidget* previous);
+    QWidget* MakeEdit(const form::ControlTemplate& spec);
     QWidget* MakeButton(const form::ControlTemplate& spec);
     QWidget* MakeRadio(const form::ControlTemplate& spec, QButtonGroup*& radioGroup);
     UpDownControl* MakeUpDown(const form::ControlTemplate& spec, QLineEdit* buddy);
     QSlider* MakeSlider(const form::ControlTemplate& spec);
     TemplateFormHooks::Custom MakeCustom(const form::ControlTemplate& spec);
+    // Writes an edit's text without reporting it as edited.
+    void WriteQuietly(QLineEdit& edit, const QString& text);
     void Place(Item& control, QWidget* previous) const;
     void SetFocusPolicyAndName(Item& control);
     void GiveLabelsTheirBuddies();
@@ -111,6 +117,7 @@ class TemplateForm {
     std::vector<Item> controls_;
     std::map<int, std::size_t> byId_;
     bool quiet_ = false;
+    bool writing_ = false;  // the form or an up-down is writing an edit's text
     QSize baseSize_;
     std::unique_ptr<QObject> resizeWatch_;
 };
@@ -121,8 +128,11 @@ class TemplateForm {
 class UpDownControl : public QWidget {
   public:
     using Asker = std::function<bool(int pos, int delta)>;
+    using Writer = std::function<void(const QString& text)>;
 
-    UpDownControl(QWidget* parent, unsigned style, QLineEdit* buddy, Asker ask);
+    // write puts a position\'s text into the buddy.
+
+    UpDownControl(QWidget* parent, unsigned style, QLineEdit* buddy, Asker ask, Writer write);
 
     void SetRange(int minimum, int maximum);
     void SetPos(int pos);
@@ -147,6 +157,7 @@ class UpDownControl : public QWidget {
     unsigned style_;
     QLineEdit* buddy_;
     Asker ask_;
+    Writer write_;
     QToolButton* up_ = nullptr;
     QToolButton* down_ = nullptr;
     int minimum_ = 0;

@@ -760,11 +760,35 @@ void PrintWindows() {
         }                                       \
     } while (false)
 
+// "By size", then the split count set as a screen reader sets a field (nothing is typed): the
+// "each size" readout must follow it.
+int CheckEachSizeFollowsTheSplitCount(AtspiAccessible* main, std::size_t fileSize) {
+    std::optional<Node> bySize = FindBelow(main, Is(ATSPI_ROLE_RADIO_BUTTON, "By size"), 1);
+    JOURNEY_STEP(bySize && DoAction(bySize->object.get(), "Toggle"), "no Toggle on \"By size\"");
+    std::optional<Node> count = FindBelow(main, Is(ATSPI_ROLE_TEXT, "Split file number"), 1);
+    JOURNEY_STEP(count && SetText(count->object.get(), "4"), "the split count can not be set");
+    const std::string expected = std::to_string(fileSize / 4 / 1024) + "KB";
+    JOURNEY_STEP(WaitFor([&] {
+                     atspi_accessible_clear_cache(main);
+                     return FindBelow(
+                                main,
+                                [&expected](const Node& node) {
+                                    return node.role == ATSPI_ROLE_LABEL && node.name == expected;
+                                },
+                                1)
+                         .has_value();
+                 }),
+                 "\"each size\" never read %s after the split count was set to 4",
+                 expected.c_str());
+    std::printf("journey: the split count set to 4, \"each size\" reads %s\n", expected.c_str());
+    return 0;
+}
+
 // The journey a screen reader's user takes, through AT-SPI alone: "Open WAV" and its file
-// chooser, "Add mark" (at the start), "Find silences..." with a shorter silence and OK (a mark in
-// each gap), "By marks", the output folder, "Start", and the box that tells the cut is done; then
-// the pieces must hold the source's samples, cut in the gaps. The WAV and the pieces go under
-// folder.
+// chooser, the split count and its "each size" readout, "Add mark" (at the start), "Find
+// silences..." with a shorter silence and OK (a mark in each gap), "By marks", the output folder,
+// "Start", and the box that tells the cut is done; then the pieces must hold the source's samples,
+// cut in the gaps. The WAV and the pieces go under folder.
 int CheckJourney(guint pid, const Node& window, const std::filesystem::path& folder) {
     journeyPid = pid;
     const std::filesystem::path wav = folder / "Tones.wav";
@@ -807,6 +831,9 @@ int CheckJourney(guint pid, const Node& window, const std::filesystem::path& fol
                  }),
                  "the window's title never named the opened file");
     std::printf("journey: \"Tones.wav\" opened through the chooser\n");
+    if (CheckEachSizeFollowsTheSplitCount(main, source.size()) != 0) {
+        return 1;
+    }
 
     std::optional<Node> marks = FindBelow(main, Is(ATSPI_ROLE_TABLE, "Marks"), 1);
     JOURNEY_STEP(marks, "no table \"Marks\"");
