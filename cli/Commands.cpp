@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -28,6 +30,9 @@ namespace {
 constexpr const char* kNoGap =
     "No gap of silence was found, there is nothing to cut! (A higher --threshold or a shorter "
     "--min-silence finds more.)";
+constexpr const char* kAllTooShort =
+    "Every piece between the gaps of silence is shorter than --min-piece, there is nothing to cut! "
+    "(A shorter --min-piece keeps more.)";
 constexpr const char* kAllSilence =
     "The WAV file is silent throughout (below the threshold), there is nothing to cut between!";
 constexpr const char* kUnsupported =
@@ -41,9 +46,15 @@ BuiltPlan Refused(std::string text, const std::string& path, int systemError = 0
     return {{}, {ErrorCode::kRefused, path, systemError, std::move(text)}};
 }
 
-// What was printed must have reached standard output, or the command did not do its job.
+// What was printed must have reached standard output, or the command did not do its job. A
+// reader that closed the pipe early (| head) has had what it wanted: that ends quietly.
 int Flushed(Console& console, int status) {
     if (!console.out.flush()) {
+        const bool pipeClosed =
+            errno == EPIPE || (console.stopSignal != nullptr && *console.stopSignal == SIGPIPE);
+        if (pipeClosed) {
+            return kExitFailed;
+        }
         console.err << kProgramName << ": Can not write to the standard output!\n" << std::flush;
         return kExitFailed;
     }
@@ -223,7 +234,9 @@ Failure FindCuts(const CommandLine& command, ConsoleReporter& reporter, const Op
         case SilenceOutcome::kCut:
             return {};
         case SilenceOutcome::kNoGap:
-            return refused(kNoGap);
+            // Gaps were found, but the pieces between them were all too short to keep.
+            return refused(found.gaps.empty() || options.minPieceSeconds <= 0 ? kNoGap
+                                                                              : kAllTooShort);
         case SilenceOutcome::kAllSilence:
             return refused(kAllSilence);
         case SilenceOutcome::kNoSamples:
@@ -240,7 +253,7 @@ Failure FindCuts(const CommandLine& command, ConsoleReporter& reporter, const Op
 
 // A piece's label is the cut's that starts it ("1", "2", ...), as 'marks' gives it from the
 // label file that --marks prints; the pieces get no tags of their own.
-BuiltPlan PlanOfSilences(const SilenceResult& found, const OpenedWav& wav) {
+std::vector<ListedPiece> PiecesOfSilences(const SilenceResult& found) {
     std::vector<ListedPiece> pieces;
     for (const FrameSpan& span : found.pieces) {
         ListedPiece piece{span.firstFrame, span.endFrame, {}, {}};
@@ -249,7 +262,34 @@ BuiltPlan PlanOfSilences(const SilenceResult& found, const OpenedWav& wav) {
         }
         pieces.push_back(std::move(piece));
     }
-    return {PlanOfPieces(pieces, wav.layout, wav.dataEnd), {}};
+    return pieces;
+}
+
+// The cuts as a label file of points; trimmed pieces, which leave the silence between them out,
+// as regions, so that 'marks' cuts the same pieces from it.
+std::string SilenceLabelFile(const CommandLine& command, const SilenceResult& found,
+                             std::uint32_t sampleRate) {
+    std::vector<Mark> marks = found.cuts;
+    if (command.trim) {
+        marks.clear();
+        for (const ListedPiece& piece : PiecesOfSilences(found)) {
+            marks.emplace_back(piece.firstFrame, piece.label, piece.endFrame);
+        }
+    }
+    return WriteLabelFile(marks, sampleRate);
+}
+
+// --pieces asked for more pieces than the gaps found can give: says how many there are.
+void NoteFewerPieces(const CommandLine& command, const SilenceResult& found, Console& console) {
+    const int expected = command.silence.expectedPieces;
+    if (expected <= 0 || found.pieces.size() >= static_cast<std::size_t>(expected)) {
+        return;
+    }
+    console.err << kProgramName << ": " << command.sourcePath << ": " << found.gaps.size()
+                << (found.gaps.size() == 1 ? " gap" : " gaps") << " of silence found for --pieces "
+                << expected << ", so the WAV file is cut into " << found.pieces.size()
+                << " pieces\n"
+                << std::flush;
 }
 
 void PrintInfo(const OpenedWav& wav, std::ostream& out) {
@@ -264,8 +304,12 @@ void PrintInfo(const OpenedWav& wav, std::ostream& out) {
         << "channels: " << layout.nChannels << '\n'
         << "sample rate: " << layout.nSampleRate << '\n'
         << "bits per sample: " << layout.nBitsPerSample << '\n'
-        << "length in seconds: " << wav.wholeSeconds.value_or(0) << '\n'
-        << std::flush;
+        << "length in seconds: " << wav.wholeSeconds.value_or(0) << '\n';
+    if (wav.claimedFactFrames) {
+        out << "fact frames: " << *wav.claimedFactFrames << ", which the blocks do not hold; "
+            << wav.totalFrames << " frames are counted\n";
+    }
+    out << std::flush;
 }
 
 // Opens the source for a command that reads it without cutting; nullopt when refused (shown).
@@ -338,17 +382,19 @@ int RunSilence(const CommandLine& command, Console& console) {
         if (Failure failure = FindCuts(command, reporter, *wav, found)) {
             return Fail(reporter, failure);
         }
-        console.out << WriteLabelFile(found.cuts, wav->layout.nSampleRate);
+        NoteFewerPieces(command, found, console);
+        console.out << SilenceLabelFile(command, found, wav->layout.nSampleRate);
         return Flushed(console, kExitDone);
     }
     return RunCut(
         command, console, reporter,
-        [&command, &reporter](const OpenedWav& wav) {
+        [&command, &reporter, &console](const OpenedWav& wav) {
             SilenceResult found;
             if (Failure failure = FindCuts(command, reporter, wav, found)) {
                 return BuiltPlan{{}, std::move(failure)};
             }
-            return PlanOfSilences(found, wav);
+            NoteFewerPieces(command, found, console);
+            return BuiltPlan{PlanOfPieces(PiecesOfSilences(found), wav.layout, wav.dataEnd), {}};
         },
         true);
 }

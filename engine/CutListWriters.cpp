@@ -86,14 +86,17 @@ std::string WriteCueSheet(const std::vector<Mark>& marks, std::uint32_t sampleRa
 
 std::string WriteLabelFile(const std::vector<Mark>& marks, std::uint32_t sampleRate) {
     std::string text;
-    for (const Mark& mark : marks) {
-        const std::int64_t micros = FrameToMicroseconds(mark.frame, sampleRate);
+    const auto seconds = [sampleRate](std::int64_t frame) {
+        const std::int64_t micros = FrameToMicroseconds(frame, sampleRate);
         std::array<char, 48> buffer{};
         const int length = std::snprintf(buffer.data(), buffer.size(), "%lld.%06lld",
                                          static_cast<long long>(micros / 1'000'000),
                                          static_cast<long long>(micros % 1'000'000));
-        const std::string seconds(buffer.data(), static_cast<std::size_t>(length));
-        text.append(seconds).append("\t").append(seconds).append("\t");
+        return std::string(buffer.data(), static_cast<std::size_t>(length));
+    };
+    for (const Mark& mark : marks) {
+        text.append(seconds(mark.frame)).append("\t");
+        text.append(seconds(mark.end.value_or(mark.frame))).append("\t");
         text.append(Flattened(mark.label, "\t")).append("\n");
     }
     return text;

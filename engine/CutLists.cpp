@@ -58,8 +58,9 @@ CutListKind SniffCutList(std::string_view text) {
         }
     }
     if (firstLabelLine) {
+        // Two times are a region even without a text after them.
         const auto fields = SplitTabs(*firstLabelLine, 3);
-        if (fields.size() == 3 && IsPlainSeconds(Trim(fields[0])) &&
+        if (fields.size() >= 2 && IsPlainSeconds(Trim(fields[0])) &&
             IsPlainSeconds(Trim(fields[1]))) {
             return CutListKind::kLabels;
         }

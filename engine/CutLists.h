@@ -57,7 +57,7 @@ std::string DecodeListText(std::string_view bytes);
 
 // Which kind of list the (decoded) text is: a cue sheet when a line starts with FILE, TRACK or
 // INDEX; a label file when its first line that is not empty (and not a spectral line starting
-// with "\") is number TAB number TAB text; otherwise a plain list.
+// with "\") is number TAB number, with or without TAB text; otherwise a plain list.
 CutListKind SniffCutList(std::string_view text);
 
 // Reads a list of any kind from the file's bytes (decoded and sniffed as above).
@@ -87,7 +87,8 @@ Parsed<CutList> ReadLabelFile(std::string_view text, const CutListContext& conte
 
 // A plain list: a position per line in any spelling ParseTime reads, optionally followed by TAB
 // and a label; blank lines and lines starting with "#" are passed over. The data is cut at each
-// position as by PiecesOfMarks; a position may be 0 or the end of the data.
+// position as by PiecesOfMarks; a position may be 0 or the end of the data. A list without a
+// position is refused: it would cut nothing.
 Parsed<CutList> ReadPlainList(std::string_view text, const CutListContext& context);
 
 // The data cut at each mark: [0, m1), [m1, m2), ..., [mk, totalFrames), each piece labelled (and
@@ -112,8 +113,9 @@ std::string WriteCueSheet(const std::vector<Mark>& marks, std::uint32_t sampleRa
                           std::int64_t totalFrames, std::string_view sourcePath,
                           std::string_view albumTitle = {});
 
-// A label file of point labels, one per mark: seconds with six decimals (exact back to the frame
-// at rates below 1 MHz), the label with tabs and control characters as spaces.
+// A label file, one label per mark (a point, or a region from its frame to its end): seconds with
+// six decimals (exact back to the frame at rates below 1 MHz), the label with tabs and control
+// characters as spaces.
 std::string WriteLabelFile(const std::vector<Mark>& marks, std::uint32_t sampleRate);
 
 }  // namespace korvane

@@ -385,7 +385,9 @@ CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks&
             case PieceOutcome::kFailed:
                 result.failure =
                     written.sourceFailed
-                        ? Failure{ErrorCode::kCanNotReadSource, wav.path, written.systemError}
+                        ? Failure{written.systemError == 0 ? ErrorCode::kSourceEndedEarly
+                                                           : ErrorCode::kCanNotReadSource,
+                                  wav.path, written.systemError}
                         : Failure{ErrorCode::kCanNotWriteOutput, piece.outputPath,
                                   written.systemError};
                 return result;

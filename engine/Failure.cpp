@@ -31,6 +31,10 @@ const char* ErrorText(ErrorCode code) {
             return msg::kChunkListBroken;
         case ErrorCode::kBlockAlignZero:
             return msg::kBlockAlignZero;
+        case ErrorCode::kBlockAlignContradicts:
+            return msg::kBlockAlignContradicts;
+        case ErrorCode::kFramesNotBlocks:
+            return msg::kFramesNotBlocks;
         case ErrorCode::kNoSamples:
             return msg::kNoSamples;
         case ErrorCode::kLengthUnknown:
@@ -39,6 +43,8 @@ const char* ErrorText(ErrorCode code) {
             return msg::kNegativeTime;
         case ErrorCode::kStartBeyondTotal:
             return msg::kStartBeyondTotal;
+        case ErrorCode::kStartAtEnd:
+            return msg::kStartAtEnd;
         case ErrorCode::kEndBeyondTotal:
             return msg::kEndBeyondTotal;
         case ErrorCode::kStartBeyondEnd:
@@ -78,6 +84,8 @@ const char* ErrorText(ErrorCode code) {
             return msg::kCanNotWriteOutput;
         case ErrorCode::kCanNotReadSource:
             return msg::kCanNotReadSource;
+        case ErrorCode::kSourceEndedEarly:
+            return msg::kSourceEndedEarly;
     }
     return msg::kCanNotSplit;
 }

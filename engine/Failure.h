@@ -21,11 +21,14 @@ enum class ErrorCode {
     kNotRifx,    // a big-endian RIFX file
     kChunkListBroken,
     kBlockAlignZero,
+    kBlockAlignContradicts,  // PCM or float whose frames are not channels x bytes per sample
+    kFramesNotBlocks,        // MPEG or MP3 inside a WAV: frames of varying size
     kNoSamples,
     kLengthUnknown,  // no byte rate and no frame count to measure the length by
     // Building a plan.
     kNegativeTime,
     kStartBeyondTotal,
+    kStartAtEnd,  // the start is the end of the data: nothing would be left to cut
     kEndBeyondTotal,
     kStartBeyondEnd,
     kStartEqualsEnd,
@@ -48,6 +51,7 @@ enum class ErrorCode {
     kCanNotOpenOutput,
     kCanNotWriteOutput,
     kCanNotReadSource,
+    kSourceEndedEarly,  // the source is shorter than when it was opened
 };
 
 struct Failure {

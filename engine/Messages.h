@@ -10,6 +10,19 @@ inline constexpr const char* kWavSizeNotRight =
 inline constexpr const char* kCanNotReadHead = "Can not read the wav file head!";
 inline constexpr const char* kBlockAlignZero =
     "The wav file head is not right, its block alignment is 0!";
+// Without the file's numbers; with them: "its block alignment is %d, but %d channels of %d bits
+// take %d bytes a frame".
+inline constexpr const char* kBlockAlignContradicts =
+    "The wav file head is not right, its block alignment does not fit its channels and bits, it "
+    "can not be split!";
+inline constexpr const char* kBlockAlignContradictsNumbers =
+    "The wav file head is not right, its block alignment is %d, but %d channels of %d bits take "
+    "%d bytes a frame, it can not be split!";
+// "%s" names the format: "MP3 (format 0x0055)".
+inline constexpr const char* kFramesNotBlocks =
+    "The WAV file holds audio whose frames are not blocks of one size, it can not be split!";
+inline constexpr const char* kFramesNotBlocksNamed =
+    "The WAV file holds %s audio, whose frames are not blocks of one size, it can not be split!";
 inline constexpr const char* kChunkListBroken =
     "The wav file head is not right, its fmt and data chunks can not be found!";
 inline constexpr const char* kSourceIsFolder = "Can not open the WAV file, it is a folder!";
@@ -17,6 +30,8 @@ inline constexpr const char* kSourceNotRegular =
     "Can not open the WAV file, it is not a regular file!";
 
 inline constexpr const char* kStartBeyondTotal = "The Start Time is bigger than the total time!";
+inline constexpr const char* kStartAtEnd =
+    "The Start Time is the end of the WAV file, the piece would be empty!";
 inline constexpr const char* kEndBeyondTotal = "The End Time is bigger than the total time!";
 inline constexpr const char* kStartBeyondEnd = "The Start Time is bigger than the End Time!";
 inline constexpr const char* kNegativeTime = "The Start Time and the End Time can not be negative!";
@@ -34,6 +49,8 @@ inline constexpr const char* kCanNotSplit = "Can not split the WAV file!";
 inline constexpr const char* kCanNotOpenOutput = "Can not open the output WAV file!";
 inline constexpr const char* kCanNotWriteOutput = "Can not write the output WAV file!";
 inline constexpr const char* kCanNotReadSource = "Can not read the source WAV file!";
+inline constexpr const char* kSourceEndedEarly =
+    "Can not read the source WAV file, it ended early: it is shorter than when it was opened!";
 // A cut stopped by the user before its end; "%d of %d" pieces were finished.
 inline constexpr const char* kSplittingStopped =
     "Splitting was stopped, %d of %d pieces were written!";
@@ -54,6 +71,9 @@ inline constexpr const char* kStartEqualsEnd =
 inline constexpr const char* kTooManyPieces =
     "The WAV file holds fewer sample frames than the pieces asked for, it can not be split into "
     "that many!";
+inline constexpr const char* kTooManyPiecesOfBlocks =
+    "The WAV file holds fewer blocks than the pieces asked for, it can not be split into that "
+    "many!";
 inline constexpr const char* kOutputFolderEmpty =
     "The output folder is empty, give the folder to write the pieces into!";
 inline constexpr const char* kOutputFolderMissing = "The output folder does not exist!";

@@ -28,6 +28,9 @@ struct OpenedWav {
     // a frame count, else sample bytes / byte rate. Empty when neither is known.
     std::optional<std::int64_t> length100Ns;
     std::optional<std::int32_t> wholeSeconds;  // the length in whole seconds, truncated
+    // The fact chunk's frame count where the blocks can not hold it (more than they hold, or
+    // fewer than all but the last hold): the layout counts what the blocks hold instead.
+    std::optional<std::int64_t> claimedFactFrames;
 };
 
 struct OpenWavResult {
@@ -37,7 +40,8 @@ struct OpenWavResult {
 
 // Opens path once (only a regular file, or a link to one; never blocking on a FIFO), probes it,
 // measures its size, where its samples end, its frames and its length. Refuses a file that is not
-// RIFF, RF64 or BW64 WAVE, a block alignment of 0 and a file without a single sample frame.
+// RIFF, RF64 or BW64 WAVE, a block alignment of 0, MPEG and MP3 data, a PCM block alignment that
+// contradicts the channels and bits, and a file without a single sample frame.
 OpenWavResult OpenWav(const std::string& path);
 
 // The frame that the source byte offset (on a block boundary inside the sample data) starts.

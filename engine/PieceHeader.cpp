@@ -17,9 +17,11 @@ HeaderFields PieceHeaderFields(const WavLayout& layout, std::int64_t junkBytes,
 }
 
 HeaderFields PieceHeaderFields(const WavLayout& layout, std::int64_t junkBytes,
-                               std::int64_t dataBytes, std::int64_t frameCount) {
+                               std::int64_t dataBytes, std::int64_t frameCount, bool padWritten) {
     const std::int64_t headerSize = layout.nHeaderSize + junkBytes;
-    const auto riffSize = static_cast<std::uint64_t>(headerSize + dataBytes - kRiffHeadBytes);
+    // An odd-sized data chunk is followed by its pad byte, which the RIFF size counts.
+    const std::int64_t pad = padWritten ? dataBytes & 1 : 0;
+    const auto riffSize = static_cast<std::uint64_t>(headerSize + dataBytes + pad - kRiffHeadBytes);
     const auto frames = static_cast<std::uint64_t>(std::max<std::int64_t>(frameCount, 0));
     const bool rf64 = IsRf64Layout(layout);
     // A plain RIFF piece that would not fit is refused before it is written. An RF64 source's piece

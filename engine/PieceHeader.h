@@ -20,15 +20,17 @@ using HeaderFields = std::vector<HeaderField>;
 
 // The fields of a piece whose header is the source's with junkBytes of JUNK chunk inserted before
 // the data chunk, holding dataBytes of sample data from the source's dataFrom on; dataEnd is where
-// the source's sample data ends. A piece of an RF64 source whose sizes and fact frame count fit
+// the source's sample data ends; the RIFF size counts the pad byte that follows odd-sized data. A
+// piece of an RF64 source whose sizes and fact frame count fit
 // 32 bits becomes plain RIFF/WAVE (its ds64 chunk a JUNK chunk of the same size); one that does not
 // stays RF64 with its ds64 sizes set and 0xFFFFFFFF in the 32-bit fields.
 HeaderFields PieceHeaderFields(const WavLayout& layout, std::int64_t junkBytes,
                                std::int64_t dataFrom, std::int64_t dataBytes, std::int64_t dataEnd);
 // The same with the piece's frame count given: layout is the piece header's (offsets of fields
-// inside it), as a HeaderImage gives it.
+// inside it), as a HeaderImage gives it; padWritten false: odd-sized data lacks its pad byte (a
+// write failed), which the RIFF size then does not count.
 HeaderFields PieceHeaderFields(const WavLayout& layout, std::int64_t junkBytes,
-                               std::int64_t dataBytes, std::int64_t frames);
+                               std::int64_t dataBytes, std::int64_t frames, bool padWritten = true);
 
 // Puts into buffer, which holds the piece's bytes from at on, the parts of the fields it covers.
 void PatchFields(const HeaderFields& fields, std::int64_t at, char* buffer, std::int64_t size);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -74,6 +75,27 @@ constexpr std::array<TokenName, 9> kTokens = {{
     {"start", NameTemplate::Token::kStart},
     {"end", NameTemplate::Token::kEnd},
 }};
+
+// A filled-in name without the spaces at its ends, and without leading dots unless the template
+// itself starts with one: a label of "." or ".hidden" must not make a hidden file (or "..wav").
+std::string TidiedName(std::string name, const NameTemplate& nameTemplate) {
+    const bool ownExtension = !nameTemplate.AddsExtension() && name.size() >= kExtension.size();
+    const std::size_t stemLength = ownExtension ? name.size() - kExtension.size() : name.size();
+    std::string_view stem(name.data(), stemLength);
+    const auto& parts = nameTemplate.Parts();
+    const bool dotWanted = !parts.empty() && parts.front().token == NameTemplate::Token::kText &&
+                           parts.front().text.front() == '.';
+    const std::string_view leading = dotWanted ? " " : " .";
+    while (!stem.empty() && (leading.find(stem.front()) != std::string_view::npos)) {
+        stem.remove_prefix(1);
+    }
+    while (!stem.empty() && stem.back() == ' ') {
+        stem.remove_suffix(1);
+    }
+    std::string tidied(stem);
+    tidied += ownExtension ? std::string_view(name).substr(stemLength) : kExtension;
+    return tidied;
+}
 
 TextError Refuse(std::string_view text, const std::string& why) {
     return {"the name template \"" + std::string(text) + "\": " + why, 0};
@@ -187,10 +209,7 @@ std::string PieceFileName(const NameTemplate& nameTemplate, const PlannedPiece& 
                 break;
         }
     }
-    if (nameTemplate.AddsExtension()) {
-        name += kExtension;
-    }
-    return name;
+    return TidiedName(std::move(name), nameTemplate);
 }
 
 std::optional<TextError> NamePieces(CutPlan& plan, std::string_view templateText,
@@ -226,6 +245,43 @@ std::optional<TextError> NamePieces(CutPlan& plan, std::string_view templateText
     return std::nullopt;
 }
 
+namespace {
+
+// A path as one field of a line: a backslash, a tab, a line break or another control character
+// is written as an escape, so that every piece keeps to its own line.
+std::string EscapedField(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                if (IsControl(c)) {
+                    char escape[8];
+                    (void)std::snprintf(escape, sizeof escape, "\\x%02X",
+                                        static_cast<unsigned>(static_cast<std::uint8_t>(c)));
+                    out += escape;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string DryRunLines(const CutPlan& plan, std::uint32_t sampleRate) {
     std::string text;
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
@@ -233,7 +289,8 @@ std::string DryRunLines(const CutPlan& plan, std::uint32_t sampleRate) {
         text += std::to_string(i + 1) + "\t" + std::to_string(piece.firstFrame) + "\t" +
                 std::to_string(piece.endFrame) + "\t" +
                 FrameToDisplayTime(piece.firstFrame, sampleRate) + "\t" +
-                FrameToDisplayTime(piece.endFrame, sampleRate) + "\t" + piece.outputPath + "\n";
+                FrameToDisplayTime(piece.endFrame, sampleRate) + "\t" +
+                EscapedField(piece.outputPath) + "\n";
     }
     return text;
 }

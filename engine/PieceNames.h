@@ -25,7 +25,8 @@ inline constexpr std::string_view kDefaultNameTemplate = "{source}_{i}";
 //   {start} {end}         the piece's first and end frame as HH-MM-SS.mmm
 // "{{" and "}}" stand for single braces. ".wav" is added unless the template ends with it (in any
 // letter case). A template is a file name: a "/" or a control character in its own text is
-// refused (a value filled in has them replaced by "-").
+// refused (a value filled in has them replaced by "-"). A filled-in name loses the spaces at its
+// ends, and its leading dots unless the template starts with one.
 class NameTemplate {
   public:
     enum class Token { kText, kSource, kIndex, kNumber, kLabel, kPerformer, kAlbum, kStart, kEnd };
@@ -64,7 +65,8 @@ std::optional<TextError> NamePieces(CutPlan& plan, std::string_view templateText
                                     const NamingContext& context);
 
 // One line per piece, TAB between the fields, each line ended by "\n": its number (from 1), first
-// frame, end frame, start and end time (H:MM:SS.mmm) and output path.
+// frame, end frame, start and end time (H:MM:SS.mmm) and output path (a backslash, tab, line break
+// or other control character in it written as \\, \t, \n, \r or \xHH).
 std::string DryRunLines(const CutPlan& plan, std::uint32_t sampleRate);
 
 }  // namespace korvane

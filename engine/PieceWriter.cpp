@@ -167,7 +167,9 @@ bool PieceFitsSizeFields(const WavLayout& pieceLayout, std::int64_t junkBytes,
     if (IsRf64Layout(pieceLayout)) {
         return true;
     }
-    const std::int64_t length = pieceLayout.nHeaderSize + junkBytes + sampleBytes;
+    // Odd-sized sample data is followed by its pad byte.
+    const std::int64_t length =
+        pieceLayout.nHeaderSize + junkBytes + sampleBytes + (sampleBytes & 1);
     return static_cast<std::uint64_t>(length - kRiffHeadBytes) <= kLargestSizeField;
 }
 
@@ -257,8 +259,12 @@ PieceResult WritePieceImage(ByteSource& source, ByteSink& output, const HeaderIm
                                   ? data.bytes
                                   : std::max<std::int64_t>(output.Size() - pieceHeaderSize, 0);
     const std::int64_t frames = FramesInRange(sourceLayout, dataFrom, dataFrom + held, dataEnd);
-    if (!WriteFields(output, PieceHeaderFields(layout, junkBytes, held, frames)) &&
-        data.result.outcome == PieceOutcome::kWritten) {
+    // RIFF chunks take an even number of bytes: odd-sized data is followed by a pad byte.
+    const char pad = 0;
+    const bool padded = (held & 1) == 0 || output.Write(&pad, 1);
+    const bool fieldsWritten =
+        WriteFields(output, PieceHeaderFields(layout, junkBytes, held, frames, padded));
+    if ((!padded || !fieldsWritten) && data.result.outcome == PieceOutcome::kWritten) {
         return {PieceOutcome::kFailed, false, output.SystemError()};
     }
     return data.result;

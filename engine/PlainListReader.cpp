@@ -79,6 +79,9 @@ Parsed<CutList> ReadPlainList(std::string_view text, const CutListContext& conte
                                      : std::string(Trim(content.substr(tab + 1)))});
         lines.push_back(line.number);
     }
+    if (marks.empty()) {
+        return TextError{"the list holds no position, there is nothing to cut at", 0};
+    }
     return ListOfPieces(CutListKind::kPlainList,
                         CutAtMarks(marks, lines, context.totalFrames, context.sampleRate));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Messages.h"
 #include "engine/Naming.h"
 #include "engine/Paths.h"
 #include "engine/PieceSplits.h"
@@ -56,7 +57,7 @@ ErrorCode CheckRangeTimes(std::int64_t start, std::int64_t end, std::int64_t tot
         return ErrorCode::kNegativeTime;
     }
     if (start >= total) {
-        return ErrorCode::kStartBeyondTotal;
+        return start == total ? ErrorCode::kStartAtEnd : ErrorCode::kStartBeyondTotal;
     }
     if (end > total) {
         return ErrorCode::kEndBeyondTotal;
@@ -109,7 +110,12 @@ BuiltPlan BuildPartsPlan(const OpenedWav& wav, std::int32_t count, const std::st
         return Refused(ErrorCode::kOutputFolderEmpty, wav.path);
     }
     if (count > WholeBlocks(wav)) {
-        return Refused(ErrorCode::kTooManyPieces, wav.path);
+        // A compressed format is never cut inside a block: its blocks are what is too few.
+        BuiltPlan refused = Refused(ErrorCode::kTooManyPieces, wav.path);
+        if (!IsOneFrameFormat(wav.layout)) {
+            refused.failure.detail = msg::kTooManyPiecesOfBlocks;
+        }
+        return refused;
     }
     const WavLayout& layout = wav.layout;
     const std::int64_t sampleBytes = wav.dataEnd - layout.nHeaderSize;

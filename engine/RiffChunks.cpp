@@ -16,6 +16,9 @@ constexpr std::uint32_t kFmtBodyExtensible = 40;
 // Bytes 2-15 of every standard sub-format GUID; its first two bytes are the format tag.
 constexpr unsigned char kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                               0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+// The same for ambisonic B-format: its PCM and float sub-formats hold plain frames as PCM does.
+constexpr unsigned char kAmbisonicSubFormatTail[14] = {0x00, 0x00, 0x21, 0x07, 0xD3, 0x11, 0x86,
+                                                       0x44, 0xC8, 0xC1, 0xCA, 0x00, 0x00, 0x00};
 // A guard against a crafted file of endless empty chunks.
 constexpr int kMostChunks = 10000;
 
@@ -47,9 +50,15 @@ bool ReadFmtBody(ByteSource& source, std::int64_t bodyOffset, std::uint32_t size
     chunks.byteRate = ReadLe32(body + 8);
     chunks.blockAlign = ReadLe16(body + 12);
     chunks.bitsPerSample = size >= kFmtBodyWithBits ? ReadLe16(body + 14) : 0;
-    if (chunks.formatTag == kFormatExtensible && size >= kFmtBodyExtensible &&
-        std::memcmp(body + 26, kSubFormatTail, sizeof kSubFormatTail) == 0) {
-        chunks.formatTag = ReadLe16(body + 24);
+    if (chunks.formatTag == kFormatExtensible && size >= kFmtBodyExtensible) {
+        const std::uint16_t subFormat = ReadLe16(body + 24);
+        const bool ambisonicSamples =
+            (subFormat == kFormatPcm || subFormat == kFormatFloat) &&
+            std::memcmp(body + 26, kAmbisonicSubFormatTail, sizeof kAmbisonicSubFormatTail) == 0;
+        if (ambisonicSamples ||
+            std::memcmp(body + 26, kSubFormatTail, sizeof kSubFormatTail) == 0) {
+            chunks.formatTag = subFormat;
+        }
     }
     // A compressed format's extension (cbSize 2 or more) begins with its samples per block (MS and
     // IMA ADPCM, GSM 6.10, ...); MPEG's extension begins with other fields.

@@ -23,7 +23,7 @@ test_packages=(
   at-spi2-core libatspi2.0-dev dbus-x11 xvfb xauth openbox
   sox mediainfo ffmpeg shntool python3
   desktop-file-utils appstream lintian dpkg-dev
-  xfsprogs btrfs-progs
+  xfsprogs btrfs-progs exfatprogs exfat-fuse
   heaptrack valgrind
 )
 

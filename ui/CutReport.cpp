@@ -9,8 +9,7 @@
 namespace korvane {
 
 void ShowOpenFailure(const Failure& failure, CutReport& report) {
-    report.DialogBox(ErrorText(failure.code), msg::kCaptionError,
-                     {failure.path, failure.systemError});
+    report.DialogBox(FailureText(failure), msg::kCaptionError, {failure.path, failure.systemError});
 }
 
 void ShowCutFailure(const Failure& failure, CutReport& report) {
@@ -18,6 +17,10 @@ void ShowCutFailure(const Failure& failure, CutReport& report) {
     switch (failure.code) {
         case ErrorCode::kNone:
         case ErrorCode::kNotReplaced:
+            return;
+        case ErrorCode::kStartAtEnd:
+            // The window has always said so of a start at the end too.
+            report.DialogBox(msg::kStartBeyondTotal, msg::kCaptionError);
             return;
         case ErrorCode::kStartEqualsEnd:
             // Equal times have always been refused in the window's words for a start after the end.
@@ -49,10 +52,10 @@ void ShowCutFailure(const Failure& failure, CutReport& report) {
         case ErrorCode::kOutputNotRegular:
         case ErrorCode::kOutputIsSource:
         case ErrorCode::kSameOutputTwice:
-            report.DialogBox(ErrorText(failure.code), msg::kCaptionError, about);
+            report.DialogBox(FailureText(failure), msg::kCaptionError, about);
             return;
         default:
-            report.ApplicationBox(ErrorText(failure.code), about);
+            report.ApplicationBox(FailureText(failure), about);
             return;
     }
 }

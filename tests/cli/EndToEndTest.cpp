@@ -174,8 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"StartEqualsEnd",
                     {"range", "SRC", "4", "0:0:4", "OUT/c.wav"},
                     Line(msg::kStartEqualsEnd)},
-        RefusalCase{"StartAtTotal",
-                    {"range", "SRC", "10", "10", "OUT/c.wav"},
+        RefusalCase{
+            "StartAtTotal", {"range", "SRC", "10", "10", "OUT/c.wav"}, Line(msg::kStartAtEnd)},
+        RefusalCase{
+            "StartAtTheEnd", {"range", "SRC", "end", "end", "OUT/c.wav"}, Line(msg::kStartAtEnd)},
+        RefusalCase{"StartBeyondTotal",
+                    {"range", "SRC", "10.001", "end", "OUT/c.wav"},
                     Line(msg::kStartBeyondTotal)},
         RefusalCase{"EndBeyondTotal",
                     {"range", "SRC", "0", "0:0:11", "OUT/c.wav"},

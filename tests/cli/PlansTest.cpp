@@ -235,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"PlainList",
                  "# marks\n2\n0:05.5\tChorus\n",
                  {"--names", "{i} {label}.WAV"},
-                 {{0, 88'200, "", "", "0 .WAV"},
-                  {88'200, 242'550, "", "", "1 .WAV"},
+                 {{0, 88'200, "", "", "0.WAV"},
+                  {88'200, 242'550, "", "", "1.WAV"},
                   {242'550, kTenSecondFrames, "", "", "2 Chorus.WAV"}}}),
     [](const auto& test) { return test.param.name; });
 
@@ -270,6 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Duplicate", "1\t1\tA\n1\t1\tB\n", {}, "list.txt: line 2: "},
         RefusedCase{"PastTheEnd", "# a list\n2\n\n12\n", {}, "list.txt: line 4: "},
         RefusedCase{"NoTime", "2\nsoon\n", {}, "list.txt: line 2: "},
+        // A list that cuts nothing is refused, not taken for the whole file in one piece.
+        RefusedCase{"EmptyList", "", {}, "list.txt: the list holds no position"},
+        RefusedCase{"OnlyComments", "# to do\n\n", {}, "list.txt: the list holds no position"},
         RefusedCase{"CueIndexPastTheEnd",
                     "FILE \"Song.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
                     " TRACK 02 AUDIO\n  INDEX 01 00:11:00\n",
@@ -382,6 +385,42 @@ TEST_F(SilenceTest, MarksPrintedAreALabelFileThatMarksCutsTheSameWay) {
     for (const char* name : {"Side_0.wav", "Side_1.wav", "Side_2.wav"}) {
         EXPECT_EQ(SampleBytes(folder_ / "a" / name), SampleBytes(folder_ / "b" / name)) << name;
     }
+}
+
+TEST_F(SilenceTest, TrimmedMarksAreRegionsThatMarksCutsTheSameWay) {
+    const RunResult marks = RunSplitter({"silence", Side(), "--marks", "--trim", "800s"});
+    ASSERT_EQ(marks.exitCode, 0) << marks.err;
+    // Regions: the first from the start to its sound and 0.1 s more.
+    EXPECT_EQ(marks.out.rfind("0.000000\t1.100000\t\n", 0), 0u) << marks.out;
+    EXPECT_EQ(std::count(marks.out.begin(), marks.out.end(), '\n'), 3) << marks.out;
+    const fs::path labels = WriteList("Side.txt", marks.out);
+
+    const RunResult cut =
+        RunSplitter({"silence", Side(), (folder_ / "a").string(), "--trim", "800s"});
+    const RunResult again =
+        RunSplitter({"marks", Side(), labels.string(), (folder_ / "b").string()});
+    ASSERT_EQ(cut.exitCode, 0) << cut.err;
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    for (const char* name : {"Side_0.wav", "Side_1.wav", "Side_2.wav"}) {
+        EXPECT_EQ(SampleBytes(folder_ / "a" / name), SampleBytes(folder_ / "b" / name)) << name;
+    }
+}
+
+TEST_F(SilenceTest, OptionsThatCanNotBeMetSayWhatWasFound) {
+    const RunResult fewer =
+        RunSplitter({"silence", Side(), Out().string(), "--pieces", "10", "--dry-run"});
+    EXPECT_EQ(fewer.exitCode, 0) << fewer.err;
+    EXPECT_EQ(fewer.err, "korvane-split: " + Side() +
+                             ": 2 gaps of silence found for --pieces 10, so the WAV file is cut "
+                             "into 3 pieces\n");
+
+    const RunResult joined = RunSplitter({"silence", Side(), Out().string(), "--min-piece", "9"});
+    EXPECT_EQ(joined.exitCode, 1);
+    EXPECT_NE(joined.err.find("Every piece between the gaps of silence is shorter than "
+                              "--min-piece"),
+              std::string::npos)
+        << joined.err;
+    EXPECT_FALSE(fs::exists(Out()));
 }
 
 TEST_F(SilenceTest, FilesWithNothingToCutBetweenAreRefusedWithTheReason) {

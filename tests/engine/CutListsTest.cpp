@@ -377,6 +377,14 @@ TEST(LabelFileTest, RegionLabelsCutExactlyTheirRegions) {
                                                     {8 * kSecond, kTotal, "Point"}}));
 }
 
+TEST(LabelFileTest, ALineOfTwoTimesIsARegion) {
+    const Parsed<CutList> list = ReadCutList("10.5\t20.5\n30\t40\tB\n", Context());
+    ASSERT_TRUE(list) << list.Error().Message();
+    EXPECT_EQ(list->kind, CutListKind::kLabels);
+    EXPECT_EQ(Cuts(list->pieces),
+              (std::vector<Cut>{{463050, 904050, ""}, {30 * kSecond, 40 * kSecond, "B"}}));
+}
+
 TEST(LabelFileTest, RefusesLabelsOutOfOrderOverlappingOrOutsideTheData) {
     const RefusalCase cases[] = {
         {"1\t2\tA\n1.5\t3\tB\n", 2, "inside the region on line 1"},
@@ -415,6 +423,8 @@ TEST(PlainListTest, RefusesPositionsThatDoNotRiseOrLieOutside) {
         {"10\n\n0:10\n", 3, "repeats"},
         {"600.1\n", 1, "outside the data"},
         {"1:75\n", 1, "seconds run from 00 to 59"},
+        {"", 0, "holds no position"},
+        {"# nothing yet\n\n  \n", 0, "holds no position"},
     };
     for (const RefusalCase& c : cases) {
         const Parsed<CutList> list = ReadPlainList(c.text, Context());
@@ -446,7 +456,8 @@ TEST(PiecesOfMarksTest, CutsAtEachMarkAndLeavesOutEmptyEnds) {
 TEST(SniffCutListTest, TellsTheKindsApart) {
     EXPECT_EQ(SniffCutList("REM x\n  file \"a.wav\" WAVE\n"), CutListKind::kCueSheet);
     EXPECT_EQ(SniffCutList("\\\t1\t2\n1,5\t2,5\t\n"), CutListKind::kLabels);
-    EXPECT_EQ(SniffCutList("1.5\t2.5\n"), CutListKind::kPlainList);  // a position and a label
+    EXPECT_EQ(SniffCutList("1.5\t2.5\n"), CutListKind::kLabels);  // two times: a region
+    EXPECT_EQ(SniffCutList("1.5\tIntro\n"), CutListKind::kPlainList);
     EXPECT_EQ(SniffCutList("1:30\t2\tx\n"), CutListKind::kPlainList);
     EXPECT_EQ(SniffCutList(""), CutListKind::kPlainList);
 }

@@ -352,7 +352,8 @@ TEST_F(ExecutorTest, ExactBuildersCutOnTheFramesGiven) {
     for (const Refusal r :
          {Refusal{5, 5, ErrorCode::kStartEqualsEnd}, Refusal{6, 5, ErrorCode::kStartBeyondEnd},
           Refusal{-1, 5, ErrorCode::kNegativeTime},
-          Refusal{441'000, 441'001, ErrorCode::kStartBeyondTotal},
+          Refusal{441'001, 441'002, ErrorCode::kStartBeyondTotal},
+          Refusal{441'000, 441'000, ErrorCode::kStartAtEnd},
           Refusal{0, 441'001, ErrorCode::kEndBeyondTotal}}) {
         EXPECT_EQ(BuildRangePlanFrames(wav, r.first, r.end, "x.wav").failure.code, r.code)
             << r.first << ".." << r.end;
@@ -402,8 +403,8 @@ TEST(OpenWavTest, SamplesPerBlockComeFromAnyCompressedFormatsExtension) {
         std::uint16_t extension;
         std::int64_t perBlock;
     };
-    // GSM 6.10 gives 320; MPEG's extension starts with other fields.
-    for (const Case c : {Case{0x31, 320, 320}, Case{0x02, 500, 500}, Case{0x55, 1, 0}}) {
+    // GSM 6.10 gives 320, MS ADPCM its own count.
+    for (const Case c : {Case{0x31, 320, 320}, Case{0x02, 500, 500}}) {
         const Bytes wav = test::WavBuilder()
                               .Chunk("fmt ", CompressedFmt(c.tag, 1, 8000, 1625, 65, c.extension))
                               .Chunk("data", Bytes(std::size_t{65} * 10, 0x31))

@@ -66,6 +66,32 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"{{n}}{n}}}", 0, "{n}1}.wav"},
                       NameCase{"take.wav.bak", 0, "take.wav.bak.wav"}));
 
+// A filled-in name never makes a hidden file unless its template asks for one, and never keeps
+// spaces at its ends.
+TEST(PieceFileNameTest, LabelsNeitherHideNorPadTheName) {
+    struct Case {
+        const char* nameTemplate;
+        const char* label;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{"{label}", ".hidden", "hidden.wav"}, Case{"{label}", " ..take 2 ", "take 2.wav"},
+          Case{"{label}.wav", ". x .", "x ..wav"}, Case{"{n:02} {label}", "", "01.wav"},
+          Case{"{label} {n:02}", " ", "01.wav"}, Case{".{label}", "x", ".x.wav"},
+          Case{"{label}", "..", ".wav"}}) {
+        const Parsed<NameTemplate> parsed = ParseNameTemplate(c.nameTemplate);
+        ASSERT_TRUE(parsed) << c.nameTemplate;
+        EXPECT_EQ(PieceFileName(*parsed, Piece(0, 10, c.label), 0, Context()), c.name)
+            << c.nameTemplate << " / " << c.label;
+    }
+    for (const char* label : {".", ".."}) {
+        CutPlan plan = Plan({Piece(0, 10, label)});
+        const auto error = NamePieces(plan, "{label}", Context());
+        ASSERT_TRUE(error) << label;
+        EXPECT_NE(error->reason.find("an empty name"), std::string::npos) << error->reason;
+    }
+}
+
 class RefusedTemplateTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RefusedTemplateTest, SaysWhy) {
@@ -123,6 +149,14 @@ TEST(DryRunTest, ListsEachPieceOnALine) {
     EXPECT_EQ(DryRunLines(plan, kRate),
               "1\t0\t66150\t0:00:00.000\t0:00:01.500\tout/01.wav\n"
               "2\t66150\t161450100\t0:00:01.500\t1:01:01.000\tout/02.wav\n");
+}
+
+TEST(DryRunTest, APathKeepsToItsLineWhateverItHolds) {
+    CutPlan plan = Plan({Piece(0, 10, "a"), Piece(10, 20, "b")});
+    ASSERT_FALSE(NamePieces(plan, "{label}", Context("new\nline\\tab\there\x01")));
+    EXPECT_EQ(DryRunLines(plan, kRate),
+              "1\t0\t10\t0:00:00.000\t0:00:00.000\tnew\\nline\\\\tab\\there\\x01/a.wav\n"
+              "2\t10\t20\t0:00:00.000\t0:00:00.000\tnew\\nline\\\\tab\\there\\x01/b.wav\n");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class RecordingReporter {
 inline bool ReadWavLayout(const std::string& path, WavLayout& layout, RecordingReporter& reporter) {
     const OpenWavResult opened = OpenWav(path);
     if (opened.failure) {
-        reporter.calls.push_back(std::string("dialog|Error|") + ErrorText(opened.failure.code));
+        reporter.calls.push_back("dialog|Error|" + FailureText(opened.failure));
         return false;
     }
     layout = opened.wav.layout;

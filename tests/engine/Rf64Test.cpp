@@ -229,7 +229,7 @@ struct ManyFramesSource {
 
     ManyFramesSource() {
         builder.Rf64()
-            .Fmt(test::PcmFormat{1, 8000, 8, 0x55}, 18)
+            .Fmt(test::PcmFormat{1, 8000, 8, 0x22}, 18)
             .Chunk("fact", Bytes(4, 0xFF))
             .Data(200);
         bytes = builder.Build();

@@ -7,8 +7,10 @@
 #include "engine/ByteIo.h"
 #include "engine/Mapping.h"
 #include "engine/PieceWriter.h"
+#include "engine/Probe.h"
 #include "engine/WavLayout.h"
 #include "tests/engine/RecordingReporter.h"
+#include "tests/support/Faults.h"
 #include "tests/support/WavFixtures.h"
 
 namespace korvane {
@@ -54,6 +56,38 @@ TEST(WritePieceTest, AnEighteenByteFmtMovesTheDataSizeField) {
     const Bytes& piece = output.Bytes();
     EXPECT_EQ(ReadLe32(piece, 42), 400U);
     EXPECT_EQ(ReadLe32(piece, 4), 400U + 38);
+}
+
+// RIFF chunks take an even number of bytes: odd-sized sample data is followed by a pad byte that
+// the RIFF size counts, unless a failed write left it out.
+TEST(WritePieceTest, OddSizedSampleDataIsFollowedByItsPadByte) {
+    const Bytes source = test::MakeCanonicalWav(test::PcmFormat{1, 8000, 8}, 1001);
+    MemorySource stream(source);
+    WavLayout layout;
+    ASSERT_EQ(ProbeLayout(stream, static_cast<std::int64_t>(source.size()), layout),
+              ProbeFailure::kNone);
+    struct Case {
+        CutRange range;
+        std::int64_t sinkFailsAt;  // -1: never
+        std::size_t length;
+    };
+    for (const Case c : {Case{{44, 1045}, -1, 44 + 1001 + 1}, Case{{44, 544}, -1, 44 + 500},
+                         Case{{44, 1045}, 44 + 1001, 44 + 1001}}) {
+        test::FailingSink output(c.sinkFailsAt < 0 ? INT64_MAX : c.sinkFailsAt);
+        CutSession session(CutHooks{}, c.range.nEnd - c.range.nStart);
+        const PieceResult result = WritePiece(stream, output, c.range, layout, session);
+        EXPECT_EQ(result.outcome,
+                  c.sinkFailsAt < 0 ? PieceOutcome::kWritten : PieceOutcome::kFailed);
+        const Bytes& piece = output.Bytes();
+        ASSERT_EQ(piece.size(), c.length);
+        EXPECT_EQ(ReadLe32(piece, 4), piece.size() - 8);
+        EXPECT_EQ(ReadLe32(piece, 40), c.range.nEnd - c.range.nStart);
+        EXPECT_TRUE(
+            std::equal(source.begin() + 44, source.begin() + c.range.nEnd, piece.begin() + 44));
+        if (c.length % 2 == 0 && c.length > 44 + 500) {
+            EXPECT_EQ(piece.back(), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -107,6 +107,13 @@ std::uint64_t PieceFrames(const Bytes& piece, const WavLayout& layout) {
                                     : Le32(piece, layout.nFactOffset);
 }
 
+// The length of a whole piece of range: the header, the sample bytes and the pad byte that
+// follows odd-sized sample data.
+std::int64_t PaddedLength(const CutRange& range, const WavLayout& layout) {
+    const std::int64_t sampleBytes = range.nEnd - range.nStart;
+    return layout.nHeaderSize + sampleBytes + (sampleBytes & 1);
+}
+
 // What a piece holds, whole or cut short: the source's header with only its size fields (and the
 // RF64 form, see StaysRf64) changed, then the source's bytes from range.nStart on; its sizes tell
 // exactly that much.
@@ -127,9 +134,17 @@ void CheckPieceDescribesItself(const Bytes& piece, const Bytes& source, const Cu
     if (held < headerSize) {
         return;
     }
-    const std::int64_t sampleBytes = held - headerSize;
+    // Odd-sized sample data is followed by its pad byte, a zero.
+    std::int64_t sampleBytes = held - headerSize;
+    const std::uint64_t claimed =
+        staysRf64 ? Le64(piece, Ds64Body(layout) + 8) : Le32(piece, headerSize - 4);
+    if (claimed % 2 == 1 && static_cast<std::uint64_t>(sampleBytes) == claimed + 1) {
+        FUZZ_CHECK(piece.back() == 0);
+        --sampleBytes;
+    }
     FUZZ_CHECK(range.nStart + sampleBytes <= range.nEnd);
-    FUZZ_CHECK(std::equal(piece.begin() + headerSize, piece.end(), source.begin() + range.nStart));
+    FUZZ_CHECK(std::equal(piece.begin() + headerSize, piece.begin() + headerSize + sampleBytes,
+                          source.begin() + range.nStart));
     if (staysRf64) {
         FUZZ_CHECK(std::equal(piece.begin(), piece.begin() + 4, source.begin()));
         FUZZ_CHECK(Le32(piece, 4) == kLargest32);
@@ -210,7 +225,7 @@ Plan MakePlan(const Trailer& trailer, std::int64_t size, const WavLayout& layout
 void WriteWithFault(const Trailer& trailer, korvane::MemorySource& source, const Bytes& original,
                     const CutRange& range, const WavLayout& layout) {
     korvane::CutSession& session = Session();
-    const std::int64_t pieceLength = layout.nHeaderSize + range.nEnd - range.nStart;
+    const std::int64_t pieceLength = PaddedLength(range, layout);
     Bytes piece;
     korvane::PieceResult result;
     if (trailer.fault == Fault::kFullDisk) {
@@ -282,8 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const korvane::PieceResult result =
             korvane::WritePiece(source, sink, range, layout, session);
         FUZZ_CHECK(result.outcome == korvane::PieceOutcome::kWritten);
-        FUZZ_CHECK(static_cast<std::int64_t>(sink.Bytes().size()) ==
-                   headerSize + range.nEnd - range.nStart);
+        FUZZ_CHECK(static_cast<std::int64_t>(sink.Bytes().size()) == PaddedLength(range, layout));
         CheckPieceDescribesItself(sink.Bytes(), original, range, layout);
         if (layout.nFactOffset >= 0) {
             factFrames += PieceFrames(sink.Bytes(), layout);

@@ -148,9 +148,29 @@ Bytes MakeCanonicalWav(const PcmFormat& format, std::uint32_t frames) {
     return WavBuilder().Fmt(format).Data(frames).Build();
 }
 
+Bytes MakeBlockFormatWav(const BlockFormat& format, std::uint32_t blocks,
+                         std::uint32_t factFrames) {
+    Bytes fmt;
+    AppendLe16(fmt, format.formatTag);
+    AppendLe16(fmt, 1);
+    AppendLe32(fmt, format.sampleRate);
+    AppendLe32(fmt, format.sampleRate * format.blockAlign / format.framesPerBlock);
+    AppendLe16(fmt, format.blockAlign);
+    AppendLe16(fmt, format.formatTag == 0x11 ? 4 : 0);  // bits per sample
+    AppendLe16(fmt, 2);                                 // the extension's size
+    AppendLe16(fmt, format.framesPerBlock);
+    Bytes fact;
+    AppendLe32(fact, factFrames);
+    Bytes data(std::size_t{blocks} * format.blockAlign);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    }
+    return WavBuilder().Chunk("fmt ", fmt).Chunk("fact", fact).Chunk("data", data).Build();
+}
+
 Bytes MakeCompressedTenSecondWav() {
     Bytes wav = MakeTenSecondWav();
-    wav[20] = 0x55;         // the format tag
+    wav[20] = 0x22;         // the format tag: a codec cut by its blocks
     WriteLe32(wav, 28, 0);  // no byte rate: the file does not give its length
     return wav;
 }

@@ -82,6 +82,17 @@ Bytes MakeTenSecondWav();
 // its length.
 Bytes MakeCompressedTenSecondWav();
 
+// A mono file of a block format: blocks blocks of blockAlign bytes, framesPerBlock frames each (the
+// fmt chunk's extension says so), and a fact chunk holding factFrames. The blocks' bytes mean
+// nothing to a decoder: the tests that use it count blocks and frames.
+struct BlockFormat {
+    std::uint16_t formatTag = 0x31;  // GSM 6.10
+    std::uint32_t sampleRate = 8000;
+    std::uint16_t blockAlign = 65;
+    std::uint16_t framesPerBlock = 320;
+};
+Bytes MakeBlockFormatWav(const BlockFormat& format, std::uint32_t blocks, std::uint32_t factFrames);
+
 // Appends value in little-endian byte order, as the format stores its numbers.
 void AppendLe16(Bytes& bytes, std::uint16_t value);
 void AppendLe32(Bytes& bytes, std::uint32_t value);

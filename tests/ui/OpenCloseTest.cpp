@@ -24,7 +24,7 @@ constexpr const char* kCannotPlay =
 // the media graph can tell.
 WavBuilder ListChunkBuilder() {
     WavBuilder builder;
-    builder.Fmt(PcmFormat{3, 8000, 16, 0x55}).Chunk("LIST", Bytes(4, 'x')).Data(8);
+    builder.Fmt(PcmFormat{3, 8000, 16, 0x22}).Chunk("LIST", Bytes(4, 'x')).Data(8);
     return builder;
 }
 // Its bytes, with no byte rate: the file does not give its length.

@@ -364,7 +364,7 @@ TEST_F(CutCommandTest, ASourceThatShrinksDuringTheCutFailsWithItsOwnBox) {
         }
     };
     EXPECT_FALSE(RunEqualPartsSplit(Parts(3), reporter));
-    EXPECT_EQ(reporter.calls, (Calls{"begin", "end", App(msg::kCanNotReadSource)}));
+    EXPECT_EQ(reporter.calls, (Calls{"begin", "end", App(msg::kSourceEndedEarly)}));
     EXPECT_EQ(reporter.subjects.back(), SourcePath() + "|0");
     ExpectPiece(folder_ / "Song_0.wav", 44, 588'044);
     ExpectOnlyFiles(folder_.path(), {"Song.wav", "Song_0.wav"});
