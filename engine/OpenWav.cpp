@@ -100,7 +100,7 @@ void Measure(OpenedWav& wav) {
     } else {
         return;
     }
-    wav.length100Ns = Scaled(count, perSecond, kUnitsPer100Ns);
+    wav.length100Ns = Scaled(count, perSecond, kHundredNsPerSecond);
     const std::int64_t seconds = count / perSecond;
     if (seconds <= std::numeric_limits<std::int32_t>::max()) {
         wav.wholeSeconds = static_cast<std::int32_t>(seconds);

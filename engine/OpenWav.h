@@ -10,11 +10,10 @@
 
 #include "engine/ByteIo.h"
 #include "engine/Failure.h"
+#include "engine/Times.h"
 #include "engine/WavLayout.h"
 
 namespace korvane {
-
-inline constexpr std::int64_t kUnitsPer100Ns = 10'000'000;  // 100-ns units in a second
 
 struct OpenedWav {
     std::string path;  // as given; never normalised

@@ -223,7 +223,31 @@ std::int64_t FrameToMicroseconds(std::int64_t frame, std::uint32_t sampleRate) {
 
 namespace {
 
-// Hours, minutes, seconds and milliseconds of a frame, truncated.
+// round(value x to / from), halves up, for value >= 0 and from above 0: whole units first, so that
+// nothing overflows while from x to stays below 2^62.
+std::int64_t Rescaled(std::int64_t value, std::int64_t from, std::int64_t to) {
+    const std::int64_t whole = value / from;
+    if (whole > kMax / to - 1) {
+        return kMax;
+    }
+    return whole * to + (value % from * to * 2 + from) / (2 * from);
+}
+
+}  // namespace
+
+std::int64_t FrameToHundredNs(std::int64_t frame, std::uint32_t sampleRate) {
+    return sampleRate == 0 || frame <= 0 ? 0 : Rescaled(frame, sampleRate, kHundredNsPerSecond);
+}
+
+std::int64_t HundredNsToFrame(std::int64_t position, std::uint32_t sampleRate) {
+    return sampleRate == 0 || position <= 0 ? 0
+                                            : Rescaled(position, kHundredNsPerSecond, sampleRate);
+}
+
+namespace {
+
+// Hours, minutes, seconds and milliseconds of a frame, rounded to the nearest millisecond (halves
+// up).
 struct Clock {
     std::int64_t hours = 0;
     int minutes = 0;
@@ -237,8 +261,13 @@ Clock ClockOf(std::int64_t frame, std::uint32_t sampleRate) {
         return clock;
     }
     const std::int64_t rate = sampleRate;
-    const std::int64_t whole = frame / rate;
-    clock.millis = static_cast<int>(frame % rate * 1000 / rate);
+    std::int64_t whole = frame / rate;
+    std::int64_t millis = (frame % rate * 2000 + rate) / (2 * rate);  // the rest is below 2^32
+    if (millis == 1000) {
+        ++whole;
+        millis = 0;
+    }
+    clock.millis = static_cast<int>(millis);
     clock.seconds = static_cast<int>(whole % 60);
     clock.minutes = static_cast<int>(whole / 60 % 60);
     clock.hours = whole / 3600;

@@ -13,6 +13,9 @@
 
 namespace korvane {
 
+// Playback positions count 100-ns units: this many make a second.
+inline constexpr std::int64_t kHundredNsPerSecond = 10'000'000;
+
 // Why a text was refused, and where: line is 1-based in a list read from a file (or the number of
 // a mark), 0 for a text that stands alone.
 struct TextError {
@@ -71,8 +74,11 @@ Parsed<std::int64_t> SpellingToFrame(const TimeSpelling& spelling, std::uint32_t
 Parsed<std::int64_t> ParseFrame(std::string_view text, std::uint32_t sampleRate,
                                 std::int64_t totalFrames);
 
-// The time of a frame, truncated to the millisecond, for a rate above 0 (0 prints as time 0):
-// "HH-MM-SS.mmm" for file names (hours at least two digits) and "H:MM:SS.mmm" for reading.
+// The time of a frame, rounded to the nearest millisecond (halves up), for a rate above 0 (0 and
+// negative frames print as time 0): "HH-MM-SS.mmm" for file names (hours at least two digits) and
+// "H:MM:SS.mmm" for reading, wherever the program shows a time. Read back by ParseFrame (which
+// rounds to the nearest frame) a shown time gives the frame again whenever that frame is the one
+// nearest a millisecond, as every frame placed by a time in milliseconds is at 1 kHz and above.
 std::string FrameToNameTime(std::int64_t frame, std::uint32_t sampleRate);
 std::string FrameToDisplayTime(std::int64_t frame, std::uint32_t sampleRate);
 
@@ -80,5 +86,11 @@ std::string FrameToDisplayTime(std::int64_t frame, std::uint32_t sampleRate);
 // arithmetic; 0 for a rate of 0. Six decimals bring every frame back to itself at rates below
 // 1 MHz.
 std::int64_t FrameToMicroseconds(std::int64_t frame, std::uint32_t sampleRate);
+
+// A frame's playback position in 100-ns units, and the frame of a position, each rounded to the
+// nearest (halves up) as every time read is: a frame's position reads back to that frame at every
+// rate below 10 MHz. 0 for a rate of 0 or a position or frame of 0 or less.
+std::int64_t FrameToHundredNs(std::int64_t frame, std::uint32_t sampleRate);
+std::int64_t HundredNsToFrame(std::int64_t position, std::uint32_t sampleRate);
 
 }  // namespace korvane

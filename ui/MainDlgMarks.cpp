@@ -13,6 +13,7 @@
 #include "engine/Paths.h"
 #include "engine/PieceNames.h"
 #include "engine/PieceSplits.h"
+#include "engine/Times.h"
 #include "ui/Clock.h"
 #include "ui/LevelColumns.h"
 #include "ui/MainDlg.h"
@@ -31,18 +32,6 @@ constexpr const char* kListFilterName = "Cue sheets and label files (*.cue *.txt
 constexpr const char* kListFilterPattern = "*.cue *.txt";
 constexpr const char* kCanNotImport = "Can not import the marks";
 constexpr const char* kCanNotExport = "Can not write the marks file!";
-
-// The playback position (100-ns units) of a frame, rounded up so that it reads back as that frame.
-std::int64_t PositionOfFrame(std::int64_t frame, std::uint32_t rate) {
-    if (rate == 0) {
-        return 0;
-    }
-    return (frame * kUnitsPer100Ns + rate - 1) / rate;
-}
-
-std::int64_t FrameOfPosition(std::int64_t position, std::uint32_t rate) {
-    return static_cast<std::int64_t>(static_cast<double>(position) * rate / kUnitsPer100Ns);
-}
 
 bool EndsWith(const std::string& text, std::string_view tail) {
     if (text.size() < tail.size()) {
@@ -215,7 +204,7 @@ void CMainDlg::OnPlayerPositionTimer() {
     }
     m_lastPlayerPos = position;
     const std::int64_t frame =
-        position == m_soughtPos ? m_soughtFrame : FrameOfPosition(position, m_source.SampleRate());
+        position == m_soughtPos ? m_soughtFrame : HundredNsToFrame(position, m_source.SampleRate());
     if (frame < m_waveform->FirstFrame() || frame >= m_waveform->EndFrame()) {
         m_waveform->ScrollTo(frame);
     }
@@ -240,7 +229,7 @@ void CMainDlg::OnWaveSeek(std::int64_t frame) {
     if (!m_pPlayer) {
         return;
     }
-    const std::int64_t position = PositionOfFrame(frame, m_source.SampleRate());
+    const std::int64_t position = FrameToHundredNs(frame, m_source.SampleRate());
     m_soughtPos = position;
     m_soughtFrame = frame;
     m_pPlayer->SeekTo(position);

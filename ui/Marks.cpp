@@ -6,19 +6,6 @@
 
 namespace korvane {
 
-std::string FormatMarkTime(std::int64_t frame, std::uint32_t sampleRate) {
-    std::int64_t ms = 0;
-    if (sampleRate != 0 && frame > 0) {
-        ms = (frame * 1000 + sampleRate / 2) / sampleRate;
-    }
-    const auto padded = [](std::int64_t value, std::size_t digits) {
-        std::string text = std::to_string(value);
-        return std::string(digits > text.size() ? digits - text.size() : 0, '0') + text;
-    };
-    return std::to_string(ms / 3600000) + ":" + padded(ms / 60000 % 60, 2) + ":" +
-           padded(ms / 1000 % 60, 2) + "." + padded(ms % 1000, 3);
-}
-
 void Marks::Reset(std::int64_t totalFrames) {
     m_total = std::max<std::int64_t>(totalFrames, 0);
     m_marks.clear();

@@ -15,10 +15,6 @@
 
 namespace korvane {
 
-// A time as H:MM:SS.mmm (the hours not padded), frame / sampleRate rounded to the nearest
-// millisecond; "0:00:00.000" for a rate of 0.
-std::string FormatMarkTime(std::int64_t frame, std::uint32_t sampleRate);
-
 // Which end of a mark a drag moves: a point has only its start.
 enum class MarkEdge { Start, End };
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/Times.h"
+
 namespace korvane {
 
 MarksTable::MarksTable(MarksTableView& view, Marks& marks) : m_view(view), m_marks(marks) {
@@ -36,10 +38,10 @@ MarkRow MarksTable::RowOf(std::size_t index) const {
     const Mark& mark = m_marks.List()[index];
     MarkRow row;
     row.number = std::to_string(index + 1);
-    row.start = FormatMarkTime(mark.frame, m_sampleRate);
+    row.start = FrameToDisplayTime(mark.frame, m_sampleRate);
     if (mark.end) {
-        row.end = FormatMarkTime(*mark.end, m_sampleRate);
-        row.length = FormatMarkTime(*mark.end - mark.frame, m_sampleRate);
+        row.end = FrameToDisplayTime(*mark.end, m_sampleRate);
+        row.length = FrameToDisplayTime(*mark.end - mark.frame, m_sampleRate);
     }
     row.label = mark.label;
     row.name = !m_refused.empty()       ? m_refused

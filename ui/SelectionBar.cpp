@@ -51,7 +51,7 @@ void SelectionBar::SetNote(const std::string& note) {
 
 std::string SelectionBar::Format(std::int64_t frames) const {
     return m_view.Units() == SelectionUnits::Frames ? std::to_string(frames)
-                                                    : FormatMarkTime(frames, m_rate);
+                                                    : FrameToDisplayTime(frames, m_rate);
 }
 
 void SelectionBar::Refresh() {

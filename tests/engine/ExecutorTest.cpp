@@ -393,7 +393,7 @@ TEST(OpenWavTest, TheLengthOfACompressedFileComesFromItsFactFrames) {
     const OpenedWav opened = Open(folder / "ima.wav");
     EXPECT_EQ(opened.layout.nSamplesPerBlock, 505);
     EXPECT_EQ(opened.totalFrames, 441'000);
-    EXPECT_EQ(opened.length100Ns, 20 * kUnitsPer100Ns);
+    EXPECT_EQ(opened.length100Ns, 20 * kHundredNsPerSecond);
     EXPECT_EQ(opened.wholeSeconds, 20);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 
 #include "engine/Times.h"
@@ -85,7 +86,7 @@ TEST(TimeSpellingTest, KeepsTheSpellingApartFromTheRate) {
     EXPECT_EQ(*SpellingToFrame(*spelling, 96000, 0), 3723LL * 96000 + 4320);
 }
 
-TEST(TimeFormatTest, TruncatesToTheMillisecond) {
+TEST(TimeFormatTest, RoundsToTheNearestMillisecond) {
     struct Case {
         std::int64_t frame;
         std::uint32_t rate;
@@ -94,15 +95,50 @@ TEST(TimeFormatTest, TruncatesToTheMillisecond) {
     };
     const Case cases[] = {
         {0, 44100, "00-00-00.000", "0:00:00.000"},
-        {44099, 44100, "00-00-00.999", "0:00:00.999"},  // never past the frame
+        {441, 44100, "00-00-00.010", "0:00:00.010"},
+        {22, 44100, "00-00-00.000", "0:00:00.000"},     // 0.499 ms rounds down
+        {23, 44100, "00-00-00.001", "0:00:00.001"},     // 0.522 ms rounds up
+        {44099, 44100, "00-00-01.000", "0:00:01.000"},  // rounding carries into the second
+        {(44100 * 60) - 1, 44100, "00-01-00.000", "0:01:00.000"},  // and into the minute
         {(3661LL * 44100) + 22050, 44100, "01-01-01.500", "1:01:01.500"},
+        {(48000LL * 3600 * 27) + (48000LL * 61) + 24, 48000, "27-01-01.001", "27:01:01.001"},
         {100LL * 3600 * 48000, 48000, "100-00-00.000", "100:00:00.000"},
+        {1, 2000, "00-00-00.001", "0:00:00.001"},  // a half millisecond rounds up
         {12345, 0, "00-00-00.000", "0:00:00.000"},
+        {-5, 44100, "00-00-00.000", "0:00:00.000"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FrameToNameTime(c.frame, c.rate), c.name) << c.frame;
         EXPECT_EQ(FrameToDisplayTime(c.frame, c.rate), c.display) << c.frame;
     }
+}
+
+// Every frame's shown time reads back to the frame nearest that millisecond: within half a
+// millisecond (and half a frame) of the frame.
+TEST(TimeFormatTest, AShownTimeReadsBackWithinHalfAMillisecond) {
+    for (const std::uint32_t rate : {8000U, 11025U, 44100U, 48000U, 96000U, 192000U}) {
+        for (std::int64_t frame = 0; frame < 2 * static_cast<std::int64_t>(rate);
+             frame += rate / 13 + 1) {
+            const std::int64_t back = *ParseFrame(FrameToDisplayTime(frame, rate), rate, 0);
+            EXPECT_LE(std::abs(back - frame) * 2000, std::int64_t{rate} + 1000)
+                << frame << " at " << rate;
+        }
+    }
+}
+
+TEST(PositionTest, AFramesPositionReadsBackToTheFrameAndPositionsRoundToTheNearestFrame) {
+    for (const std::uint32_t rate : {8000U, 11025U, 44100U, 48000U, 192000U, 9999999U}) {
+        for (const std::int64_t frame :
+             {std::int64_t{1}, std::int64_t{rate} - 1, std::int64_t{rate} * 3600 * 30 + 7}) {
+            EXPECT_EQ(HundredNsToFrame(FrameToHundredNs(frame, rate), rate), frame) << rate;
+        }
+    }
+    EXPECT_EQ(FrameToHundredNs(1, 44100), 227);    // 226.76
+    EXPECT_EQ(HundredNsToFrame(226, 44100), 1);    // 0.9967 of a frame
+    EXPECT_EQ(HundredNsToFrame(113, 44100), 0);    // 0.498
+    EXPECT_EQ(HundredNsToFrame(114, 44100), 1);    // 0.503
+    EXPECT_EQ(HundredNsToFrame(5'000'000, 2), 1);  // halves round up
+    EXPECT_EQ(HundredNsToFrame(kHundredNsPerSecond, 0), 0);
 }
 
 TEST(TimeFormatTest, MicrosecondsComeBackToTheSameFrame) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -40,9 +41,9 @@ void CheckWrittenTimes(std::int64_t frame, std::uint32_t rate) {
     if (rate == 0 || frame < 0 || frame > (std::int64_t{1} << 50)) {
         return;
     }
-    // Truncated to the millisecond: never after the frame, and less than a millisecond before.
+    // Rounded to the nearest millisecond: within half a millisecond of the frame.
     const std::int64_t shown = ReadBack(FrameToDisplayTime(frame, rate), rate);
-    FUZZ_CHECK(shown <= frame && frame - shown <= rate / 1000 + 1);
+    FUZZ_CHECK(std::abs(shown - frame) <= rate / 2000 + 1);
     std::string name = FrameToNameTime(frame, rate);
     std::replace(name.begin(), name.end(), '-', ':');
     FUZZ_CHECK(ReadBack(name, rate) == shown);

@@ -1,5 +1,5 @@
-// The marks: their order and limits, every change undone and redone, the selection, the time
-// text, and the marks table kept in step both ways.
+// The marks: their order and limits, every change undone and redone, the selection, the times the
+// table shows, and the marks table kept in step both ways.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Times.h"
 #include "tests/fakes/FakeMarksTableView.h"
 #include "ui/Marks.h"
 #include "ui/MarksTable.h"
@@ -23,27 +24,6 @@ std::string Shown(const Marks& marks) {
                 std::to_string(marks.List()[i].frame) + ":" + marks.List()[i].label;
     }
     return text;
-}
-
-TEST(MarkTime, ReadsHoursMinutesSecondsAndMilliseconds) {
-    struct Case {
-        std::int64_t frame;
-        std::uint32_t rate;
-        const char* text;
-    };
-    const Case cases[] = {
-        {0, 44100, "0:00:00.000"},
-        {441, 44100, "0:00:00.010"},
-        {460845, 44100, "0:00:10.450"},
-        {22, 44100, "0:00:00.000"},              // 0.499 ms rounds down
-        {23, 44100, "0:00:00.001"},              // 0.522 ms rounds up
-        {44100 * 60 - 1, 44100, "0:01:00.000"},  // rounding carries into the minute
-        {std::int64_t{48000} * 3600 * 27 + std::int64_t{48000} * 61 + 24, 48000, "27:01:01.001"},
-        {1000, 0, "0:00:00.000"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(FormatMarkTime(c.frame, c.rate), c.text) << c.frame;
-    }
 }
 
 // Every change, one undo step each; undo and redo walk back and forth through them, and a new
@@ -191,6 +171,32 @@ class MarksTableTest : public ::testing::Test {
     fakes::FakeMarksTableView view;
     MarksTable table{view, marks};
 };
+
+// A mark placed by a time in milliseconds shows that time, and the time shown reads back to the
+// mark's own frame, at every common rate.
+TEST(MarksTableTimes, AMarksShownTimeReadsBackToItsFrame) {
+    for (const std::uint32_t rate : {8000U, 11025U, 22050U, 44100U, 48000U, 96000U, 192000U}) {
+        Marks marks;
+        marks.Reset(std::int64_t{rate} * 7200);
+        fakes::FakeMarksTableView view;
+        MarksTable table{view, marks};
+        table.SetSampleRate(rate);
+        const std::vector<std::string> typed = {"0:00:00.001", "0:00:00.999", "0:00:10.450",
+                                                "0:59:59.999", "1:02:03.457"};
+        std::vector<Mark> added;
+        added.reserve(typed.size());
+        for (const std::string& time : typed) {
+            added.push_back({*ParseFrame(time, rate, 0), ""});
+        }
+        marks.AddBatch(added);
+        ASSERT_EQ(view.rows.size(), typed.size());
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            EXPECT_EQ(view.rows[i].start, typed[i]) << rate;
+            EXPECT_EQ(*ParseFrame(view.rows[i].start, rate, 0), marks.List()[i].frame)
+                << typed[i] << " at " << rate;
+        }
+    }
+}
 
 TEST_F(MarksTableTest, RowsShowTheMarksAndTheSelectionGoesBothWays) {
     EXPECT_EQ(view.input, &table);
