@@ -13,14 +13,15 @@ enum class BoxButtons { Ok, YesNo };
 enum class BoxIcon { None, Exclamation, Warning };
 enum class BoxResult { Ok, Yes, No };
 
-// A progress box for long work done on the user-interface thread: it blocks its owner window (which
-// still paints) and offers Cancel. Closed when destroyed.
+// A progress box for long work done off the user-interface thread: it blocks its owner window
+// (which still paints) and offers Cancel. The user-interface thread updates it from its posted
+// calls or timers; nothing here runs the event loop. Closed when destroyed.
 class ProgressBox {
   public:
     virtual ~ProgressBox() = default;
-    // Shows text and how far the work is, 0 to 100; then lets the windows paint and the user act.
+    // Shows text and how far the work is, 0 to 100.
     virtual void Update(std::string_view text, int percent) = 0;
-    // Lets the windows paint and the user act, then tells whether Cancel has been pressed.
+    // Whether Cancel has been pressed.
     virtual bool CancelPressed() = 0;
 };
 

@@ -43,6 +43,8 @@ DialogResult CMainDlg::DoModal() {
 }
 
 void CMainDlg::DestroyWindow() {
+    // A cut still running stops first: its boxes belong to the window.
+    m_cut.reset();
     // The waveform, the marks table and their timers go before the views they drive.
     m_platform.events.StopTimer(m_positionTimer);
     m_positionTimer = 0;
@@ -78,6 +80,9 @@ void CMainDlg::OnPaint() {
 }
 
 void CMainDlg::OnClose() {
+    if (!StopCutToClose()) {
+        return;
+    }
     m_platform.settings.WriteProfileString(profile::kSection, profile::kOutputFolder,
                                            m_strOutputFolder);
     DestroyPlayer();

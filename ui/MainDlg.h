@@ -30,6 +30,7 @@
 #include "ui/SilenceFinder.h"
 #include "ui/SourceFile.h"
 #include "ui/WaveformController.h"
+#include "ui/WindowCut.h"
 
 namespace korvane {
 
@@ -107,6 +108,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnSplitCountEdited() override;
 
     // --- Cut commands (MainDlgCuts.cpp) ---
+    // A cut runs on its worker from its Start button until its ending has been shown; meanwhile
+    // the commands that would change the file, the marks or the fields do nothing.
+    bool CutRunning() const { return m_cut != nullptr; }
     void OnSplitBySample() override;
     void OnSplitBySize() override;
     void OnSplitByTime() override;
@@ -201,6 +205,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // Cuts the open source by the plan buildPlan makes (its pieces named by naming, where given),
     // with the window's boxes, wait cursor and progress.
     void StartCut(PlanBuilder buildPlan, std::optional<PieceNaming> naming = std::nullopt);
+    // The close box during a cut: asks whether to stop it; on Yes stops it and waits for it.
+    // False when the cut goes on (and the window with it).
+    bool StopCutToClose();
     // The player's current position into three time fields, shown; nothing without a player.
     void CapturePosition(int& hour, int& minute, int& second);
 
@@ -260,7 +267,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::int64_t m_soughtFrame = 0;
     int m_marksSubscription = 0;
     std::unique_ptr<CSilenceFinder> m_silenceFinder;
-    SilenceOptions m_silenceOptions;  // as the user last left them, for the run
+    std::unique_ptr<CWindowCut> m_cut;  // the cut running, if any
+    SilenceOptions m_silenceOptions;    // as the user last left them, for the run
 
     // Shared with calls posted through the event loop, which do nothing once the window is gone.
     std::shared_ptr<CMainDlg*> m_self = std::make_shared<CMainDlg*>(this);

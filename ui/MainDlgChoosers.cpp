@@ -9,6 +9,9 @@
 namespace korvane {
 
 void CMainDlg::OnBrowseFolder() {
+    if (CutRunning()) {
+        return;
+    }
     // The chooser starts at the folder in the field. A chosen folder is shown with a trailing
     // separator (the root "/" already has one).
     if (const std::optional<std::string> chosen = m_platform.choosers.ChooseFolder(
@@ -21,6 +24,9 @@ void CMainDlg::OnBrowseFolder() {
 }
 
 void CMainDlg::OnBrowseOutputFile() {
+    if (CutRunning()) {
+        return;
+    }
     FileChooserRequest request;
     request.owner = OwnerWindow();
     request.title = "Select Output";

@@ -158,6 +158,9 @@ void CMainDlg::OnModeByTime() {
 }
 
 bool CMainDlg::OnDeltaposSplitCount(int pos, int delta) {
+    if (CutRunning()) {
+        return false;
+    }
     UpdateEachSize(static_cast<std::int64_t>(pos) + delta);
     return true;
 }

@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t kSecondsTextCapacity = 32;
 
 constexpr const char* kNoMarks = "There are no marks, the WAV file can not be split by marks!";
+constexpr const char* kStopCutQuestion = "Splitting is not done yet. Do you want to stop it?";
 
 }  // namespace
 
@@ -42,13 +43,29 @@ void CMainDlg::StartCut(PlanBuilder buildPlan, std::optional<PieceNaming> naming
     request.buildPlan = std::move(buildPlan);
     request.naming = std::move(naming);
     request.options.shareExtents = ShareExtentsSetting();
-    CWindowReporter reporter(m_platform.boxes, OwnerWindow(), &m_platform.events);
-    CutReportObserver observer(reporter);
-    CutJob job(std::move(request));
-    observer.ShowEnding(job.Run(observer));
+    m_cut = std::make_unique<CWindowCut>(
+        m_platform.events,
+        std::make_unique<CWindowReporter>(m_platform.boxes, OwnerWindow(), &m_platform.events),
+        std::move(request), [this] { m_cut.reset(); });
+}
+
+bool CMainDlg::StopCutToClose() {
+    if (!m_cut) {
+        return true;
+    }
+    if (m_platform.boxes.ShowBox(OwnerWindow(), kStopCutQuestion, msg::kCaptionWarning,
+                                 BoxButtons::YesNo, BoxIcon::Warning) != BoxResult::Yes ||
+        !m_cut) {
+        return !m_cut;  // the cut may have ended while the question was up
+    }
+    m_cut.reset();
+    return true;
 }
 
 void CMainDlg::OnSplitBySample() {
+    if (CutRunning()) {
+        return;
+    }
     if (!m_source.IsOpen()) {
         CWindowReporter(m_platform.boxes, OwnerWindow())
             .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
@@ -63,6 +80,9 @@ void CMainDlg::OnSplitBySample() {
 }
 
 void CMainDlg::OnSplitBySize() {
+    if (CutRunning()) {
+        return;
+    }
     if (!m_source.IsOpen()) {
         return;
     }
@@ -76,6 +96,9 @@ void CMainDlg::OnSplitBySize() {
 }
 
 void CMainDlg::OnSplitByTime() {
+    if (CutRunning()) {
+        return;
+    }
     if (!m_source.IsOpen() || m_source.TotalSeconds() == 0) {
         return;
     }
@@ -93,6 +116,9 @@ void CMainDlg::OnSplitByTime() {
 }
 
 void CMainDlg::OnSplitByMarks() {
+    if (CutRunning()) {
+        return;
+    }
     CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     if (!m_source.IsOpen()) {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);

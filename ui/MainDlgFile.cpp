@@ -66,6 +66,9 @@ std::optional<RawPcmSource> RawSourceOf(const WavLayout& layout) {
 }
 
 void CMainDlg::OnOpenWav() {
+    if (CutRunning()) {
+        return;
+    }
     FileChooserRequest request;
     request.owner = OwnerWindow();
     request.title = kOpenTitle;
@@ -84,6 +87,9 @@ void CMainDlg::OpenSourceFile(const std::string& path) {
 }
 
 void CMainDlg::OnFileDropped(const std::string& path) {
+    if (CutRunning()) {
+        return;
+    }
     OpenSourceFile(path);
 }
 
@@ -157,6 +163,9 @@ std::unique_ptr<CMediaPlayer> CMainDlg::CreatePlayer(const std::string& path,
 }
 
 void CMainDlg::OnCloseFile() {
+    if (CutRunning()) {
+        return;
+    }
     DestroyPlayer();
     m_source = SourceFile();
     m_nStartHour = 0;

@@ -238,6 +238,9 @@ void CMainDlg::OnWaveSeek(std::int64_t frame) {
 }
 
 void CMainDlg::OnWaveSpan(std::int64_t first, std::int64_t end) {
+    if (CutRunning()) {
+        return;
+    }
     // The By sample fields hold whole seconds: the start rounded down, the end up.
     const std::uint32_t rate = m_source.SampleRate();
     if (rate == 0) {
@@ -263,6 +266,9 @@ void CMainDlg::OnModeByMarks() {
 }
 
 void CMainDlg::OnAddMark() {
+    if (CutRunning()) {
+        return;
+    }
     // The new mark is left unselected: the arrow keys go on moving the play position (they
     // nudge a mark once it is selected in the table or on the waveform).
     if (m_waveform && m_waveform->IsOpen() && m_marks.Add(m_waveform->PlayPosition())) {
@@ -271,10 +277,16 @@ void CMainDlg::OnAddMark() {
 }
 
 void CMainDlg::OnUndoMarks() {
+    if (CutRunning()) {
+        return;
+    }
     m_marks.Undo();
 }
 
 void CMainDlg::OnRedoMarks() {
+    if (CutRunning()) {
+        return;
+    }
     m_marks.Redo();
 }
 
@@ -316,6 +328,9 @@ FileChooserRequest CMainDlg::ListChooserRequest(const char* title) const {
 }
 
 void CMainDlg::OnImportMarks() {
+    if (CutRunning()) {
+        return;
+    }
     CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     if (!m_source.IsOpen()) {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
@@ -372,6 +387,9 @@ void CMainDlg::OnExportMarks() {
 }
 
 void CMainDlg::OnFindSilences() {
+    if (CutRunning()) {
+        return;
+    }
     if (m_silenceFinder) {
         return;  // open already, in front of the window it blocks
     }

@@ -120,10 +120,16 @@ void CMainDlg::CapturePosition(int& hour, int& minute, int& second) {
 }
 
 void CMainDlg::OnStartTime() {
+    if (CutRunning()) {
+        return;
+    }
     CapturePosition(m_nStartHour, m_nStartMinute, m_nStartSecond);
 }
 
 void CMainDlg::OnEndTime() {
+    if (CutRunning()) {
+        return;
+    }
     CapturePosition(m_nEndHour, m_nEndMinute, m_nEndSecond);
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 
 #include "platform/qt/QtMainWindow.h"
@@ -13,33 +14,33 @@ namespace korvane::qt {
 
 namespace {
 
+// The dialog's bar is set directly: QProgressDialog::setValue of a modal dialog would run the
+// event loop inside the caller. The caller updates it from its own posted calls and timers.
 class QtProgressBox final : public ProgressBox {
   public:
-    QtProgressBox(QWidget* parent, std::string_view caption) : dialog_(parent) {
+    QtProgressBox(QWidget* parent, std::string_view caption)
+        : dialog_(parent), bar_(new QProgressBar(&dialog_)) {
+        dialog_.setBar(bar_);  // the dialog owns it
         dialog_.setWindowTitle(ToQString(caption));
         dialog_.setWindowModality(Qt::WindowModal);
         dialog_.setRange(0, 100);
         dialog_.setAutoClose(false);
         dialog_.setAutoReset(false);
         dialog_.setMinimumDuration(0);  // the caller decides when work is long enough to show
-        dialog_.setValue(0);
+        bar_->setValue(0);
         dialog_.show();
-        QCoreApplication::processEvents();
     }
 
     void Update(std::string_view text, int percent) override {
         dialog_.setLabelText(ToQString(text));
-        dialog_.setValue(percent);
-        QCoreApplication::processEvents();
+        bar_->setValue(percent);
     }
 
-    bool CancelPressed() override {
-        QCoreApplication::processEvents();
-        return dialog_.wasCanceled();
-    }
+    bool CancelPressed() override { return dialog_.wasCanceled(); }
 
   private:
     QProgressDialog dialog_;
+    QProgressBar* bar_;
 };
 
 }  // namespace

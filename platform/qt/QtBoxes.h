@@ -20,8 +20,8 @@ class QtBoxes : public Boxes {
     void ShowNotice(const Window* owner, std::string_view text, std::string_view caption,
                     BoxIcon icon, std::function<void(bool doNotShowAgain)> closed) override;
     std::string ApplicationName() const override;
-    // A window-modal QProgressDialog; its updates process pending events, so that the windows
-    // paint and Cancel can be pressed while the work runs.
+    // A window-modal QProgressDialog, shown at once; its updates only change what it shows (the
+    // work runs elsewhere, and the event loop goes on painting and taking Cancel).
     std::unique_ptr<ProgressBox> OpenProgressBox(const Window* owner,
                                                  std::string_view caption) override;
     void BeginWaitCursor() override;

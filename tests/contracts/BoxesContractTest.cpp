@@ -205,6 +205,8 @@ class QtDriver {
         QWidget* button = owner_.Form().Control(res::IDC_OPEN_WAV);
         QWidget* window = owner_.Widget();
         const QPoint at = button->mapTo(window, button->rect().center());
+        // What the event loop does next anyway: the box just shown takes its place first.
+        QCoreApplication::processEvents();
         controller_.calls.clear();
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();

@@ -99,6 +99,64 @@ TEST_F(MainDlgCutsTest, RangeCutAsksWithoutOwnerBeforeReplacingAFile) {
     EXPECT_EQ(fs::file_size(out), kTenSecondBytes);
 }
 
+TEST_F(MainDlgCutsTest, ACutRunsOnItsWorkerAndReachesTheWindowOnlyThroughPostedCalls) {
+    const fs::path source = LoadTenSecondSource();
+    const fs::path out = temp / "cut.wav";
+    WriteFile(out, Bytes{1, 2, 3});
+    Type(IDC_OUTPUT_FILE, out.string());
+    TypeRange("0", "10");
+    window->Click(IDC_START_BY_SAMPLE);
+    // The worker waits for the replace question, which only the window's own loop asks.
+    EXPECT_TRUE(dlg->CutRunning());
+    EXPECT_TRUE(boxes.Shown().empty());
+    // Meanwhile what would change the file, the marks or the fields does nothing.
+    window->Click(IDC_CLOSE_FILE);
+    EXPECT_EQ(dlg->Source().Path(), source.string());
+    dlg->OnAddMark();
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 0U);
+    window->Click(IDC_START_BY_SAMPLE);  // a second Start starts nothing
+
+    boxes.QueueAnswer(BoxResult::Yes);
+    FinishCut();
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<std::string>{out.string() + " exists. Do you want to replace it?",
+                                        "Splitting is done!"}));
+    EXPECT_EQ(fs::file_size(out), kTenSecondBytes);
+    EXPECT_EQ(boxes.WaitCursorDepth(), 0);
+}
+
+TEST_F(MainDlgCutsTest, ClosingDuringACutAsksWhetherToStopItAndStopsItCleanly) {
+    LoadTenSecondSource();
+    const fs::path out = temp / "cut.wav";
+    WriteFile(out, Bytes{1, 2, 3});
+    Type(IDC_OUTPUT_FILE, out.string());
+    TypeRange("0", "10");
+    window->Click(IDC_START_BY_SAMPLE);  // waits for the replace question
+
+    window->PressCloseBox();  // answered No: the cut and the window go on
+    ASSERT_EQ(boxes.Shown().size(), 1U);
+    EXPECT_EQ(boxes.Last().text, "Splitting is not done yet. Do you want to stop it?");
+    EXPECT_EQ(boxes.Last().caption, "Warning");
+    EXPECT_EQ(boxes.Last().buttons, BoxButtons::YesNo);
+    EXPECT_EQ(boxes.Last().owner, dlg->OwnerWindow());
+    EXPECT_TRUE(dlg->CutRunning());
+    EXPECT_FALSE(window->endResult.has_value());
+
+    boxes.QueueAnswer(BoxResult::Yes);
+    window->PressCloseBox();  // stopped, waited for, and the window ends
+    EXPECT_FALSE(dlg->CutRunning());
+    EXPECT_TRUE(window->endResult.has_value());
+    events.DeliverPosted();  // what the worker posted finds the cut gone
+    EXPECT_EQ(boxes.Shown().size(), 2U);
+    EXPECT_EQ(ReadFile(out), (Bytes{1, 2, 3}));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Song.wav", "cut.wav"}));
+}
+
 TEST_F(MainDlgCutsTest, BoxesNameTheFileAndTheReasonOnASecondLineWhereThereAreAny) {
     struct Case {
         BoxSubject about;

@@ -365,6 +365,7 @@ TEST(OpenVanishingFileTest, AFileGoneAfterItsOpenIsCutFromTheOneDescriptorTakenT
     windows.Find()->Type(IDC_END_SECOND, "10");
     windows.Find()->Type(IDC_OUTPUT_FILE, (temp / "all.wav").string());
     dlg.OnSplitBySample();
+    FinishCut(dlg, events);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
     const Bytes piece = ReadFile(temp / "all.wav");
     ASSERT_EQ(piece.size(), bytes.size());

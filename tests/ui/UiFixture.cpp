@@ -1,8 +1,19 @@
 #include "tests/ui/UiFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "ui/WindowReporter.h"
 
 namespace korvane::test {
+
+void FinishCut(const CMainDlg& dlg, fakes::FakeEventLoop& events) {
+    while (dlg.CutRunning()) {
+        if (events.DeliverPosted() == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
 
 void UiFixture::OpenWindow() {
     dlg = std::make_unique<CMainDlg>(platform, app);

@@ -21,6 +21,9 @@ namespace korvane::test {
 
 inline constexpr const char* kHome = "/home/tester";
 
+// Runs the calls dlg's running cut posts (its question, progress and ending) until it has ended.
+void FinishCut(const CMainDlg& dlg, fakes::FakeEventLoop& events);
+
 class UiFixture : public ::testing::Test, protected fakes::FakePlatform {
   protected:
     TempFolder temp;
@@ -33,9 +36,18 @@ class UiFixture : public ::testing::Test, protected fakes::FakePlatform {
     // The ten-second canonical WAV (1,764,044 bytes) written into the temporary folder as name
     // and opened in the window.
     std::filesystem::path LoadTenSecondSource(const std::string& name = "Song.wav");
-    // Sets a field's text and runs a button, as the user would.
+    // Sets a field's text and runs a button, as the user would; a cut the button starts is
+    // waited for (FinishCut).
     void Type(int id, const std::string& text) { window->Type(id, text); }
-    void Click(int id) { window->Click(id); }
+    void Click(int id) {
+        window->Click(id);
+        FinishCut();
+    }
+    void FinishCut() {
+        if (dlg) {
+            test::FinishCut(*dlg, events);
+        }
+    }
     // Presses the close box and returns the output folder it saved ("" when it saved none).
     std::string FolderSavedOnClose() {
         settings.writes.clear();
