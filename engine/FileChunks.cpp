@@ -32,7 +32,8 @@ bool RiffEnd(ByteSource& source, const WavLayout& layout, std::int64_t fileSize,
         }
         size = ReadLe32(field);
     }
-    end = kChunkHeaderBytes + size;
+    // A size past the file's end only says the file was cut short.
+    end = kChunkHeaderBytes + std::min(size, fileSize);
     if (end < layout.nDataEnd || layout.nDataEnd < 0) {
         end = fileSize;
     }
@@ -88,7 +89,9 @@ bool MapFileChunks(ByteSource& source, const WavLayout& layout, FileChunkMap& ma
             }
             chunk.size = layout.nDataEnd - layout.nHeaderSize;
         }
-        if (!IsPrintableChunkId(head) || chunk.BodyOffset() + chunk.size > end) {
+        // A body must lie inside the file; only a last pad byte may be missing.
+        if (!IsPrintableChunkId(head) ||
+            chunk.BodyOffset() + chunk.size > std::min(map.riffEnd, fileSize)) {
             return true;
         }
         if (IsListChunkId(chunk.id) && chunk.size >= kListTypeBytes && got == sizeof head) {

@@ -169,9 +169,13 @@ MarkerWritePlan PlanMarkerWrite(const WavLayout& layout, const WavMarkers& old,
     if (!plan.refusal.empty() || (markers.empty() && nothingToClear)) {
         return plan;
     }
-    // A last odd chunk written without its pad byte gets it now.
+    // A last odd chunk written without its pad byte gets it now. (Chunks may stand at odd
+    // offsets after such a chunk earlier in the file: the end of the list decides nothing.)
     const std::int64_t listEnd = old.map.listEnd;
-    ChunkBytes added(static_cast<std::size_t>(listEnd & 1), '\0');
+    const bool unpadded =
+        !old.map.chunks.empty() && (old.map.chunks.back().size & 1) != 0 &&
+        old.map.chunks.back().BodyOffset() + old.map.chunks.back().size == listEnd;
+    ChunkBytes added(unpadded ? 1 : 0, '\0');
     const std::int64_t newChunks = listEnd + static_cast<std::int64_t>(added.size());
     const ChunkBytes chunks = MarkerChunkBytes(markers, layout);
     added.insert(added.end(), chunks.begin(), chunks.end());

@@ -60,6 +60,9 @@ bool ReadBody(ByteSource& source, const FileChunk& chunk, ChunkBytes& body,
         return true;
     }
     body.resize(static_cast<std::size_t>(chunk.size));
+    if (body.empty()) {
+        return true;
+    }
     const std::int64_t got = source.ReadAt(chunk.BodyOffset(), body.data(), body.size());
     if (got < 0) {
         return false;

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-targets=(probe piece arguments times cuesheet labels metadata)
+targets=(probe piece arguments times cuesheet labels metadata markers)
 dictionary() {
     case "$1" in
         arguments) echo tests/fuzz/arguments.dict ;;

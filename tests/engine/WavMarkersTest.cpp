@@ -301,6 +301,14 @@ std::vector<WriteCase> WriteCases() {
              .Chunk("smpl", SmplBody({{1, 100, 200}}))
              .Build()},
         {"noMarkersYet", WavBuilder().Fmt(PcmFormat{2, 48000, 24}).Data(8000).Build()},
+        // An odd chunk without its pad byte puts the data, and the end of the list, at odd
+        // offsets: the new chunks follow without a pad byte of their own.
+        {"chunksAtOddOffsets", WavBuilder()
+                                   .Fmt(stereo16)
+                                   .UnpaddedChunk("iXML", Bytes(7, 'x'))
+                                   .Data(8000)
+                                   .Chunk("cue ", CueBody({{1, 100}}))
+                                   .Build()},
         {"rf64", WavBuilder()
                      .Rf64("BW64")
                      .Fmt(stereo16)
@@ -317,6 +325,20 @@ std::vector<WriteCase> WriteCases() {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MarkerWriteTest, ::testing::ValuesIn(WriteCases()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST(MarkerWriteTest, AFileThatEndsInsideItsLastChunkIsRefused) {
+    Bytes wav = WavBuilder()
+                    .Fmt(PcmFormat{2, 8000, 16})
+                    .Data(800)
+                    .Chunk("cue ", CueBody({{1, 100}}))
+                    .Build();
+    wav.pop_back();  // the cue chunk's last byte
+    const Read read = ReadOf(wav);
+    const MarkerWritePlan plan = PlanMarkerWrite(read.layout, read.markers, kNewMarkers,
+                                                 static_cast<std::int64_t>(wav.size()));
+    EXPECT_NE(plan.refusal.find("do not reach the end"), std::string::npos) << plan.refusal;
+    EXPECT_TRUE(plan.steps.empty());
+}
 
 TEST(MarkerWriteTest, ASourceOfUnknownDataSizeIsRefused) {
     const Bytes wav = WavBuilder().Fmt(PcmFormat{2, 8000, 16}).Data(800).DataSizeField(0).Build();

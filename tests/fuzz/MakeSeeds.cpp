@@ -1,10 +1,9 @@
-// Writes the fuzzers' seed inputs into FOLDER/probe, FOLDER/piece, FOLDER/metadata and
-// FOLDER/arguments (and the cut-list fuzzers' into FOLDER/times, FOLDER/cuesheet and
-// FOLDER/labels): small WAV
-// files of the shapes the engine meets (canonical, extensible, float with a fact chunk, ADPCM,
-// chunks before and after the data, an odd chunk without its pad byte, unknown data sizes, RF64 and
-// BW64 files with their ds64 chunk, a file that is not RIFF at all) and command lines of every
-// kind.
+// Writes the fuzzers' seed inputs into FOLDER/probe, FOLDER/piece, FOLDER/metadata,
+// FOLDER/markers and FOLDER/arguments (and the cut-list fuzzers' into FOLDER/times, FOLDER/cuesheet
+// and FOLDER/labels): small WAV files of the shapes the engine meets (canonical, extensible, float
+// with a fact chunk, ADPCM, chunks before and after the data, an odd chunk without its pad byte,
+// unknown data sizes, RF64 and BW64 files with their ds64 chunk, a file that is not RIFF at all)
+// and command lines of every kind.
 //
 //   korvane-fuzz-seeds FOLDER
 
@@ -259,7 +258,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path folder = argv[1];
-    for (const char* target : {"probe", "piece", "arguments", "metadata"}) {
+    for (const char* target : {"probe", "piece", "arguments", "metadata", "markers"}) {
         fs::create_directories(folder / target);
     }
     const std::vector<Bytes> wavs = WavSeeds();
@@ -267,6 +266,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < wavs.size(); ++i) {
         Write(folder / "probe" / ("seed-" + std::to_string(i)), wavs[i]);
         Write(folder / "metadata" / ("seed-" + std::to_string(i)), wavs[i]);
+        Write(folder / "markers" / ("seed-" + std::to_string(i)), wavs[i]);
         // Each file with a few of the trailers, so that every command and fault is seeded, and
         // with the first (one piece of all the data), which checks most of what a piece says.
         for (std::size_t t = 0; t < trailers.size(); ++t) {
@@ -282,6 +282,7 @@ int main(int argc, char** argv) {
     const std::vector<Bytes> withChunks = MetadataSeeds();
     for (std::size_t i = 0; i < withChunks.size(); ++i) {
         Write(folder / "metadata" / ("chunks-" + std::to_string(i)), withChunks[i]);
+        Write(folder / "markers" / ("chunks-" + std::to_string(i)), withChunks[i]);
     }
     const auto lines = CommandLines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
