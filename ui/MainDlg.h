@@ -182,6 +182,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void TakeFileMarkers();
     void OnSourceClosed();
     void StopSummary();
+    // Starts the open file's level summary; the columns the waveform pulls from it, or none
+    // when no summary could start.
+    ColumnSource StartSummary();
     // Closes the "Find silences" dialog, if open, keeping its settings for the next one; its
     // gaps leave the waveform. Before the source or the summary it reads goes.
     void CloseSilenceFinder();

@@ -105,19 +105,27 @@ void CMainDlg::OnSourceOpened() {
         return;
     }
     StopSummary();
-    const std::int64_t dataEnd = m_source.DataEnd();
     const std::int64_t total = m_source.TotalFrames();
     auto found = m_marksByFile.find(m_source.Path());
     m_marks.Reset(total, found != m_marksByFile.end() ? found->second : std::vector<Mark>{});
     TakeFileMarkers();
     m_marksTable->SetSampleRate(m_source.SampleRate());
 
+    m_waveform->Open(WaveSource{total, m_source.SampleRate(), StartSummary()});
+    if (!m_summary) {
+        m_waveform->SummaryEnded();
+    }
+    m_lastPlayerPos = -1;
+    m_soughtPos = -1;
+    m_view->SetWindowTitle(FileNameOf(m_source.Path()) + " - " + kWindowName);
+    ShowPieceNames();
+}
+
+ColumnSource CMainDlg::StartSummary() {
     // The summary reads the window's one descriptor of the file on its worker thread, or for a
     // format it does not read, takes the frames a decoder gives; it posts its end back here,
     // where the waveform stops pulling.
-    WaveSource source;
-    source.totalFrames = total;
-    source.sampleRate = m_source.SampleRate();
+    const std::int64_t dataEnd = m_source.DataEnd();
     std::shared_ptr<ByteSource> bytes = m_source.Wav()->source;
     std::weak_ptr<CMainDlg*> weak = m_self;
     EventLoop& events = m_platform.events;
@@ -132,19 +140,12 @@ void CMainDlg::OnSourceOpened() {
         m_summary = LevelSummary::Start(bytes, m_source.Layout(), dataEnd, ended);
     }
     if (!m_summary) {
-        m_summary = StartDecodedSummary(total, ended);
+        m_summary = StartDecodedSummary(m_source.TotalFrames(), ended);
     }
-    if (m_summary) {
-        source.columns = LevelColumns(m_summary, bytes, m_source.Layout(), dataEnd);
-    }
-    m_waveform->Open(std::move(source));
     if (!m_summary) {
-        m_waveform->SummaryEnded();
+        return nullptr;  // a file without a summary: its positions and marks still show
     }
-    m_lastPlayerPos = -1;
-    m_soughtPos = -1;
-    m_view->SetWindowTitle(FileNameOf(m_source.Path()) + " - " + kWindowName);
-    ShowPieceNames();
+    return LevelColumns(m_summary, bytes, m_source.Layout(), dataEnd);
 }
 
 std::unique_ptr<LevelSummary> CMainDlg::StartDecodedSummary(std::int64_t totalFrames,
@@ -190,7 +191,7 @@ void CMainDlg::OnSourceClosed() {
 }
 
 void CMainDlg::OnPlayerPositionTimer() {
-    if (!m_pPlayer || !m_waveform || !m_waveform->IsOpen()) {
+    if (!m_source.IsOpen() || !m_pPlayer || !m_waveform) {
         return;
     }
     ShowSpan();
@@ -271,7 +272,7 @@ void CMainDlg::OnAddMark() {
     }
     // The new mark is left unselected: the arrow keys go on moving the play position (they
     // nudge a mark once it is selected in the table or on the waveform).
-    if (m_waveform && m_waveform->IsOpen() && m_marks.Add(m_waveform->PlayPosition())) {
+    if (m_source.IsOpen() && m_waveform && m_marks.Add(m_waveform->PlayPosition())) {
         m_marks.ClearSelection();
     }
 }

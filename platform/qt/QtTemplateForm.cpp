@@ -182,6 +182,26 @@ TemplateForm::TemplateForm(QWidget& host, const form::DialogTemplate& dialogTemp
 
 void TemplateForm::Build() {
     SizeHost();
+    CreateControls();
+    GiveLabelsTheirBuddies();
+    ChainTabOrder();
+    // Group boxes only frame: they stay behind the controls they enclose.
+    for (const Item& control : controls_) {
+        if (control.spec->kind == form::ControlKind::GroupBox) {
+            control.widget->lower();
+        }
+    }
+    CentreRadiosInTheirFrames();
+    for (Item& control : controls_) {
+        control.base = control.widget->geometry();
+    }
+    if (template_.resizable) {
+        resizeWatch_ = std::make_unique<FormResizeWatch>(*this);
+        host_.installEventFilter(resizeWatch_.get());
+    }
+}
+
+void TemplateForm::CreateControls() {
     QButtonGroup* radioGroup = nullptr;
     QWidget* previous = nullptr;  // the control before the current one: an up-down's buddy
     for (const form::ControlTemplate& spec : template_.controls) {
@@ -199,22 +219,6 @@ void TemplateForm::Build() {
         }
         controls_.push_back(control);
         previous = control.widget;
-    }
-    GiveLabelsTheirBuddies();
-    ChainTabOrder();
-    // Group boxes only frame: they stay behind the controls they enclose.
-    for (const Item& control : controls_) {
-        if (control.spec->kind == form::ControlKind::GroupBox) {
-            control.widget->lower();
-        }
-    }
-    CentreRadiosInTheirFrames();
-    for (Item& control : controls_) {
-        control.base = control.widget->geometry();
-    }
-    if (template_.resizable) {
-        resizeWatch_ = std::make_unique<FormResizeWatch>(*this);
-        host_.installEventFilter(resizeWatch_.get());
     }
 }
 

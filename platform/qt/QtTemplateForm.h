@@ -91,6 +91,8 @@ class TemplateForm {
     // template order, then links labels to their buddies and chains the tab order.
     void Build();
     void SizeHost();
+    // Creates, places and names each control in template order.
+    void CreateControls();
     Item Create(const form::ControlTemplate& spec, QButtonGroup*& radioGroup, QWidget* previous);
     QWidget* MakeEdit(const form::ControlTemplate& spec);
     QWidget* MakeButton(const form::ControlTemplate& spec);
