@@ -12,14 +12,9 @@
 #include "platform/MarksTableView.h"
 #include "platform/Stacking.h"
 #include "platform/WaveformView.h"
+#include "platform/Window.h"
 
 namespace korvane {
-
-// A window of the program that boxes and choosers can belong to; nullptr stands for none.
-class Window {
-  public:
-    virtual ~Window() = default;
-};
 
 // The main window's texts: its edits and its readouts.
 enum class MainField {

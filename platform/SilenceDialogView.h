@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/MainWindow.h"
+#include "platform/Window.h"
 
 namespace korvane {
 
