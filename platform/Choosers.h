@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,12 +48,15 @@ class Choosers {
 class Shell {
   public:
     virtual ~Shell() = default;
-    // Opens a web address or a local file with the desktop's default handler; false when nothing
-    // could be started. An address without a scheme ("example.org") or with characters an address
-    // may not hold (blanks, "<", a "%" that starts no escape), and an empty path, are refused:
-    // false, and nothing is handed over.
-    virtual bool OpenUrl(std::string_view url) = 0;
-    virtual bool OpenFile(std::string_view path) = 0;
+    // Opens a web address or a local file with the desktop's default handler; true when it was
+    // handed to the desktop. An address without a scheme ("example.org") or with characters an
+    // address may not hold (blanks, "<", a "%" that starts no escape), and an empty path, are
+    // refused: false, and nothing is handed over. notShown runs on the user-interface thread when
+    // the page is not shown: before the call returns when it was refused or nothing could be
+    // started, or later when the desktop found no program for it. It never runs once the Shell
+    // is gone.
+    virtual bool OpenUrl(std::string_view url, std::function<void()> notShown) = 0;
+    virtual bool OpenFile(std::string_view path, std::function<void()> notShown) = 0;
     // Full path of a page of the program's help (installed beside the program), e.g.
     // HelpPagePath("Introduction.htm").
     virtual std::string HelpPagePath(std::string_view page) const = 0;

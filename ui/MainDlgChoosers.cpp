@@ -1,6 +1,10 @@
 // Commands that reach outside the window: the output folder and output file choosers, which also
 // remember what was chosen, the help page and the home page.
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "engine/Paths.h"
 #include "res/Resources.h"
 #include "ui/MainDlg.h"
@@ -51,13 +55,31 @@ void CMainDlg::OnBrowseOutputFile() {
     m_view->SetText(MainField::OutputFile, m_strOutputFile);
 }
 
+namespace {
+
+// Runs when the desktop showed no page (at once, or once it has looked for a program): a box over
+// the window, if it is still there, says so with the page's location for the user to open it.
+std::function<void()> SayWhenNotShown(Boxes& boxes, std::weak_ptr<CMainDlg*> window,
+                                      std::string location) {
+    return [&boxes, window = std::move(window), location = std::move(location)] {
+        if (const std::shared_ptr<CMainDlg*> self = window.lock()) {
+            boxes.ShowBox((*self)->OwnerWindow(),
+                          "The desktop has no program to show this page:\n" + location,
+                          boxes.ApplicationName(), BoxButtons::Ok, BoxIcon::Exclamation);
+        }
+    };
+}
+
+}  // namespace
+
 void CMainDlg::OnOpenHelp() {
-    // Nothing is reported when the page cannot be shown.
-    m_platform.shell.OpenFile(m_platform.shell.HelpPagePath("Introduction.htm"));
+    const std::string page = m_platform.shell.HelpPagePath("Introduction.htm");
+    m_platform.shell.OpenFile(page, SayWhenNotShown(m_platform.boxes, m_self, page));
 }
 
 void CMainDlg::OnHomepage() {
-    m_platform.shell.OpenUrl(HomepageAddress(m_platform.settings));
+    const std::string address = HomepageAddress(m_platform.settings);
+    m_platform.shell.OpenUrl(address, SayWhenNotShown(m_platform.boxes, m_self, address));
 }
 
 }  // namespace korvane

@@ -1,11 +1,13 @@
 #include "platform/qt/QtChoosers.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
+#include <algorithm>
+#include <utility>
 
 #include "korvane/Version.h"
 #include "platform/qt/QtMainWindow.h"
@@ -95,19 +97,64 @@ std::optional<std::string> QtChoosers::ChooseFolder(const Window* owner, std::st
     return QDir::toNativeSeparators(folder).toStdString();
 }
 
-bool QtShell::OpenUrl(std::string_view url) {
-    const QUrl address(ToQString(url), QUrl::StrictMode);
-    if (!address.isValid() || address.scheme().isEmpty()) {
-        return false;
+QtShell::QtShell(QString opener) : opener_(std::move(opener)) {}
+
+QtShell::~QtShell() {
+    // An opener still running (it waits for the program it started) is left to end quietly.
+    for (QProcess* process : running_.findChildren<QProcess*>()) {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(1000);
     }
-    return QDesktopServices::openUrl(address);
 }
 
-bool QtShell::OpenFile(std::string_view path) {
-    if (path.empty()) {
+bool QtShell::OpenUrl(std::string_view url, std::function<void()> notShown) {
+    const QUrl address(ToQString(url), QUrl::StrictMode);
+    if (!address.isValid() || address.scheme().isEmpty()) {
+        notShown();
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(path)));
+    return Hand(address.toString(QUrl::FullyEncoded), std::move(notShown));
+}
+
+bool QtShell::OpenFile(std::string_view path, std::function<void()> notShown) {
+    if (path.empty()) {
+        notShown();
+        return false;
+    }
+    return Hand(QUrl::fromLocalFile(ToQString(path)).toString(QUrl::FullyEncoded),
+                std::move(notShown));
+}
+
+bool QtShell::Hand(const QString& page, std::function<void()> notShown) {
+    auto* process = new QProcess(&running_);
+    process->setProgram(opener_);
+    process->setArguments({page});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted()) {  // not installed, or not a program
+        delete process;
+        notShown();
+        return false;
+    }
+    // Its end is seen from the event loop, after this connection.
+    QObject::connect(
+        process, &QProcess::finished, process,
+        [process, notShown = std::move(notShown)](int code, QProcess::ExitStatus status) {
+            if (status != QProcess::NormalExit || code != 0) {
+                notShown();
+            }
+            process->deleteLater();
+        });
+    return true;
+}
+
+int QtShell::OpenersRunning() const {
+    const QList<QProcess*> openers = running_.findChildren<QProcess*>();
+    return static_cast<int>(std::count_if(openers.begin(), openers.end(), [](const QProcess* p) {
+        return p->state() != QProcess::NotRunning;
+    }));
 }
 
 std::string QtShell::HelpPagePath(std::string_view page) const {

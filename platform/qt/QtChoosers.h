@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <functional>
 
 #include "platform/Choosers.h"
 
@@ -21,14 +23,32 @@ class QtChoosers : public Choosers {
     static QString StartPathOf(const FileChooserRequest& request);
 };
 
-// Opening addresses and files with the desktop's default handler.
+// Opening addresses and files with the desktop's default handler, through the desktop's opener
+// (xdg-open): started with the page as its one argument, its exit status tells whether a program
+// showed the page (QDesktopServices starts it detached and can not tell).
 class QtShell : public Shell {
   public:
-    bool OpenUrl(std::string_view url) override;
-    bool OpenFile(std::string_view path) override;
+    // opener: the program's name (found on PATH) or path.
+    explicit QtShell(QString opener = QStringLiteral("xdg-open"));
+    ~QtShell() override;
+    QtShell(const QtShell&) = delete;
+    QtShell& operator=(const QtShell&) = delete;
+
+    bool OpenUrl(std::string_view url, std::function<void()> notShown) override;
+    bool OpenFile(std::string_view path, std::function<void()> notShown) override;
     // <program folder>/help/<page> when it exists (the build folder), else the installed help
     // folder, found from the program's folder (<prefix>/bin -> <prefix>/share/korvane/help).
     std::string HelpPagePath(std::string_view page) const override;
+
+    // The openers started that have not ended yet.
+    int OpenersRunning() const;
+
+  private:
+    // Starts the opener for page; notShown when it can not start or ends with a failure.
+    bool Hand(const QString& page, std::function<void()> notShown);
+
+    QString opener_;
+    QObject running_;  // the openers that have not ended yet
 };
 
 }  // namespace korvane::qt

@@ -1,14 +1,14 @@
 // The file and folder choosers' contract and the shell's, run on the fakes and on the Qt
 // implementations. On the Qt side the user answers QFileDialog's own dialog from a timer, as the
-// fake's user answers from its queue of actions; the shell's addresses and files are caught by URL
-// handlers, so that nothing is ever started.
+// fake's user answers from its queue of actions; the shell's addresses and files go to a script in
+// the desktop opener's place, so that nothing is ever shown.
 
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -402,9 +404,18 @@ TYPED_TEST(ChoosersContract, FileChoosersListFoldersAndTheFilesOfTheFilter) {
     EXPECT_EQ(this->driver_.LastShown().listed, std::vector<std::string>{"out put ä"});
 }
 
+// What the desktop does with a page it is handed.
+enum class Desktop { ShowsIt, HasNoProgram, HasNoOpener };
+
 class FakeShellDriver {
   public:
     Shell& Seam() { return shell_; }
+    void Use(Desktop desktop) {
+        shell_.openSucceeds = desktop != Desktop::HasNoOpener;
+        shell_.noProgram = desktop == Desktop::HasNoProgram;
+    }
+    // Until the desktop has answered for every page handed to it.
+    void Settle() { shell_.NoProgramFound(); }
     std::vector<std::string> HandedAddresses() const { return shell_.openedUrls; }
     std::vector<std::string> HandedFiles() const { return shell_.openedFiles; }
 
@@ -412,50 +423,74 @@ class FakeShellDriver {
     fakes::FakeShell shell_;
 };
 
-// Catches what QDesktopServices would hand to the desktop for the schemes the cases use.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-  public:
-    std::vector<QUrl> urls;
-    Q_INVOKABLE void Catch(const QUrl& url) { urls.push_back(url); }
-};
-
+// The desktop's opener played by a script that notes each argument it gets, one a line, and ends
+// with the status of the desktop in use (3, as xdg-open ends when it finds no program).
 class QtShellDriver {
   public:
     QtShellDriver() {
-        for (const char* scheme : kSchemes) {
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher_, "Catch");
-        }
+        WriteOpener("shows", 0);
+        WriteOpener("none", 3);
+        Use(Desktop::ShowsIt);
     }
-    ~QtShellDriver() {
-        for (const char* scheme : kSchemes) {
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        }
-    }
-    QtShellDriver(const QtShellDriver&) = delete;
-    QtShellDriver& operator=(const QtShellDriver&) = delete;
 
-    Shell& Seam() { return shell_; }
-    std::vector<std::string> HandedAddresses() const {
+    Shell& Seam() { return *shell_; }
+    void Use(Desktop desktop) {
+        const char* name = desktop == Desktop::ShowsIt        ? "shows"
+                           : desktop == Desktop::HasNoProgram ? "none"
+                                                              : "missing";
+        shell_ = std::make_unique<qt::QtShell>(folder_.filePath(QString::fromLatin1(name)));
+    }
+    void Settle() {
+        const QDeadlineTimer deadline(10'000);
+        while (shell_->OpenersRunning() > 0 && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(shell_->OpenersRunning(), 0) << "an opener never ended";
+    }
+    std::vector<std::string> HandedAddresses() {
         std::vector<std::string> handed;
-        for (const QUrl& url : catcher_.urls) {
+        for (const QUrl& url : Handed()) {
             handed.push_back(url.toString().toStdString());
         }
         return handed;
     }
-    std::vector<std::string> HandedFiles() const {
+    std::vector<std::string> HandedFiles() {
         std::vector<std::string> handed;
-        for (const QUrl& url : catcher_.urls) {
+        for (const QUrl& url : Handed()) {
             handed.push_back(url.isLocalFile() ? url.toLocalFile().toStdString() : "(not a file)");
         }
         return handed;
     }
 
   private:
-    static constexpr const char* kSchemes[] = {"http", "https", "file"};
-    UrlCatcher catcher_;
-    qt::QtShell shell_;
+    void WriteOpener(const char* name, int status) {
+        QFile script(folder_.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"%1\"\nexit %2\n")
+                         .arg(folder_.filePath(QStringLiteral("handed")))
+                         .arg(status)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner);
+    }
+    // What the openers were given, as addresses, once they have ended.
+    std::vector<QUrl> Handed() {
+        Settle();
+        QFile log(folder_.filePath(QStringLiteral("handed")));
+        std::vector<QUrl> urls;
+        if (log.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : log.readAll().split('\n')) {
+                if (!line.isEmpty()) {
+                    urls.emplace_back(QString::fromUtf8(line), QUrl::StrictMode);
+                }
+            }
+        }
+        return urls;
+    }
+
+    QTemporaryDir folder_;
+    std::unique_ptr<qt::QtShell> shell_;
 };
 
 template <typename Driver>
@@ -468,6 +503,14 @@ class ShellContract : public ::testing::Test {
 using ShellDrivers = ::testing::Types<FakeShellDriver, QtShellDriver>;
 TYPED_TEST_SUITE(ShellContract, ShellDrivers);
 
+// Counts the calls of a notShown.
+struct NotShownCount {
+    int calls = 0;
+    std::function<void()> Counter() {
+        return [this] { ++calls; };
+    }
+};
+
 TYPED_TEST(ShellContract, AddressesWithASchemeAreHandedOverAsGiven) {
     struct Case {
         const char* url;
@@ -476,7 +519,7 @@ TYPED_TEST(ShellContract, AddressesWithASchemeAreHandedOverAsGiven) {
     const Case cases[] = {
         {"https://korvane.morrowlake.org/", true},
         {"http://example.org/k?x=1&y=2#top", true},
-        {"https://example.org/ä", true},
+        {"https://example.org/\xC3\xA4", true},
         {"file:///usr/share/doc/index.htm", true},
         {"", false},
         {"example.org", false},  // no scheme
@@ -486,32 +529,56 @@ TYPED_TEST(ShellContract, AddressesWithASchemeAreHandedOverAsGiven) {
         {"https://example.org/<x>", false},
         {"https://example.org/%zz", false},
         {"1http://example.org/", false},
+        {"-h", false},  // never taken by the opener for an option
     };
     std::vector<std::string> handed;
+    NotShownCount notShown;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        EXPECT_EQ(this->Seam().OpenUrl(c.url), c.handed);
+        EXPECT_EQ(this->Seam().OpenUrl(c.url, notShown.Counter()), c.handed);
         if (c.handed) {
             handed.emplace_back(c.url);
         }
         EXPECT_EQ(this->driver_.HandedAddresses(), handed);
     }
+    // A refused address is not shown, and says so at once.
+    EXPECT_EQ(notShown.calls, 9);
 }
 
 TYPED_TEST(ShellContract, FilesAreHandedOverAsTheLocalFileAndHelpPagesHaveFullPaths) {
-    EXPECT_FALSE(this->Seam().OpenFile(""));
+    NotShownCount notShown;
+    EXPECT_FALSE(this->Seam().OpenFile("", notShown.Counter()));
+    EXPECT_EQ(notShown.calls, 1);
     EXPECT_TRUE(this->driver_.HandedFiles().empty());
-    const std::string odd = "/tmp/help #1 100% ä?.htm";
-    EXPECT_TRUE(this->Seam().OpenFile(odd));
+    const std::string odd = "/tmp/help #1 100% \xC3\xA4?.htm";
+    EXPECT_TRUE(this->Seam().OpenFile(odd, notShown.Counter()));
     const std::string page = this->Seam().HelpPagePath("Introduction.htm");
-    EXPECT_TRUE(this->Seam().OpenFile(page));
+    EXPECT_TRUE(this->Seam().OpenFile(page, notShown.Counter()));
     EXPECT_EQ(this->driver_.HandedFiles(), (std::vector<std::string>{odd, page}));
+    EXPECT_EQ(notShown.calls, 1);
 
     EXPECT_TRUE(page.starts_with('/')) << page;
     EXPECT_TRUE(page.ends_with("/help/Introduction.htm")) << page;
 }
 
+// A desktop with no program for the page says so once it has looked; one with no opener at all,
+// at once, and nothing is handed over.
+TYPED_TEST(ShellContract, APageTheDesktopCanNotShowIsToldOnce) {
+    NotShownCount notShown;
+    this->driver_.Use(Desktop::HasNoProgram);
+    EXPECT_TRUE(this->Seam().OpenUrl("https://korvane.morrowlake.org/", notShown.Counter()));
+    EXPECT_TRUE(this->Seam().OpenFile("/tmp/Introduction.htm", notShown.Counter()));
+    this->driver_.Settle();
+    EXPECT_EQ(notShown.calls, 2);
+
+    this->driver_.Use(Desktop::HasNoOpener);
+    EXPECT_FALSE(this->Seam().OpenUrl("https://korvane.morrowlake.org/", notShown.Counter()));
+    EXPECT_EQ(notShown.calls, 3);
+    EXPECT_FALSE(this->Seam().OpenFile("/tmp/Introduction.htm", notShown.Counter()));
+    EXPECT_EQ(notShown.calls, 4);
+    this->driver_.Settle();
+    EXPECT_EQ(notShown.calls, 4);
+}
+
 }  // namespace
 }  // namespace korvane
-
-#include "ChoosersContractTest.moc"

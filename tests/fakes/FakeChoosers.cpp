@@ -130,20 +130,41 @@ bool IsAddress(std::string_view url) {
 
 }  // namespace
 
-bool FakeShell::OpenUrl(std::string_view url) {
+bool FakeShell::OpenUrl(std::string_view url, std::function<void()> notShown) {
     if (!IsAddress(url)) {
+        notShown();
         return false;
     }
     openedUrls.emplace_back(url);
-    return openSucceeds;
+    return Hand(std::move(notShown));
 }
 
-bool FakeShell::OpenFile(std::string_view path) {
+bool FakeShell::OpenFile(std::string_view path, std::function<void()> notShown) {
     if (path.empty()) {
+        notShown();
         return false;
     }
     openedFiles.emplace_back(path);
-    return openSucceeds;
+    return Hand(std::move(notShown));
+}
+
+bool FakeShell::Hand(std::function<void()> notShown) {
+    if (!openSucceeds) {
+        notShown();
+        return false;
+    }
+    if (noProgram) {
+        waiting_.push_back(std::move(notShown));
+    }
+    return true;
+}
+
+void FakeShell::NoProgramFound() {
+    std::vector<std::function<void()>> answered;
+    answered.swap(waiting_);
+    for (const auto& notShown : answered) {
+        notShown();
+    }
 }
 
 std::string FakeShell::HelpPagePath(std::string_view page) const {

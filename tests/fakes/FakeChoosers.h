@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,14 +59,24 @@ class FakeChoosers : public Choosers {
 // path; what it is handed gets the scripted answer.
 class FakeShell : public Shell {
   public:
+    // false: nothing can be started (no opener), and a page is not shown at once.
     bool openSucceeds = true;
+    // The desktop has no program for what it is handed: it says so when NoProgramFound runs.
+    bool noProgram = false;
     std::vector<std::string> openedUrls;
     std::vector<std::string> openedFiles;
 
-    bool OpenUrl(std::string_view url) override;
-    bool OpenFile(std::string_view path) override;
+    bool OpenUrl(std::string_view url, std::function<void()> notShown) override;
+    bool OpenFile(std::string_view path, std::function<void()> notShown) override;
+    // The desktop's answer for the pages it was handed while noProgram held: none is shown.
+    void NoProgramFound();
     // "/help/<page>".
     std::string HelpPagePath(std::string_view page) const override;
+
+  private:
+    bool Hand(std::function<void()> notShown);
+
+    std::vector<std::function<void()>> waiting_;
 };
 
 }  // namespace korvane::fakes

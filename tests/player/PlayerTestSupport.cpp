@@ -17,11 +17,11 @@ std::optional<std::string> UnusedChoosers::ChooseFolder(const Window*, std::stri
     ADD_FAILURE() << "the player never asks for a folder";
     return std::nullopt;
 }
-bool UnusedShell::OpenUrl(std::string_view) {
+bool UnusedShell::OpenUrl(std::string_view, std::function<void()>) {
     ADD_FAILURE() << "the player never opens an address";
     return false;
 }
-bool UnusedShell::OpenFile(std::string_view) {
+bool UnusedShell::OpenFile(std::string_view, std::function<void()>) {
     ADD_FAILURE() << "the player never opens a file with the desktop";
     return false;
 }

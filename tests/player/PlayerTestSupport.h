@@ -33,8 +33,8 @@ class UnusedChoosers : public Choosers {
 };
 class UnusedShell : public Shell {
   public:
-    bool OpenUrl(std::string_view) override;
-    bool OpenFile(std::string_view) override;
+    bool OpenUrl(std::string_view, std::function<void()>) override;
+    bool OpenFile(std::string_view, std::function<void()>) override;
     std::string HelpPagePath(std::string_view) const override;
 };
 class UnusedSettings : public SettingsStore {

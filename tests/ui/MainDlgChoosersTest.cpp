@@ -102,18 +102,57 @@ TEST_F(MainDlgChoosersTest, SaveChooserStartsInTheOutputFilesFolder) {
     EXPECT_TRUE(settings.writes.empty());
 }
 
-TEST_F(MainDlgChoosersTest, HelpOpensTheIntroductionPageAndReportsNothing) {
-    for (bool succeeds : {true, false}) {
-        shell.openSucceeds = succeeds;
-        Click(IDC_HELP);
+// Help and Homepage hand their page to the desktop and say nothing while it is shown. When the
+// desktop shows nothing (no opener to start, or no program for the page, told later), a box says
+// so with where the page is; an answer that comes after the window went shows nothing.
+TEST_F(MainDlgChoosersTest, HelpAndHomepageSayWhereThePageIsWhenTheDesktopShowsNone) {
+    struct Case {
+        const char* name;
+        int button;
+        bool openerStarts;
+        bool programFound;
+        const char* location;
+    };
+    const Case cases[] = {
+        {"help shown", IDC_HELP, true, true, nullptr},
+        {"help, no opener", IDC_HELP, false, true, "/help/Introduction.htm"},
+        {"help, no program", IDC_HELP, true, false, "/help/Introduction.htm"},
+        {"homepage shown", IDC_HOMEPAGE, true, true, nullptr},
+        {"homepage, no opener", IDC_HOMEPAGE, false, true, "https://korvane.morrowlake.org/"},
+        {"homepage, no program", IDC_HOMEPAGE, true, false, "https://korvane.morrowlake.org/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        shell.openSucceeds = c.openerStarts;
+        shell.noProgram = !c.programFound;
+        Click(c.button);
+        EXPECT_EQ(boxes.Shown().size(), c.openerStarts ? 0U : 1U) << "told at once: no opener";
+        shell.NoProgramFound();
+        if (c.location == nullptr) {
+            EXPECT_TRUE(boxes.Shown().empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.Shown().size(), 1U);
+        EXPECT_EQ(boxes.Last().text,
+                  std::string("The desktop has no program to show this page:\n") + c.location);
+        EXPECT_EQ(boxes.Last().caption, boxes.ApplicationName());
+        EXPECT_EQ(boxes.Last().owner, dlg->OwnerWindow());
+        EXPECT_EQ(boxes.Last().icon, BoxIcon::Exclamation);
     }
-    EXPECT_EQ(shell.openedFiles,
-              (std::vector<std::string>{"/help/Introduction.htm", "/help/Introduction.htm"}));
+    EXPECT_EQ(shell.openedFiles, std::vector<std::string>(3, "/help/Introduction.htm"));
+
+    boxes.Clear();
+    shell.openSucceeds = true;
+    shell.noProgram = true;
+    Click(IDC_HELP);
+    dlg->DestroyWindow();
+    dlg.reset();
+    shell.NoProgramFound();
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(MainDlgChoosersTest, HomepageOpensTheStoredAddressOrTheDefault) {
-    shell.openSucceeds = false;
     Click(IDC_HOMEPAGE);
     settings.values[{"Option", "homepage"}] = "https://example.org/elsewhere";
     Click(IDC_HOMEPAGE);
