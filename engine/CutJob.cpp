@@ -2,6 +2,9 @@
 
 #include "engine/CutJob.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -18,6 +21,26 @@ Failure MakeFolder(const std::string& folder) {
     std::filesystem::create_directories(folder, error);
     if (error && !std::filesystem::is_directory(folder)) {
         return {ErrorCode::kCanNotCreateFolder, folder, error.value()};
+    }
+    return {};
+}
+
+// Whether mkdir -p could make folder: the nearest part of it that exists is a folder that may be
+// written in.
+Failure CheckFolderCanBeMade(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path existing = folder;
+    while (!existing.empty() && !std::filesystem::exists(existing, error)) {
+        existing = existing.parent_path();
+    }
+    if (existing.empty()) {
+        existing = ".";
+    }
+    if (!std::filesystem::is_directory(existing, error)) {
+        return {ErrorCode::kCanNotCreateFolder, folder, ENOTDIR};
+    }
+    if (existing != folder && ::access(existing.c_str(), W_OK | X_OK) != 0) {
+        return {ErrorCode::kCanNotCreateFolder, folder, errno};
     }
     return {};
 }
@@ -59,8 +82,7 @@ CutOutcome CutJob::Run(CutObserver& observer) {
         }
     }
     if (request_.dryRun) {
-        outcome.ending = CutEnding::kPlanned;
-        return outcome;
+        return CheckWithoutWriting(wav, std::move(outcome));
     }
     if (request_.makeFolder && request_.naming) {
         if (Failure failure = MakeFolder(request_.naming->folder)) {
@@ -68,6 +90,24 @@ CutOutcome CutJob::Run(CutObserver& observer) {
         }
     }
     return Write(wav, std::move(outcome), observer);
+}
+
+CutOutcome CutJob::CheckWithoutWriting(const OpenedWav& wav, CutOutcome outcome) const {
+    const bool makesFolder = request_.makeFolder && request_.naming;
+    if (makesFolder) {
+        if (Failure failure = CheckFolderCanBeMade(request_.naming->folder)) {
+            return Failed(std::move(outcome), std::move(failure));
+        }
+    }
+    ExecuteOptions options = request_.options;
+    options.checkOnly = true;
+    options.foldersToBeMade = makesFolder;
+    const CutResult checked = ExecutePlan(wav, outcome.plan, {}, options);
+    if (checked.failure) {
+        return Failed(std::move(outcome), checked.failure);
+    }
+    outcome.ending = CutEnding::kPlanned;
+    return outcome;
 }
 
 CutOutcome CutJob::Write(const OpenedWav& wav, CutOutcome outcome, CutObserver& observer) {

@@ -35,7 +35,7 @@ struct CutRequest {
     PlanBuilder buildPlan;
     std::optional<PieceNaming> naming;  // without it, the builder's own paths
     bool makeFolder = false;            // the naming's folder is made first, as mkdir -p makes it
-    bool dryRun = false;                // built and named; nothing is written
+    bool dryRun = false;                // built, named and checked; nothing is written
     ExecuteOptions options;
 };
 
@@ -66,7 +66,7 @@ class CutObserver {
 
 enum class CutEnding {
     kDone,     // every piece took its name
-    kPlanned,  // a dry run: the plan is built and named, nothing written
+    kPlanned,  // a dry run: the plan is built, named and passed every check, nothing written
     kStopped,  // the observer or RequestStop stopped it; piecesWritten pieces stay
     kFailed,   // refused or failed: see failure
 };
@@ -92,6 +92,8 @@ class CutJob {
     void RequestStop() { stop_.store(true, std::memory_order_relaxed); }
 
   private:
+    // A dry run's checks: every one the cut makes, the question aside; nothing is written.
+    CutOutcome CheckWithoutWriting(const OpenedWav& wav, CutOutcome outcome) const;
     CutOutcome Write(const OpenedWav& wav, CutOutcome outcome, CutObserver& observer);
 
     CutRequest request_;

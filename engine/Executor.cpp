@@ -14,9 +14,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "engine/CaseFolding.h"
+#include "engine/Messages.h"
 #include "engine/PieceHeader.h"
 #include "engine/PieceMetadata.h"
 #include "engine/PieceWriter.h"
@@ -119,8 +122,8 @@ Failure FollowLinks(const std::string& given, std::string& path) {
     }
 }
 
-Failure ResolveOutput(const std::string& given, const struct stat& source, Folders& folders,
-                      Output& output) {
+Failure ResolveOutput(const std::string& given, const struct stat& source, bool folderToBeMade,
+                      Folders& folders, Output& output) {
     if (given.empty()) {
         return {ErrorCode::kOutputFolderEmpty, given, 0};
     }
@@ -133,6 +136,12 @@ Failure ResolveOutput(const std::string& given, const struct stat& source, Folde
     std::shared_ptr<Folder>& opened = folders[folderPath];
     if (!opened) {
         const int fd = ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT && folderToBeMade) {
+            // A folder that the cut makes first: its pieces are new files, told apart by name.
+            folders.erase(folderPath);
+            output.byName = true;
+            return {};
+        }
         if (fd < 0) {
             const int error = errno;
             folders.erase(folderPath);
@@ -256,8 +265,17 @@ class PieceFile {
         if (!sink_->Close()) {
             return sink_->SystemError();
         }
-        if (::renameat(folder, temporary_.c_str(), folder, output_.name.c_str()) != 0) {
-            return errno;
+        // Only a file that was there at the checks (and confirmed, where the plan asks) is
+        // replaced: one that took the name since then, or another piece's that the folder takes
+        // for this name, is never.
+        const int renamed =
+            output_.exists
+                ? (::renameat(folder, temporary_.c_str(), folder, output_.name.c_str()) == 0
+                       ? 0
+                       : errno)
+                : RenameWithoutReplacing(folder, temporary_, output_.name);
+        if (renamed != 0) {
+            return renamed;
         }
         temporary_.clear();
         return 0;
@@ -282,8 +300,37 @@ std::int64_t PieceSampleBytes(const PlannedPiece& piece, const WavLayout& layout
 }
 
 // Every check made before anything is written.
+// Two pieces whose names differ only in case go to one file in a folder that folds case: refused,
+// naming both, where the folder says it does.
+Failure CheckFoldedNames(const CutPlan& plan, const std::vector<Output>& outputs) {
+    std::map<std::tuple<dev_t, ino_t, std::string>, std::size_t> seen;
+    std::map<const Folder*, bool> folds;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        struct stat folder {};
+        if (!outputs[i].folder || ::fstat(outputs[i].folder->fd(), &folder) != 0) {
+            continue;
+        }
+        const auto [at, added] =
+            seen.emplace(std::tuple{folder.st_dev, folder.st_ino, FoldCase(outputs[i].name)}, i);
+        if (added || outputs[at->second].name == outputs[i].name) {
+            continue;
+        }
+        const Folder* key = outputs[i].folder.get();
+        if (folds.find(key) == folds.end()) {
+            folds[key] = FolderFoldsCase(key->fd());
+        }
+        if (folds[key]) {
+            char text[1024];
+            (void)std::snprintf(text, sizeof text, msg::kNamesFoldTogetherNamed,
+                                outputs[at->second].name.c_str(), outputs[i].name.c_str());
+            return {ErrorCode::kNamesFoldTogether, plan.pieces[i].outputPath, 0, text};
+        }
+    }
+    return {};
+}
+
 Failure CheckPlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks,
-                  std::vector<Output>& outputs) {
+                  const ExecuteOptions& options, std::vector<Output>& outputs) {
     struct stat source {};
     if (::fstat(wav.source->Descriptor(), &source) != 0) {
         return {ErrorCode::kCanNotReadSource, wav.path, errno};
@@ -296,7 +343,8 @@ Failure CheckPlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks& hoo
         if (PieceSampleBytes(piece, wav.layout) <= 0 || piece.bytes.nEnd > wav.dataEnd) {
             return {ErrorCode::kEmptyPiece, piece.outputPath, 0};
         }
-        if (Failure failure = ResolveOutput(piece.outputPath, source, folders, outputs[i])) {
+        if (Failure failure = ResolveOutput(piece.outputPath, source, options.foldersToBeMade,
+                                            folders, outputs[i])) {
             return failure;
         }
         for (std::size_t j = 0; j < i; ++j) {
@@ -305,13 +353,43 @@ Failure CheckPlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks& hoo
             }
         }
     }
-    if (plan.askBeforeReplacing) {
+    if (Failure failure = CheckFoldedNames(plan, outputs)) {
+        return failure;
+    }
+    // A dry run asks nothing: the question is the user's answer to come, not a check.
+    if (plan.askBeforeReplacing && !options.checkOnly) {
         for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
             if (outputs[i].exists &&
                 !(hooks.confirmReplace && hooks.confirmReplace(plan.pieces[i].outputPath))) {
                 return {ErrorCode::kNotReplaced, plan.pieces[i].outputPath, 0};
             }
         }
+    }
+    return {};
+}
+
+// Every piece's shape and the plan's sample bytes; a piece too large for its size fields is
+// refused. Headers are composed again as each piece is written: a large header (an iXML chunk of
+// hundreds of KB) kept for thousands of pieces would take gigabytes.
+Failure ShapePieces(const OpenedWav& wav, const CutPlan& plan, const SourceMetadata& metadata,
+                    const std::vector<Output>& outputs, const ExecuteOptions& options,
+                    std::vector<PieceShape>& shapes, std::int64_t& totalBytes) {
+    for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
+        const PlannedPiece& piece = plan.pieces[i];
+        const HeaderImage image = ComposePieceHeader(metadata, piece);
+        // The JUNK chunk puts the piece's first sample byte at the source's offset within a block.
+        const std::int64_t block = options.shareExtents && outputs[i].folder
+                                       ? SharingBlockSizeOf(outputs[i].folder->fd())
+                                       : 0;
+        const std::int64_t dataFrom = std::max(piece.bytes.nStart, wav.layout.nHeaderSize);
+        shapes.push_back(block > 0
+                             ? PieceShape{JunkBytesToAlign(image.layout, dataFrom, block), block}
+                             : PieceShape{});
+        const std::int64_t bytes = PieceSampleBytes(piece, wav.layout);
+        if (!PieceFitsSizeFields(image.layout, shapes.back().junkBytes, bytes)) {
+            return {ErrorCode::kPieceTooLarge, piece.outputPath, 0};
+        }
+        totalBytes += bytes;
     }
     return {};
 }
@@ -327,7 +405,7 @@ CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks&
         return result;
     }
     std::vector<Output> outputs;
-    if (Failure failure = CheckPlan(wav, plan, hooks, outputs)) {
+    if (Failure failure = CheckPlan(wav, plan, hooks, options, outputs)) {
         result.failure = std::move(failure);
         return result;
     }
@@ -336,26 +414,14 @@ CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks&
         result.failure = {ErrorCode::kCanNotReadSource, wav.path, wav.source->SystemError()};
         return result;
     }
-    // Headers are composed again as each piece is written: a large header (an iXML chunk of
-    // hundreds of KB) kept for thousands of pieces would take gigabytes.
     std::vector<PieceShape> shapes;
     std::int64_t totalBytes = 0;
-    for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
-        const PlannedPiece& piece = plan.pieces[i];
-        const HeaderImage image = ComposePieceHeader(metadata, piece);
-        // The JUNK chunk puts the piece's first sample byte at the source's offset within a block.
-        const std::int64_t block =
-            options.shareExtents ? SharingBlockSizeOf(outputs[i].folder->fd()) : 0;
-        const std::int64_t dataFrom = std::max(piece.bytes.nStart, wav.layout.nHeaderSize);
-        shapes.push_back(block > 0
-                             ? PieceShape{JunkBytesToAlign(image.layout, dataFrom, block), block}
-                             : PieceShape{});
-        const std::int64_t bytes = PieceSampleBytes(piece, wav.layout);
-        if (!PieceFitsSizeFields(image.layout, shapes.back().junkBytes, bytes)) {
-            result.failure = {ErrorCode::kPieceTooLarge, piece.outputPath, 0};
-            return result;
-        }
-        totalBytes += bytes;
+    if (Failure failure = ShapePieces(wav, plan, metadata, outputs, options, shapes, totalBytes)) {
+        result.failure = std::move(failure);
+        return result;
+    }
+    if (options.checkOnly) {
+        return result;
     }
 
     CutSession session(hooks, totalBytes, options.shareExtents);
@@ -393,7 +459,9 @@ CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks&
                 return result;
         }
         if (const int error = file.Finish(); error != 0) {
-            result.failure = {ErrorCode::kCanNotWriteOutput, piece.outputPath, error};
+            result.failure = {
+                error == EEXIST ? ErrorCode::kOutputAppeared : ErrorCode::kCanNotWriteOutput,
+                piece.outputPath, error == EEXIST ? 0 : error};
             return result;
         }
         ++result.piecesWritten;

@@ -13,6 +13,11 @@ struct ExecuteOptions {
     // Lay each piece out (a JUNK chunk before its data chunk) so that its sample data can share
     // the source's disk blocks, and share them where the file system can.
     bool shareExtents = false;
+    // A dry run: every check is made (the replace question is not asked) and nothing written.
+    bool checkOnly = false;
+    // The pieces' folder is made before the cut (as mkdir -p makes it): where it is missing at a
+    // dry run's checks, its pieces count as new files there.
+    bool foldersToBeMade = false;
 };
 
 struct CutResult {
@@ -28,11 +33,14 @@ struct CutResult {
 // output is checked: a link at a piece's path is followed to its target; a folder, device, FIFO or
 // socket, a missing folder, a piece that resolves to the source or to another piece's file (by
 // device and inode, or folder and name for a file not there yet), an empty piece and a piece too
-// large for its size fields are refused; for plan.askBeforeReplacing, confirmReplace is asked for
-// every existing file. Each piece is written under a name no one else uses in the output's folder
-// (O_TMPFILE, else a hidden temporary name) and takes its name by an atomic rename once complete
-// and its fields are final; a replaced file's permission bits are kept. Whatever stops or fails
-// the cut, a file that had a piece's name is untouched and no unfinished piece carries one.
+// large for its size fields are refused, and so are two names that differ only in case where the
+// folder folds case; for plan.askBeforeReplacing, confirmReplace is asked for every existing file.
+// Each piece is written under a name no one else uses in the output's folder (O_TMPFILE, else a
+// hidden temporary name) and takes its name by an atomic rename once complete and its fields are
+// final; a replaced file's permission bits are kept. Only a file that was there at the checks is
+// ever replaced: a file that takes a piece's name later is kept and the cut fails there. Whatever
+// stops or fails the cut, a file that had a piece's name is untouched and no unfinished piece
+// carries one.
 CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks,
                       const ExecuteOptions& options = {});
 

@@ -71,6 +71,10 @@ const char* ErrorText(ErrorCode code) {
             return msg::kOutputIsSource;
         case ErrorCode::kSameOutputTwice:
             return msg::kSameOutputTwice;
+        case ErrorCode::kNamesFoldTogether:
+            return msg::kNamesFoldTogether;
+        case ErrorCode::kOutputAppeared:
+            return msg::kOutputAppeared;
         case ErrorCode::kPieceTooLarge:
             return msg::kPieceTooLarge;
         case ErrorCode::kNotReplaced:

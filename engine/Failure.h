@@ -43,6 +43,7 @@ enum class ErrorCode {
     kOutputNotRegular,
     kOutputIsSource,
     kSameOutputTwice,
+    kNamesFoldTogether,  // two names the output folder takes for one (it folds case)
     kPieceTooLarge,
     kNotReplaced,   // the replace hook said No
     kNamesRefused,  // the name template can not name the pieces (path: the template)
@@ -50,6 +51,7 @@ enum class ErrorCode {
     // Writing.
     kCanNotOpenOutput,
     kCanNotWriteOutput,
+    kOutputAppeared,  // a file took a piece's name after the checks: it is never replaced
     kCanNotReadSource,
     kSourceEndedEarly,  // the source is shorter than when it was opened
 };

@@ -80,6 +80,15 @@ inline constexpr const char* kOutputFolderMissing = "The output folder does not 
 inline constexpr const char* kCanNotCreateFolder = "Can not create the output folder!";
 inline constexpr const char* kSameOutputTwice =
     "Two pieces would be written to the same file, it can not be split!";
+inline constexpr const char* kNamesFoldTogether =
+    "Two pieces' names differ only in case, and the output folder does not tell case apart, it "
+    "can not be split!";
+// The same with the names: "%s" and "%s".
+inline constexpr const char* kNamesFoldTogetherNamed =
+    "The names \"%s\" and \"%s\" differ only in case, and the output folder does not tell case "
+    "apart, it can not be split!";
+inline constexpr const char* kOutputAppeared =
+    "A file of the piece's name appeared while the pieces were written, it was not replaced!";
 inline constexpr const char* kNotReplaced = "The file exists and was not replaced!";
 
 }  // namespace korvane::msg

@@ -1,8 +1,12 @@
 #include "engine/PieceWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "engine/PieceHeader.h"
@@ -202,6 +206,23 @@ std::int64_t SharingBlockSizeOf(int folder) {
 PieceShape SharingShape(const CutRange& range, const WavLayout& layout, std::int64_t blockSize) {
     const std::int64_t dataFrom = std::max(range.nStart, layout.nHeaderSize);
     return {JunkBytesToAlign(layout, dataFrom, blockSize), blockSize};
+}
+
+int RenameWithoutReplacing(int folder, const std::string& from, const std::string& to) {
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    struct stat taken {};
+    if (::fstatat(folder, to.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+        return EEXIST;
+    }
+    if (errno != ENOENT) {
+        return errno;
+    }
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
 }
 
 std::int64_t FramesInRange(const WavLayout& layout, std::int64_t from, std::int64_t to,

@@ -62,6 +62,11 @@ PieceShape SharingShape(const CutRange& range, const WavLayout& layout, std::int
 bool PieceFitsSizeFields(const WavLayout& pieceLayout, std::int64_t junkBytes,
                          std::int64_t sampleBytes);
 
+// Renames from to to inside the open folder, never over a file of that name: 0, or the system's
+// error number (EEXIST when the name is taken). Where the file system can not promise it (FAT
+// through FUSE refuses the flag with EINVAL), the name is looked up right before the rename.
+int RenameWithoutReplacing(int folder, const std::string& from, const std::string& to);
+
 // Sample frames in the source's sample bytes [from, to), as a fact chunk counts them; dataEnd is
 // where the source's sample data ends. Pieces that follow each other add up to the source's count:
 // bytes / block alignment for one-frame formats, whole blocks times the samples per block where

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/PieceWriter.h"
+
 namespace korvane {
 
 namespace {
@@ -63,10 +65,16 @@ std::int64_t FrameToOffset(const WavLayout& layout, std::int64_t frame, std::int
 PlannedPiece PieceOfFrames(const WavLayout& layout, std::int64_t dataEnd, std::int64_t firstFrame,
                            std::int64_t endFrame) {
     PlannedPiece piece;
-    piece.firstFrame = firstFrame;
-    piece.endFrame = endFrame;
     piece.bytes = {FrameToOffset(layout, firstFrame, dataEnd),
                    FrameToOffset(layout, endFrame, dataEnd)};
+    // A block format is cut on block boundaries: the piece holds the frames of its blocks, which
+    // its plan, its names and its markers tell.
+    piece.firstFrame = IsOneFrameFormat(layout)
+                           ? firstFrame
+                           : FramesInRange(layout, layout.nHeaderSize, piece.bytes.nStart, dataEnd);
+    piece.endFrame = IsOneFrameFormat(layout)
+                         ? endFrame
+                         : FramesInRange(layout, layout.nHeaderSize, piece.bytes.nEnd, dataEnd);
     return piece;
 }
 

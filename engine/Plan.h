@@ -71,7 +71,8 @@ std::int64_t TotalFrames(const WavLayout& layout, std::int64_t dataEnd);
 // never split); frame is limited to [0, total frames], so the result lies inside the sample data.
 std::int64_t FrameToOffset(const WavLayout& layout, std::int64_t frame, std::int64_t dataEnd);
 
-// A piece from firstFrame to endFrame, its bytes mapped by FrameToOffset.
+// A piece from firstFrame to endFrame, its bytes mapped by FrameToOffset; for a block format its
+// frames are then those its blocks hold (the block boundaries at or before the frames asked for).
 PlannedPiece PieceOfFrames(const WavLayout& layout, std::int64_t dataEnd, std::int64_t firstFrame,
                            std::int64_t endFrame);
 

@@ -285,7 +285,9 @@ TEST_F(ExecutorTest, TwoRunsIntoOneFolderLeaveOnlyWholePieces) {
         for (int i = 0; i < 10; ++i) {
             OpenedWav wav = Open(folder_ / from / "Song.wav");
             const BuiltPlan built = BuildPartsPlan(wav, 4, out.string());
-            EXPECT_TRUE(ExecutePlan(wav, built.plan, {}).Done());
+            // A piece whose name the other run took after this run's checks is not replaced.
+            const CutResult result = ExecutePlan(wav, built.plan, {});
+            EXPECT_TRUE(result.Done() || result.failure.code == ErrorCode::kOutputAppeared);
         }
     };
     std::thread first(cut, "a");

@@ -46,7 +46,7 @@ int RunProgram(const std::vector<std::string>& args) {
 }
 
 LoopMount::LoopMount(const fs::path& folder, const std::vector<std::string>& mkfs,
-                     std::uint64_t imageBytes)
+                     std::uint64_t imageBytes, const std::string& type)
     : image_(folder / "fs.img"), mountPoint_(folder / "mnt") {
     if (::geteuid() != 0) {
         why_ = "mounting a file system image needs root";
@@ -74,8 +74,12 @@ LoopMount::LoopMount(const fs::path& folder, const std::vector<std::string>& mkf
         return;
     }
     fs::create_directory(mountPoint_);
-    if (RunProgram({"mount", "-o", "loop", image_.string(), mountPoint_.string()}) != 0) {
-        why_ = "mounting a loop device failed";
+    std::vector<std::string> mount{"mount", "-o", "loop", image_.string(), mountPoint_.string()};
+    if (!type.empty()) {
+        mount.insert(mount.begin() + 1, {"-t", type});
+    }
+    if (RunProgram(mount) != 0) {
+        why_ = "mounting a loop device" + (type.empty() ? "" : " as " + type) + " failed";
         return;
     }
     mounted_ = true;

@@ -17,9 +17,10 @@ int RunProgram(const std::vector<std::string>& args);
 class LoopMount {
   public:
     // Makes an image of imageBytes (sparse) in folder, formats it with mkfs (the image's path is
-    // appended to it) and mounts it.
+    // appended to it) and mounts it, as the type given where there is one (a user-space driver's,
+    // such as exfat-fuse).
     LoopMount(const std::filesystem::path& folder, const std::vector<std::string>& mkfs,
-              std::uint64_t imageBytes);
+              std::uint64_t imageBytes, const std::string& type = {});
     ~LoopMount();
     LoopMount(const LoopMount&) = delete;
     LoopMount& operator=(const LoopMount&) = delete;
