@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -69,15 +68,6 @@ TEST(CutEdgesTest, ASourceCutShortWhileItIsCutSaysItEndedEarly) {
     EXPECT_EQ(result.piecesWritten, 1);
 }
 
-std::vector<std::string> FilesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Three pieces named by the labels given, cut into folder.
 CutPlan LabelledPieces(const OpenedWav& wav, const fs::path& folder,
                        const std::vector<std::string>& labels) {
@@ -112,7 +102,7 @@ void ExpectAnAppearingFileIsKept(const fs::path& folder, const std::string& appe
     EXPECT_EQ(result.failure.code, ErrorCode::kOutputAppeared);
     EXPECT_EQ(FailureText(result.failure), msg::kOutputAppeared);
     EXPECT_EQ(result.piecesWritten, 1);
-    EXPECT_EQ(FilesIn(folder / "out"), (std::vector<std::string>{"One.wav", appearing}));
+    EXPECT_EQ(test::FilesIn(folder / "out"), (std::vector<std::string>{"One.wav", appearing}));
     EXPECT_EQ(test::ReadFile(folder / "out" / appearing), theirs);
 }
 
@@ -130,7 +120,7 @@ TEST(NoReplaceTest, NamesAreFoldedToOneCase) {
     // This machine's temporary folder tells case apart, and the probe leaves nothing behind.
     EXPECT_FALSE(FolderFoldsCase(fd));
     ::close(fd);
-    EXPECT_TRUE(FilesIn(folder.path()).empty());
+    EXPECT_TRUE(test::FilesIn(folder.path()).empty());
 }
 
 // exFAT through its user-space driver: a card's file system, which takes "Intro" and "INTRO" for
@@ -165,7 +155,7 @@ TEST_F(CaseInsensitiveTest, NamesThatDifferOnlyInCaseAreRefusedBeforeAnythingIsW
               "The names \"Intro.wav\" and \"INTRO.wav\" differ only in case, and the output "
               "folder does not tell case apart, it can not be split!");
     EXPECT_EQ(result.piecesWritten, 0);
-    EXPECT_TRUE(FilesIn(card / "out").empty());
+    EXPECT_TRUE(test::FilesIn(card / "out").empty());
 }
 
 TEST_F(CaseInsensitiveTest, AFileThatAppearsUnderAnotherCaseIsNeverReplaced) {

@@ -29,15 +29,6 @@ namespace fs = std::filesystem;
 using test::Bytes;
 using test::ReadLe32;
 
-std::vector<std::string> FilesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 OpenedWav Open(const fs::path& path) {
     OpenWavResult opened = OpenWav(path.string());
     EXPECT_FALSE(opened.failure) << ErrorText(opened.failure.code);
@@ -96,7 +87,7 @@ TEST_F(ExecutorTest, ALinkAtAPiecesPathIsFollowedAndItsTargetReplaced) {
         << "the replaced file's permission bits stay";
     EXPECT_TRUE(fs::is_symlink(folder_ / "dangling.wav"));
     EXPECT_EQ(test::ReadFile(folder_ / "new.wav"), ExpectedRangePiece());
-    EXPECT_EQ(FilesIn(elsewhere), std::vector<std::string>{"target.wav"});
+    EXPECT_EQ(test::FilesIn(elsewhere), std::vector<std::string>{"target.wav"});
 }
 
 TEST_F(ExecutorTest, OutputsThatResolveToOneFileOrToTheSourceAreRefusedBeforeAnythingIsWritten) {
@@ -137,7 +128,7 @@ TEST_F(ExecutorTest, OutputsThatResolveToOneFileOrToTheSourceAreRefusedBeforeAny
             }
         }
         c.place();
-        const std::vector<std::string> before = FilesIn(out);
+        const std::vector<std::string> before = test::FilesIn(out);
         OpenedWav wav = Open(SourcePath());
         const BuiltPlan built = BuildPartsPlan(wav, 3, out.string());
         ASSERT_FALSE(built.failure);
@@ -145,7 +136,7 @@ TEST_F(ExecutorTest, OutputsThatResolveToOneFileOrToTheSourceAreRefusedBeforeAny
         EXPECT_EQ(result.failure.code, c.code);
         EXPECT_EQ(result.failure.path, (out / "Song_1.wav").string());
         EXPECT_EQ(result.piecesWritten, 0);
-        EXPECT_EQ(FilesIn(out), before);
+        EXPECT_EQ(test::FilesIn(out), before);
         EXPECT_EQ(test::ReadFile(SourcePath()), source_);
     }
 }
@@ -178,7 +169,7 @@ TEST_F(ExecutorTest, AFailureWhileTheHeaderIsWrittenLeavesTheOldFileAndNoTempora
     EXPECT_EQ(result.failure.systemError, EFBIG);
     EXPECT_EQ(result.failure.path, output.string());
     EXPECT_EQ(test::ReadFile(output), (Bytes{1, 2, 3}));
-    EXPECT_EQ(FilesIn(folder_.path()), (std::vector<std::string>{"Song.wav", "clip.wav"}));
+    EXPECT_EQ(test::FilesIn(folder_.path()), (std::vector<std::string>{"Song.wav", "clip.wav"}));
 }
 
 TEST_F(ExecutorTest, ANoToTheReplaceQuestionWritesNothing) {
@@ -222,7 +213,7 @@ TEST_F(ExecutorTest, AStopIsHeardBeforeEveryPieceHoweverSmall) {
     EXPECT_FALSE(result.failure);
     EXPECT_EQ(result.piecesWritten, 439);
     EXPECT_EQ(started, 439);
-    EXPECT_EQ(FilesIn(out).size(), 439U);
+    EXPECT_EQ(test::FilesIn(out).size(), 439U);
 }
 
 // Two sources of the same size and header whose sample bytes differ everywhere.
@@ -294,7 +285,7 @@ TEST_F(ExecutorTest, TwoRunsIntoOneFolderLeaveOnlyWholePieces) {
     std::thread second(cut, "b");
     first.join();
     second.join();
-    ASSERT_EQ(FilesIn(out).size(), 4U) << "no temporary is left";
+    ASSERT_EQ(test::FilesIn(out).size(), 4U) << "no temporary is left";
     const std::size_t quarter = (sources.a.size() - 44) / 4;
     for (std::size_t i = 0; i < 4; ++i) {
         const Bytes piece = test::ReadFile(out / ("Song_" + std::to_string(i) + ".wav"));

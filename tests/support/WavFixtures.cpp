@@ -1,5 +1,6 @@
 #include "tests/support/WavFixtures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -146,6 +147,15 @@ Bytes WavBuilder::Build() const {
 
 Bytes MakeCanonicalWav(const PcmFormat& format, std::uint32_t frames) {
     return WavBuilder().Fmt(format).Data(frames).Build();
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 Bytes MakeBlockFormatWav(const BlockFormat& format, std::uint32_t blocks,

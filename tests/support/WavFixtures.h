@@ -111,6 +111,9 @@ void WriteAt(const std::filesystem::path& path, std::uint64_t offset, const Byte
 std::uint64_t ReadLe64(const Bytes& bytes, std::size_t offset);
 Bytes ReadFile(const std::filesystem::path& path);
 
+// The names of the files in folder, sorted.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
   public:
