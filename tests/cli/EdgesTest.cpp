@@ -96,12 +96,12 @@ TEST_F(EdgesTest, ThePlanOfABlockFormatShowsTheFramesItsPiecesHold) {
         RunSplitter({"every", source, "1", Path("out"), "--dry-run", "--names", "{start} {end}"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string out = Path("out");
-    EXPECT_EQ(run.out, "1\t0\t7575\t0:00:00.000\t0:00:00.946\t" + out +
-                           "/00-00-00.000 00-00-00.946.wav\n" +
-                           "2\t7575\t15655\t0:00:00.946\t0:00:01.956\t" + out +
-                           "/00-00-00.946 00-00-01.956.wav\n" +
-                           "3\t15655\t20200\t0:00:01.956\t0:00:02.525\t" + out +
-                           "/00-00-01.956 00-00-02.525.wav\n");
+    EXPECT_EQ(run.out, "1\t0\t7575\t0:00:00.000\t0:00:00.947\t" + out +
+                           "/00-00-00.000 00-00-00.947.wav\n" +
+                           "2\t7575\t15655\t0:00:00.947\t0:00:01.957\t" + out +
+                           "/00-00-00.947 00-00-01.957.wav\n" +
+                           "3\t15655\t20200\t0:00:01.957\t0:00:02.525\t" + out +
+                           "/00-00-01.957 00-00-02.525.wav\n");
 }
 
 TEST_F(EdgesTest, ADryRunRefusesWhatTheCutWouldRefuse) {
