@@ -20,17 +20,19 @@ void PutLe(std::vector<char>& bytes, std::size_t at, std::uint32_t value, int wi
 
 }  // namespace
 
-void MakeNoiseWav(const std::filesystem::path& path, std::uint32_t dataSize) {
+void MakeNoiseWav(const std::filesystem::path& path, std::uint32_t dataSize,
+                  const NoiseFormat& format) {
+    const auto blockAlign = static_cast<std::uint32_t>(format.channels * format.bitsPerSample / 8);
     std::vector<char> header(44, 0);
     std::copy_n("RIFFxxxxWAVEfmt ", 16, header.begin());
     PutLe(header, 4, dataSize + 36, 4);
     PutLe(header, 16, 16, 4);
     PutLe(header, 20, 1, 2);
-    PutLe(header, 22, 2, 2);
-    PutLe(header, 24, 44'100, 4);
-    PutLe(header, 28, 176'400, 4);
-    PutLe(header, 32, 4, 2);
-    PutLe(header, 34, 16, 2);
+    PutLe(header, 22, format.channels, 2);
+    PutLe(header, 24, format.sampleRate, 4);
+    PutLe(header, 28, format.sampleRate * blockAlign, 4);
+    PutLe(header, 32, blockAlign, 2);
+    PutLe(header, 34, format.bitsPerSample, 2);
     std::copy_n("data", 4, header.begin() + 36);
     PutLe(header, 40, dataSize, 4);
     std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -16,7 +16,8 @@ namespace {
 
 // --help around the commands' own lines: what comes after their usage lines, and after their help.
 constexpr std::string_view kUsageMiddle =
-    "Every cut also takes --reflink and --dry-run; parts, every, marks and silence take --names.\n"
+    "Every cut also takes --reflink and --dry-run; parts, every, marks, silence and channels take\n"
+    "--names. Every command that writes takes --verify, --manifest FILE and --dry-run.\n"
     "\n"
     "Cuts a WAV file by copying its bytes: nothing is decoded or re-encoded, so every piece holds\n"
     "exactly the source's sample bytes behind a copy of the source's header.\n"
@@ -119,6 +120,34 @@ constexpr std::string_view kUsageRest =
     "whenever\n"
     "  the writing stops. A read-only file or folder is refused.\n"
     "\n"
+    "Channels (channels):\n"
+    "  Each file holds every frame of SOURCE with only its channels' sample bytes, copied as they\n"
+    "  stand: the same sample format, rate and bits, a fmt chunk for its channels (an extensible\n"
+    "  one keeps its speakers' bits as its channel mask) and true sizes. PCM, float, A-law and\n"
+    "  mu-law of any width, RIFF and RF64; the blocks of a codec (ADPCM) can not be taken apart.\n"
+    "  --channels LIST      the files to write: 1,2 gives two mono files, 1+2,3 a stereo file of\n"
+    "                       channels 1 and 2 (in the order given) and a mono file of channel 3\n"
+    "  --names TEMPLATE     {source} as for pieces, {channel} the track's name from the\n"
+    "                       file's iXML TRACK_LIST, else its speaker (FL, FR, FC, LFE, BL, BR,\n"
+    "                       SL, SR, ...), else its number; {c} its number (a group's numbers\n"
+    "                       joined by +). The default is {source}_{channel}.\n"
+    "  Each file keeps the source's bext (its time reference unchanged: the same moment), its\n"
+    "  markers and INFO, and an iXML whose TRACK_LIST holds only the file's own tracks.\n"
+    "  An existing file is replaced after a question on the terminal, or with --overwrite.\n"
+    "  --dry-run prints one line per file: its channels, TAB, its path.\n"
+    "\n"
+    "Proof (every command that writes):\n"
+    "  --verify         read every file back once it is written and compare its sample bytes with\n"
+    "                   the source's (a fast hash of both); a file that differs is named and the\n"
+    "                   command ends with status 1. The files stay.\n"
+    "  --manifest FILE  write FILE with a line 'MD5  NAME' for every file written, which\n"
+    "                   md5sum -c checks when run in the files' folder, each after a comment line\n"
+    "                   with its frames and the MD5 of its sample bytes alone.\n"
+    "  join writes the pieces' samples byte for byte: joining the pieces of any cut, in order,\n"
+    "  gives back exactly the source's sample bytes. Its header is the first piece's, its sizes\n"
+    "  and frame count made true for the whole (RF64 past 4 GiB where the first piece keeps room\n"
+    "  for it); pieces whose formats differ are refused before anything is written.\n"
+    "\n"
     "Silence options (silence):\n"
     "  A window of 10 ms is silent when its level stays below the threshold on every channel; a "
     "gap\n"
@@ -163,7 +192,11 @@ constexpr std::string_view kUsageRest =
     "  sizes of a WAV file is written as one, a larger piece stays RF64.\n"
     "\n"
     "Options:\n"
-    "  --overwrite       replace an existing OUTPUT of 'range' without asking\n"
+    "  --overwrite       replace an existing OUTPUT of 'range' or 'join', or a file of\n"
+    "                    'channels', without asking\n"
+    "  --channels LIST   channels: the files to write and their channels (see Channels)\n"
+    "  --verify          read every file written back against its source (see Proof)\n"
+    "  --manifest FILE   write the files' MD5s into FILE for md5sum -c (see Proof)\n"
     "  --proportional    range and every: whole seconds in proportion, as the window cuts\n"
     "  --pregap MODE     marks: where a cue sheet's gaps go: append, prepend or split\n"
     "  --names TEMPLATE  name the pieces after TEMPLATE (see Names)\n"
@@ -191,6 +224,10 @@ constexpr std::string_view kUsageRest =
     "  korvane-split markers Side.wav --set Side.txt\n"
     "  korvane-split markers Side.wav --json\n"
     "  korvane-split marks Side.wav Side.wav sides/ --dry-run --json\n"
+    "  korvane-split channels Take.wav mono/ --verify\n"
+    "  korvane-split channels Take.wav stems/ --channels 1+2,3 --names \"{c} {channel}\"\n"
+    "  korvane-split parts Album.wav 3 thirds/ --manifest thirds/Album.md5\n"
+    "  korvane-split join thirds/Album_?.wav Whole.wav --verify\n"
     "\n"
     "Exit status:\n"
     "  0  the command is done\n"
@@ -247,11 +284,11 @@ struct OptionSpec {
 };
 
 constexpr std::array kOptions{
-    OptionSpec{"--overwrite", false, "'range'"},
+    OptionSpec{"--overwrite", false, "'range', 'channels' and 'join'"},
     OptionSpec{"--proportional", false, "'range' and 'every'"},
     OptionSpec{"--reflink", false, "the cuts"},
-    OptionSpec{"--dry-run", false, "the cuts"},
-    OptionSpec{"--names", true, "'parts', 'every', 'marks' and 'silence'"},
+    OptionSpec{"--dry-run", false, "the cuts, 'channels' and 'join'"},
+    OptionSpec{"--names", true, "'parts', 'every', 'marks', 'silence' and 'channels'"},
     OptionSpec{"--pregap", true, "'marks'"},
     OptionSpec{"--threshold", true, "'silence'"},
     OptionSpec{"--min-silence", true, "'silence'"},
@@ -265,6 +302,9 @@ constexpr std::array kOptions{
     OptionSpec{"--set", true, "'markers'"},
     OptionSpec{"--clear", false, "'markers'"},
     OptionSpec{"--output", true, "'markers'"},
+    OptionSpec{"--channels", true, "'channels'"},
+    OptionSpec{"--verify", false, "the cuts, 'channels' and 'join'"},
+    OptionSpec{"--manifest", true, "the cuts, 'channels' and 'join'"},
 };
 
 const OptionSpec* OptionNamed(std::string_view name) {
@@ -484,6 +524,15 @@ std::optional<UsageError> ApplyOptions(const std::vector<GivenOption>& options,
             command.clearMarkers = true;
         } else if (name == "--output") {
             command.copyPath = value;
+        } else if (name == "--channels") {
+            command.channelList = value;
+        } else if (name == "--verify") {
+            command.verify = true;
+        } else if (name == "--manifest") {
+            if (value.empty()) {
+                return UsageError{"--manifest needs a file name"};
+            }
+            command.manifestPath = value;
         } else {
             auto& into = name == "--min-silence" ? command.minSilence
                          : name == "--min-piece" ? command.minPiece
@@ -633,6 +682,17 @@ ParseResult ReadSilence(CommandLine command, std::span<const std::string_view> o
     } else if (!command.printMarks) {
         return UsageOf(*CommandNamed(command.name));
     }
+    return command;
+}
+
+ParseResult ReadChannels(CommandLine command, std::span<const std::string_view> operands) {
+    command.outputFolder = std::string(operands[1]);
+    return command;
+}
+
+ParseResult ReadJoin(CommandLine command, std::span<const std::string_view> operands) {
+    command.joinPieces.assign(operands.begin(), operands.end() - 1);
+    command.outputPath = std::string(operands.back());
     return command;
 }
 

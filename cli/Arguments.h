@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/CutLists.h"
 #include "engine/Silence.h"
@@ -58,6 +59,14 @@ struct CommandLine {
     bool json = false;          // markers, and the cuts' --dry-run: print JSON
     bool clearMarkers = false;  // --clear
     std::string copyPath;       // --output: write a copy with the markers instead
+
+    // channels
+    std::optional<std::string> channelList;  // --channels: the files and their channels
+    // join: the pieces in order (sourcePath is the first); outputPath is the joined file
+    std::vector<std::string> joinPieces;
+    // Proof, on every command that writes
+    bool verify = false;                      // read every file back against its source
+    std::optional<std::string> manifestPath;  // --manifest FILE: MD5s that md5sum -c checks
 };
 
 struct HelpRequest {};
@@ -83,6 +92,8 @@ ParseResult ReadParts(CommandLine command, std::span<const std::string_view> ope
 ParseResult ReadEvery(CommandLine command, std::span<const std::string_view> operands);
 ParseResult ReadMarks(CommandLine command, std::span<const std::string_view> operands);
 ParseResult ReadSilence(CommandLine command, std::span<const std::string_view> operands);
+ParseResult ReadChannels(CommandLine command, std::span<const std::string_view> operands);
+ParseResult ReadJoin(CommandLine command, std::span<const std::string_view> operands);
 
 // A time argument as range and every read it; empty (with why) when the text is no time.
 std::optional<TimeArgument> ParseTimeArgument(std::string_view text, std::string* why = nullptr);

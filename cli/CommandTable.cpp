@@ -1,7 +1,9 @@
 #include "cli/CommandTable.h"
 
 #include <array>
+#include <cstdint>
 
+#include "cli/ChannelCommands.h"
 #include "cli/Commands.h"
 #include "cli/MarkersCommand.h"
 
@@ -26,7 +28,7 @@ constexpr std::array kCommands{
         .usage = "  korvane-split range   SOURCE START END OUTPUT [--overwrite] [--proportional]\n",
         .synopsis = "range SOURCE START END OUTPUT",
         .help = "  range    cut the part from START to END into OUTPUT\n",
-        .options = "--reflink --dry-run --json --overwrite --proportional",
+        .options = "--reflink --dry-run --json --overwrite --proportional --verify --manifest",
         .fewestOperands = 4,
         .mostOperands = 4,
         .read = ReadRange,
@@ -37,7 +39,7 @@ constexpr std::array kCommands{
         .usage = "  korvane-split parts   SOURCE N OUTDIR\n",
         .synopsis = "parts SOURCE N OUTDIR",
         .help = "  parts    cut SOURCE into N pieces of equal share, written into OUTDIR\n",
-        .options = "--reflink --dry-run --json --names",
+        .options = "--reflink --dry-run --json --names --verify --manifest",
         .fewestOperands = 3,
         .mostOperands = 3,
         .read = ReadParts,
@@ -50,7 +52,7 @@ constexpr std::array kCommands{
         .help = "  every    cut SOURCE into pieces of LENGTH each, written into OUTDIR; the last "
                 "piece takes\n"
                 "           what is left\n",
-        .options = "--reflink --dry-run --json --names --proportional",
+        .options = "--reflink --dry-run --json --names --proportional --verify --manifest",
         .fewestOperands = 3,
         .mostOperands = 3,
         .read = ReadEvery,
@@ -63,7 +65,7 @@ constexpr std::array kCommands{
         .help = "  marks    cut SOURCE at the positions of the cut list LIST (a cue sheet, a label "
                 "file or a\n"
                 "           plain list), written into OUTDIR\n",
-        .options = "--reflink --dry-run --json --names --pregap",
+        .options = "--reflink --dry-run --json --names --pregap --verify --manifest",
         .fewestOperands = 3,
         .mostOperands = 3,
         .read = ReadMarks,
@@ -80,7 +82,7 @@ constexpr std::array kCommands{
                 "'marks'\n",
         .options =
             "--reflink --dry-run --json --names --threshold --min-silence --at --min-piece --trim "
-            "--pieces --rms --marks",
+            "--pieces --rms --marks --verify --manifest",
         .fewestOperands = 1,  // with --marks the search only prints: it needs no folder
         .mostOperands = 2,
         .read = ReadSilence,
@@ -101,6 +103,33 @@ constexpr std::array kCommands{
         .mostOperands = 1,
         .read = ReadSourceOnly,
         .run = RunMarkersCommand,
+    },
+    CommandSpec{
+        .name = "channels",
+        .usage = "  korvane-split channels SOURCE OUTDIR [--channels LIST] [--overwrite]\n",
+        .synopsis = "channels SOURCE OUTDIR",
+        .help =
+            "  channels write each channel of SOURCE (a field recorder's poly file) into a file "
+            "of its\n"
+            "           own in OUTDIR, or each group of channels that --channels gives\n",
+        .options = "--dry-run --names --channels --overwrite --verify --manifest",
+        .fewestOperands = 2,
+        .mostOperands = 2,
+        .read = ReadChannels,
+        .run = RunChannels,
+    },
+    CommandSpec{
+        .name = "join",
+        .usage = "  korvane-split join    PIECE... OUTPUT [--overwrite]\n",
+        .synopsis = "join PIECE... OUTPUT",
+        .help = "  join     write the sample bytes of the pieces, in the order given, into one WAV "
+                "file\n"
+                "           OUTPUT behind the first piece's header\n",
+        .options = "--dry-run --overwrite --verify --manifest",
+        .fewestOperands = 2,  // a piece and the output
+        .mostOperands = SIZE_MAX,
+        .read = ReadJoin,
+        .run = RunJoin,
     },
 };
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/MarkersOutput.h"
+#include "cli/Proof.h"
 #include "engine/CutJob.h"
 #include "engine/CutLists.h"
 #include "engine/MarkerLists.h"
@@ -150,9 +152,23 @@ int RunCut(const CommandLine& command, Console& console, ConsoleReporter& report
     }
     request.dryRun = command.dryRun;
     request.options.shareExtents = command.reflink;
+    // The proof reads the source again: the job cuts from the one the command holds.
+    std::shared_ptr<OpenedWav> held;
+    if ((command.verify || command.manifestPath) && !command.dryRun) {
+        OpenWavResult opened = OpenWav(command.sourcePath);
+        if (opened.failure) {
+            return Fail(reporter, opened.failure);
+        }
+        held = std::make_shared<OpenedWav>(std::move(opened.wav));
+        request.source = held;
+    }
     CutJob job(std::move(request));
     const CutOutcome outcome = job.Run(reporter);
-    return Report(outcome, command, console, reporter);
+    const int status = Report(outcome, command, console, reporter);
+    if (status != kExitDone || outcome.ending != CutEnding::kDone || !held) {
+        return status;
+    }
+    return Flushed(console, ProveCut(command, *held, outcome.plan, reporter, console));
 }
 
 BuiltPlan PlanRange(const CommandLine& command, const OpenedWav& wav) {

@@ -5,9 +5,11 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/CutJob.h"
 
@@ -22,6 +24,9 @@ struct Console {
     bool errorIsTerminal = false;
     // Set (by a signal handler) when the user asks the cut to stop; null: never.
     const volatile std::sig_atomic_t* stopSignal = nullptr;
+    // Called with the written files before --verify or --manifest reads them back (a test's
+    // seam to change a file behind the command's back); empty: nothing.
+    std::function<void(const std::vector<std::string>& paths)> beforeReadBack = nullptr;
 };
 
 enum class ReplacePolicy {

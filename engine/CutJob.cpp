@@ -14,8 +14,6 @@
 
 namespace korvane {
 
-namespace {
-
 Failure MakeFolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -24,6 +22,8 @@ Failure MakeFolder(const std::string& folder) {
     }
     return {};
 }
+
+namespace {
 
 // Whether mkdir -p could make folder: the nearest part of it that exists is a folder that may be
 // written in.

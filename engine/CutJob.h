@@ -39,6 +39,9 @@ struct CutRequest {
     ExecuteOptions options;
 };
 
+// Makes folder (and the folders above it) where it is missing, as mkdir -p makes it.
+Failure MakeFolder(const std::string& folder);
+
 // Whoever runs a cut hears of it here; every call comes from the thread that runs the job.
 class CutObserver {
   public:

@@ -299,6 +299,17 @@ std::int64_t PieceSampleBytes(const PlannedPiece& piece, const WavLayout& layout
     return piece.bytes.nEnd - std::max(piece.bytes.nStart, layout.nHeaderSize);
 }
 
+// Asks about every existing output; the first No refuses the cut.
+Failure ConfirmReplacing(const std::vector<std::string>& paths, const std::vector<Output>& outputs,
+                         const CutHooks& hooks) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (outputs[i].exists && !(hooks.confirmReplace && hooks.confirmReplace(paths[i]))) {
+            return {ErrorCode::kNotReplaced, paths[i], 0};
+        }
+    }
+    return {};
+}
+
 // Every check made before anything is written.
 // Two pieces whose names differ only in case go to one file in a folder that folds case: refused,
 // naming both, where the folder says it does.
@@ -358,12 +369,11 @@ Failure CheckPlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks& hoo
     }
     // A dry run asks nothing: the question is the user's answer to come, not a check.
     if (plan.askBeforeReplacing && !options.checkOnly) {
-        for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
-            if (outputs[i].exists &&
-                !(hooks.confirmReplace && hooks.confirmReplace(plan.pieces[i].outputPath))) {
-                return {ErrorCode::kNotReplaced, plan.pieces[i].outputPath, 0};
-            }
+        std::vector<std::string> paths;
+        for (const PlannedPiece& piece : plan.pieces) {
+            paths.push_back(piece.outputPath);
         }
+        return ConfirmReplacing(paths, outputs, hooks);
     }
     return {};
 }
@@ -462,6 +472,80 @@ CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks&
             result.failure = {
                 error == EEXIST ? ErrorCode::kOutputAppeared : ErrorCode::kCanNotWriteOutput,
                 piece.outputPath, error == EEXIST ? 0 : error};
+            return result;
+        }
+        ++result.piecesWritten;
+    }
+    return result;
+}
+
+namespace {
+
+// The checks of ExecuteOutputs: every output against every source and against each other.
+Failure CheckOutputs(const OutputsRequest& request, const CutHooks& hooks,
+                     std::vector<Output>& outputs) {
+    std::vector<struct stat> sources(request.sources.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const OpenedWav& wav = *request.sources[i];
+        if (!wav.source || ::fstat(wav.source->Descriptor(), &sources[i]) != 0) {
+            return {ErrorCode::kCanNotReadSource, wav.path, wav.source ? errno : EBADF};
+        }
+    }
+    outputs.resize(request.outputPaths.size());
+    Folders folders;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const std::string& path = request.outputPaths[i];
+        if (Failure failure = ResolveOutput(path, sources.front(), folders, outputs[i])) {
+            return failure;
+        }
+        for (const struct stat& source : sources) {
+            if (outputs[i].exists && source.st_dev == outputs[i].device &&
+                source.st_ino == outputs[i].inode) {
+                return {ErrorCode::kOutputIsSource, path, 0};
+            }
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (SameOutput(outputs[i], outputs[j])) {
+                return {ErrorCode::kSameOutputTwice, path, 0};
+            }
+        }
+    }
+    return request.askBeforeReplacing ? ConfirmReplacing(request.outputPaths, outputs, hooks)
+                                      : Failure{};
+}
+
+}  // namespace
+
+CutResult ExecuteOutputs(const OutputsRequest& request, const CutHooks& hooks,
+                         const OutputsWriter& write) {
+    CutResult result;
+    result.pieceCount = static_cast<int>(request.outputPaths.size());
+    std::vector<Output> outputs;
+    if (request.sources.empty()) {
+        result.failure = {ErrorCode::kCanNotOpenSource, {}, EBADF};
+        return result;
+    }
+    if (Failure failure = CheckOutputs(request, hooks, outputs)) {
+        result.failure = std::move(failure);
+        return result;
+    }
+    std::vector<std::unique_ptr<PieceFile>> files;
+    std::vector<ByteSink*> sinks;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        files.push_back(std::make_unique<PieceFile>(outputs[i]));
+        if (const int error = files.back()->Open(); error != 0) {
+            result.failure = {ErrorCode::kCanNotOpenOutput, request.outputPaths[i], error};
+            return result;
+        }
+        sinks.push_back(&files.back()->Sink());
+    }
+    result.failure = write(sinks, result.stopped);
+    if (result.failure || result.stopped) {
+        return result;
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (const int error = files[i]->Finish(); error != 0) {
+            result.failure = {ErrorCode::kCanNotWriteOutput, request.outputPaths[i], error};
             return result;
         }
         ++result.piecesWritten;

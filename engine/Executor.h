@@ -2,6 +2,12 @@
 
 // The one executor: writes any cut plan from a source opened once, and returns what happened.
 
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/ByteIo.h"
 #include "engine/CutHooks.h"
 #include "engine/Failure.h"
 #include "engine/OpenWav.h"
@@ -43,5 +49,19 @@ struct CutResult {
 // carries one.
 CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks& hooks,
                       const ExecuteOptions& options = {});
+
+// For writers that fill several outputs at once, or one output from several sources (a source's
+// channels written apart, pieces joined): write gets a sink for each of outputPaths, in order,
+// and returns what failed (empty when every byte is in) and whether a stop came. The outputs are
+// checked as a plan's are (against every source), asked about when askBeforeReplacing, written
+// aside and named once write is done; piecesWritten counts the outputs that took their names.
+struct OutputsRequest {
+    std::vector<const OpenedWav*> sources;
+    std::vector<std::string> outputPaths;
+    bool askBeforeReplacing = false;
+};
+using OutputsWriter = std::function<Failure(std::span<ByteSink* const> outputs, bool& stopped)>;
+CutResult ExecuteOutputs(const OutputsRequest& request, const CutHooks& hooks,
+                         const OutputsWriter& write);
 
 }  // namespace korvane

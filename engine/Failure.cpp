@@ -90,6 +90,8 @@ const char* ErrorText(ErrorCode code) {
             return msg::kCanNotReadSource;
         case ErrorCode::kSourceEndedEarly:
             return msg::kSourceEndedEarly;
+        case ErrorCode::kChannelsNotFrames:
+            return msg::kChannelsNotFrames;
     }
     return msg::kCanNotSplit;
 }

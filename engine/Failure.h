@@ -54,6 +54,8 @@ enum class ErrorCode {
     kOutputAppeared,  // a file took a piece's name after the checks: it is never replaced
     kCanNotReadSource,
     kSourceEndedEarly,  // the source is shorter than when it was opened
+    // Writing a source's channels apart.
+    kChannelsNotFrames,  // blocks of a codec, not frames of samples
 };
 
 struct Failure {

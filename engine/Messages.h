@@ -91,4 +91,8 @@ inline constexpr const char* kOutputAppeared =
     "A file of the piece's name appeared while the pieces were written, it was not replaced!";
 inline constexpr const char* kNotReplaced = "The file exists and was not replaced!";
 
+inline constexpr const char* kChannelsNotFrames =
+    "The WAV file holds blocks of a codec, not frames of samples, its channels can not be written "
+    "apart!";
+
 }  // namespace korvane::msg

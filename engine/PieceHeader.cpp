@@ -80,6 +80,23 @@ std::int64_t JunkBytesToAlign(const WavLayout& layout, std::int64_t dataFrom,
     return shift < kChunkHeaderBytes ? shift + blockSize : shift;
 }
 
+bool WriteHeaderFields(ByteSink& output, const HeaderFields& fields) {
+    for (const HeaderField& field : fields) {
+        char bytes[8];
+        PatchFields({field}, field.offset, bytes, field.length);
+        if (field.offset >= 0 &&
+            !output.WriteAt(field.offset, bytes, static_cast<std::size_t>(field.length))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WritePadByte(ByteSink& output, std::int64_t dataBytes) {
+    const char pad = 0;
+    return (dataBytes & 1) == 0 || output.Write(&pad, 1);
+}
+
 std::vector<char> JunkChunk(std::int64_t bytes) {
     std::vector<char> chunk(static_cast<std::size_t>(bytes), 0);
     const HeaderFields fields{{0, 4, kJunkId},

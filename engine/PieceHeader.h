@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ByteIo.h"
 #include "engine/WavLayout.h"
 
 namespace korvane {
@@ -40,6 +41,12 @@ void PatchFields(const HeaderFields& fields, std::int64_t at, char* buffer, std:
 // it already does, when the source's chunks are not known, or when no chunk can (an odd shift).
 std::int64_t JunkBytesToAlign(const WavLayout& layout, std::int64_t dataFrom,
                               std::int64_t blockSize);
+
+// Writes each field into output at its offset; false on a write error.
+bool WriteHeaderFields(ByteSink& output, const HeaderFields& fields);
+// Ends sample data of dataBytes with its pad byte where the count is odd, as RIFF chunks take an
+// even number of bytes; false on a write error.
+bool WritePadByte(ByteSink& output, std::int64_t dataBytes);
 
 // A JUNK chunk of bytes bytes in all (8 or more): its id, its size and zeros.
 std::vector<char> JunkChunk(std::int64_t bytes);

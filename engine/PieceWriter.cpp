@@ -32,18 +32,6 @@ struct Copied {
     PieceResult result;
 };
 
-bool WriteFields(ByteSink& output, const HeaderFields& fields) {
-    for (const HeaderField& field : fields) {
-        char bytes[8];
-        PatchFields({field}, field.offset, bytes, field.length);
-        if (field.offset >= 0 &&
-            !output.WriteAt(field.offset, bytes, static_cast<std::size_t>(field.length))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Copies source bytes [from, to) to the output's end, which lies at outputAt; header fields (at
 // offsets of the piece) that fall inside are written with their values on the way. The first step
 // is shortened so that every later write starts on a buffer boundary of the output. Sample data
@@ -281,10 +269,9 @@ PieceResult WritePieceImage(ByteSource& source, ByteSink& output, const HeaderIm
                                   : std::max<std::int64_t>(output.Size() - pieceHeaderSize, 0);
     const std::int64_t frames = FramesInRange(sourceLayout, dataFrom, dataFrom + held, dataEnd);
     // RIFF chunks take an even number of bytes: odd-sized data is followed by a pad byte.
-    const char pad = 0;
-    const bool padded = (held & 1) == 0 || output.Write(&pad, 1);
+    const bool padded = WritePadByte(output, held);
     const bool fieldsWritten =
-        WriteFields(output, PieceHeaderFields(layout, junkBytes, held, frames, padded));
+        WriteHeaderFields(output, PieceHeaderFields(layout, junkBytes, held, frames, padded));
     if ((!padded || !fieldsWritten) && data.result.outcome == PieceOutcome::kWritten) {
         return {PieceOutcome::kFailed, false, output.SystemError()};
     }

@@ -6,13 +6,15 @@
 set -euo pipefail
 
 # Building and running: the compiler and build tools, Qt, GStreamer with the plugins that play
-# WAV (and the video formats the preview shows), the icon's PNG renderer.
+# WAV (and the video formats the preview shows), the icon's PNG renderer, and the hashes and XML
+# parser korvane-split proves and names its files with.
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   librsvg2-bin
+  libxxhash-dev nettle-dev libpugixml-dev
 )
 
 # Tests, checks, benchmarks and CI: add a new test or CI tool to this list.

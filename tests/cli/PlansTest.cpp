@@ -514,6 +514,17 @@ TEST(DocumentedExamplesTest, EveryExampleRunsAsWritten) {
             "  TRACK 02 AUDIO\n    TITLE \"Song\"\n    INDEX 01 00:10:30\n";
         WriteFile(folder / "Album.cue", Bytes(cue.begin(), cue.end()));
         WriteFile(folder / "Side.wav", WavOfSounds(14, {{0, 3}, {5.5, 9}, {11.5, 14}}));
+        // A field recorder's take: three tracks named in its iXML.
+        std::string ixml = "<BWFXML><TRACK_LIST><TRACK_COUNT>3</TRACK_COUNT>";
+        for (const char* name : {"Boom", "Lav", "Mix"}) {
+            ixml += std::string("<TRACK><NAME>") + name + "</NAME></TRACK>";
+        }
+        ixml += "</TRACK_LIST></BWFXML>";
+        WriteFile(folder / "Take.wav", ::korvane::test::WavBuilder()
+                                           .Fmt({3, 48000, 24, 1})
+                                           .Chunk("iXML", Bytes(ixml.begin(), ixml.end()))
+                                           .Data(48000)
+                                           .Build());
         for (const std::string& example : examples) {
             std::string output;
             const int status =
@@ -526,6 +537,9 @@ TEST(DocumentedExamplesTest, EveryExampleRunsAsWritten) {
                   kHeaderSize + std::size_t{75} * kRate * 2);
         EXPECT_TRUE(fs::exists(folder / "pieces" / "Song_3.wav"));
         EXPECT_TRUE(fs::exists(folder / "tracks" / "02 Song.wav"));
+        EXPECT_TRUE(fs::exists(folder / "mono" / "Take_Lav.wav"));
+        EXPECT_TRUE(fs::exists(folder / "stems" / "1+2 Boom+Lav.wav"));
+        EXPECT_EQ(ReadFile(folder / "Whole.wav"), ReadFile(folder / "Album.wav"));
     }
 }
 

@@ -64,10 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto* command = std::get_if<CommandLine>(&result);
     FUZZ_CHECK(command != nullptr);
-    // Every command names its source among the words, and only 'range' takes --overwrite.
+    // Every command names its source among the words; only 'range', 'channels' and 'join' take
+    // --overwrite.
     FUZZ_CHECK(std::find(words.begin(), words.end(), command->sourcePath) != words.end());
     const std::string& name = command->name;
-    FUZZ_CHECK(!command->overwrite || name == "range");
+    FUZZ_CHECK(!command->overwrite || name == "range" || name == "channels" || name == "join");
     if (name == "range") {
         CheckTimeReadsBack(command->start);
         CheckTimeReadsBack(command->end);
@@ -87,6 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // It either prints the markers or writes them, never both.
         FUZZ_CHECK(!command->json || (!command->clearMarkers && command->listPath.empty()));
         FUZZ_CHECK(!(command->clearMarkers && !command->listPath.empty()));
+    } else if (name == "channels") {
+        FUZZ_CHECK(has(command->outputFolder));
+    } else if (name == "join") {
+        // The pieces and then the output, all among the words.
+        FUZZ_CHECK(!command->joinPieces.empty() &&
+                   command->joinPieces.front() == command->sourcePath);
+        FUZZ_CHECK(has(command->outputPath));
     } else {
         FUZZ_CHECK(name == "info");
     }
