@@ -130,9 +130,15 @@ Expected ChunkList(Span bytes, const WavLayout& before, bool rf64) {
             l.nBitsPerSample = length >= 16 ? U16(f, 14) : 0;
             static constexpr std::uint8_t kGuidTail[14] = {0, 0, 0,    0, 0x10, 0,    0x80,
                                                            0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+            // Ambisonic B-format's PCM and float sub-formats are plain frames too.
+            static constexpr std::uint8_t kAmbisonicTail[14] = {
+                0, 0, 0x21, 0x07, 0xD3, 0x11, 0x86, 0x44, 0xC8, 0xC1, 0xCA, 0, 0, 0};
+            const std::uint16_t subFormat = U16(f, 24);
+            const bool ambisonic = (subFormat == 1 || subFormat == 3) &&
+                                   std::equal(fmt.begin() + 26, fmt.end(), kAmbisonicTail);
             if (l.nFormatTag == 0xFFFE && length >= 40 &&
-                std::equal(fmt.begin() + 26, fmt.end(), kGuidTail)) {
-                l.nFormatTag = U16(f, 24);
+                (ambisonic || std::equal(fmt.begin() + 26, fmt.end(), kGuidTail))) {
+                l.nFormatTag = subFormat;
             }
             // Samples per block: the first field of a compressed format's extension.
             const bool compressed = l.nFormatTag != 1 && l.nFormatTag != 3 &&
