@@ -495,7 +495,7 @@ Failure CheckOutputs(const OutputsRequest& request, const CutHooks& hooks,
     Folders folders;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const std::string& path = request.outputPaths[i];
-        if (Failure failure = ResolveOutput(path, sources.front(), folders, outputs[i])) {
+        if (Failure failure = ResolveOutput(path, sources.front(), false, folders, outputs[i])) {
             return failure;
         }
         for (const struct stat& source : sources) {
