@@ -45,6 +45,22 @@ Failure CheckFolderCanBeMade(const std::string& folder) {
     return {};
 }
 
+// The naming's folder, or the folder of each piece's path.
+Failure MakeFolders(const CutPlan& plan, const std::optional<PieceNaming>& naming) {
+    if (naming) {
+        return naming->folder.empty() ? Failure{} : MakeFolder(naming->folder);
+    }
+    for (const PlannedPiece& piece : plan.pieces) {
+        const std::string folder = std::filesystem::path(piece.outputPath).parent_path().string();
+        if (!folder.empty()) {
+            if (Failure failure = MakeFolder(folder)) {
+                return failure;
+            }
+        }
+    }
+    return {};
+}
+
 CutOutcome Failed(CutOutcome outcome, Failure failure) {
     outcome.ending = CutEnding::kFailed;
     outcome.failure = std::move(failure);
@@ -84,8 +100,8 @@ CutOutcome CutJob::Run(CutObserver& observer) {
     if (request_.dryRun) {
         return CheckWithoutWriting(wav, std::move(outcome));
     }
-    if (request_.makeFolder && request_.naming) {
-        if (Failure failure = MakeFolder(request_.naming->folder)) {
+    if (request_.makeFolder) {
+        if (Failure failure = MakeFolders(outcome.plan, request_.naming)) {
             return Failed(std::move(outcome), std::move(failure));
         }
     }

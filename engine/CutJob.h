@@ -34,8 +34,10 @@ struct CutRequest {
     std::shared_ptr<const OpenedWav> source;  // a source the caller holds open already
     PlanBuilder buildPlan;
     std::optional<PieceNaming> naming;  // without it, the builder's own paths
-    bool makeFolder = false;            // the naming's folder is made first, as mkdir -p makes it
-    bool dryRun = false;                // built, named and checked; nothing is written
+    // The naming's folder (without naming, the folder of each piece) is made first, as mkdir -p
+    // makes it.
+    bool makeFolder = false;
+    bool dryRun = false;  // built, named and checked; nothing is written
     ExecuteOptions options;
 };
 

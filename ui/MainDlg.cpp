@@ -52,6 +52,7 @@ void CMainDlg::DestroyWindow() {
     StopSummary();
     m_marks.Unsubscribe(m_marksSubscription);
     m_marksSubscription = 0;
+    m_selectionBar.reset();
     m_marksTable.reset();
     m_waveform.reset();
     // Moved out first, so that nothing the window does while it goes finds it still there.

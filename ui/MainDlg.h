@@ -27,6 +27,7 @@
 #include "ui/Marks.h"
 #include "ui/MarksTable.h"
 #include "ui/SeekSlider.h"
+#include "ui/SelectionBar.h"
 #include "ui/SilenceFinder.h"
 #include "ui/SourceFile.h"
 #include "ui/WaveformController.h"
@@ -141,7 +142,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnUndoMarks() override;
     void OnRedoMarks() override;
     void OnWaveSeek(std::int64_t frame) override;
+    // The frames dragged out on the waveform become the selection (MainDlgSelection.cpp).
     void OnWaveSpan(std::int64_t first, std::int64_t end) override;
+    // The selection of the open file in exact frames; nothing when there is none.
+    std::optional<FrameRange> Selection() const { return m_selection; }
     const Marks& MarksOfFile() const { return m_marks; }
     const WaveformController* Waveform() const { return m_waveform.get(); }
 
@@ -194,8 +198,30 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::unique_ptr<LevelSummary> StartDecodedSummary(std::int64_t totalFrames,
                                                       const LevelSummary::Finished& ended);
     void OnPlayerPositionTimer();
-    // The By sample start and end shaded on the waveform.
-    void ShowSpan();
+    // --- The selection (MainDlgSelection.cpp) ---
+    enum class SelectionSource { Waveform, Bar, Fields, PlayPosition };
+    void InitSelection();
+    // A file opened or closed: no selection, and the fields show none.
+    void ResetSelection();
+    // The selection, limited to the data (empty: none), shown everywhere; the six fields are
+    // written unless they gave it.
+    void SetSelection(std::optional<FrameRange> range, SelectionSource source);
+    void ShowSelection();
+    // The selection's start and end in whole seconds, rounded down; 0 and 0 for none.
+    std::pair<std::int64_t, std::int64_t> SelectionSeconds() const;
+    void WriteSelectionFields();
+    // The six fields' start and end in seconds, as typed; nothing while one does not parse.
+    std::optional<std::pair<std::int64_t, std::int64_t>> TypedSeconds() const;
+    // Exactly start to end seconds; an end at or past the last whole second reaches the end of
+    // the data. Nothing for an empty or reversed range.
+    std::optional<FrameRange> SelectionOfSeconds(std::int64_t start, std::int64_t end) const;
+    // Fields typed since the selection was shown become the selection (at each timer tick).
+    void FollowTimeFields();
+    std::int64_t PlayFrame() const;
+    // "Start Time" (start) or "End Time": that end of the selection at the exact play position.
+    void SelectFromPlayPosition(bool start);
+    // The By sample plan: exactly the selection, or the typed fields after the seed's checks.
+    PlanBuilder BySamplePlan();
     // The names By marks would give, shown in the marks table in that mode.
     void ShowPieceNames();
     void UpdateEachSize(std::int64_t n);
@@ -264,6 +290,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::map<std::string, std::vector<Mark>> m_marksByFile;  // for the run, by path
     std::map<std::int64_t, std::string> m_fileMarkerNotes;   // the open file's, by frame
     SplitMode m_mode = SplitMode::BySample;
+    std::optional<FrameRange> m_selection;  // the By sample range, in exact frames
+    std::unique_ptr<SelectionBar> m_selectionBar;
     TimerId m_positionTimer = 0;
     std::int64_t m_lastPlayerPos = -1;
     std::int64_t m_soughtPos = -1;  // the position the waveform last sought, and its exact frame

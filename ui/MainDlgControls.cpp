@@ -147,14 +147,20 @@ bool CMainDlg::OnInitDialog() {
 
 void CMainDlg::OnModeBySample() {
     m_view->ShowMode(SplitMode::BySample);
+    m_mode = SplitMode::BySample;
+    ShowSelection();
 }
 
 void CMainDlg::OnModeBySize() {
     m_view->ShowMode(SplitMode::BySize);
+    m_mode = SplitMode::BySize;
+    ShowSelection();
 }
 
 void CMainDlg::OnModeByTime() {
     m_view->ShowMode(SplitMode::ByTime);
+    m_mode = SplitMode::ByTime;
+    ShowSelection();
 }
 
 bool CMainDlg::OnDeltaposSplitCount(int pos, int delta) {

@@ -42,6 +42,7 @@ void CMainDlg::StartCut(PlanBuilder buildPlan, std::optional<PieceNaming> naming
     request.source = m_source.Wav();
     request.buildPlan = std::move(buildPlan);
     request.naming = std::move(naming);
+    request.makeFolder = true;  // a missing output folder is made, in every mode
     request.options.shareExtents = ShareExtentsSetting();
     m_cut = std::make_unique<CWindowCut>(
         m_platform.events,
@@ -73,10 +74,7 @@ void CMainDlg::OnSplitBySample() {
     }
     // A field that does not parse has been prompted for and keeps its value; the cut goes on.
     UpdateData(true);
-    StartCut([total = m_source.TotalSeconds(),
-              start = HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond),
-              end = HmsToSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond), output = m_strOutputFile](
-                 const OpenedWav& wav) { return BuildRangePlan(wav, total, start, end, output); });
+    StartCut(BySamplePlan());
 }
 
 void CMainDlg::OnSplitBySize() {
@@ -111,8 +109,15 @@ void CMainDlg::OnSplitByTime() {
         ShowCutFailure({ErrorCode::kPieceLengthNotPositive, m_source.Path(), 0}, reporter);
         return;
     }
-    StartCut([total = m_source.TotalSeconds(), seconds = m_nSplitSeconds, folder = OutputFolder()](
-                 const OpenedWav& wav) { return BuildEveryPlan(wav, total, seconds, folder); });
+    // Pieces of exactly that many seconds; the last takes the rest.
+    StartCut([total = m_source.TotalSeconds(), seconds = m_nSplitSeconds,
+              folder = OutputFolder()](const OpenedWav& wav) {
+        // A format whose frames are not counted is cut by its bytes, as the seed cut it.
+        if (wav.totalFrames == 0) {
+            return BuildEveryPlan(wav, total, seconds, folder);
+        }
+        return BuildEveryPlanFrames(wav, std::int64_t{seconds} * wav.layout.nSampleRate, folder);
+    });
 }
 
 void CMainDlg::OnSplitByMarks() {

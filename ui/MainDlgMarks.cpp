@@ -52,6 +52,12 @@ void CMainDlg::InitMarks() {
     m_waveform =
         std::make_unique<WaveformController>(m_view->Waveform(), m_platform.events, m_marks, *this);
     m_marksTable = std::make_unique<MarksTable>(m_view->MarksTable(), m_marks);
+    // A click on a row plays from its mark.
+    m_marksTable->SetSeek([this](std::int64_t frame) {
+        m_waveform->SetPlayPosition(frame);
+        OnWaveSeek(frame);
+    });
+    InitSelection();
     m_view->SetText(MainField::NameTemplate, kDefaultNameTemplate);
     m_view->SetWindowTitle(kWindowName);
     m_marksSubscription = m_marks.Subscribe([this] {
@@ -115,6 +121,7 @@ void CMainDlg::OnSourceOpened() {
     if (!m_summary) {
         m_waveform->SummaryEnded();
     }
+    ResetSelection();
     m_lastPlayerPos = -1;
     m_soughtPos = -1;
     m_view->SetWindowTitle(FileNameOf(m_source.Path()) + " - " + kWindowName);
@@ -186,6 +193,7 @@ void CMainDlg::OnSourceClosed() {
     }
     StopSummary();
     m_waveform->Close();
+    ResetSelection();
     m_marks.Reset(0);
     m_view->SetWindowTitle(kWindowName);
 }
@@ -194,7 +202,7 @@ void CMainDlg::OnPlayerPositionTimer() {
     if (!m_source.IsOpen() || !m_pPlayer || !m_waveform) {
         return;
     }
-    ShowSpan();
+    FollowTimeFields();
     const bool playing = m_pPlayer->State() == PlayerState::STATE_RUNNING;
     if (playing) {
         m_pPlayer->RefreshPosition();  // asks the session, and shows it on the slider too
@@ -212,20 +220,6 @@ void CMainDlg::OnPlayerPositionTimer() {
     m_waveform->SetPlayPosition(frame);
 }
 
-void CMainDlg::ShowSpan() {
-    // The By sample start and end as the fields last gave them, in whole seconds.
-    const std::int64_t rate = m_source.SampleRate();
-    const std::int64_t first = HmsToSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond) * rate;
-    const std::int64_t end = HmsToSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond) * rate;
-    std::optional<std::pair<std::int64_t, std::int64_t>> span;
-    if (end > first && first >= 0) {
-        span = std::make_pair(first, std::min(end, m_source.TotalFrames()));
-    }
-    if (span != m_waveform->Span()) {
-        m_waveform->SetSpan(span);
-    }
-}
-
 void CMainDlg::OnWaveSeek(std::int64_t frame) {
     if (!m_pPlayer) {
         return;
@@ -238,31 +232,10 @@ void CMainDlg::OnWaveSeek(std::int64_t frame) {
     UpdatePosition(position, m_pPlayer->GetStopPos());
 }
 
-void CMainDlg::OnWaveSpan(std::int64_t first, std::int64_t end) {
-    if (CutRunning()) {
-        return;
-    }
-    // The By sample fields hold whole seconds: the start rounded down, the end up.
-    const std::uint32_t rate = m_source.SampleRate();
-    if (rate == 0) {
-        return;
-    }
-    UpdateData(true);
-    const auto start = static_cast<int>(first / rate);
-    const auto stop = static_cast<int>((end + rate - 1) / rate);
-    const Clock a = ClockOfSeconds(start);
-    const Clock b = ClockOfSeconds(std::min(stop, m_source.TotalSeconds()));
-    m_nStartHour = a.hours;
-    m_nStartMinute = a.minutes;
-    m_nStartSecond = a.seconds;
-    m_nEndHour = b.hours;
-    m_nEndMinute = b.minutes;
-    m_nEndSecond = b.seconds;
-    UpdateData(false);
-}
-
 void CMainDlg::OnModeByMarks() {
     m_view->ShowMode(SplitMode::ByMarks);
+    m_mode = SplitMode::ByMarks;
+    ShowSelection();
     ShowPieceNames();
 }
 

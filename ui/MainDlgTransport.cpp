@@ -124,6 +124,7 @@ void CMainDlg::OnStartTime() {
         return;
     }
     CapturePosition(m_nStartHour, m_nStartMinute, m_nStartSecond);
+    SelectFromPlayPosition(true);
 }
 
 void CMainDlg::OnEndTime() {
@@ -131,6 +132,7 @@ void CMainDlg::OnEndTime() {
         return;
     }
     CapturePosition(m_nEndHour, m_nEndMinute, m_nEndSecond);
+    SelectFromPlayPosition(false);
 }
 
 void CMainDlg::OnReleasedCaptureSeek() {

@@ -35,11 +35,12 @@ TEST_F(CutByEarTest, TimesTakenWhilePlayingCutThatRangeOfTheSource) {
     constexpr std::size_t kHeader = 44;
     constexpr std::size_t kPerSecond = 176'400;
     const Bytes piece = ReadFile(out);
-    ASSERT_EQ(piece.size(), kHeader + 4 * kPerSecond);
-    // The source's header with sizes that describe the piece, then seconds 3 to 7 of its samples.
+    // Exactly where the times were taken: 3 s to 7.5 s.
+    ASSERT_EQ(piece.size(), kHeader + 9 * kPerSecond / 2);
+    // The source's header with sizes that describe the piece, then those samples of it.
     EXPECT_TRUE(std::equal(piece.begin() + 8, piece.begin() + 40, source.begin() + 8));
     EXPECT_EQ(ReadLe32(piece, 4), piece.size() - 8);
-    EXPECT_EQ(ReadLe32(piece, 40), 4 * kPerSecond);
+    EXPECT_EQ(ReadLe32(piece, 40), 9 * kPerSecond / 2);
     EXPECT_TRUE(std::equal(piece.begin() + kHeader, piece.end(),
                            source.begin() + kHeader + 3 * kPerSecond));
     // The source itself is untouched and still open.

@@ -276,8 +276,8 @@ TEST_F(MainDlgCutsTest, FixedLengthReadsOnlyTheSecondsEdit) {
     Click(IDC_START_BY_TIME);
 
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
-    // Data from source offsets 44, 529,244, 1,058,444 and 1,587,640 to the end, each with a header.
-    const std::uintmax_t sizes[] = {529'244, 529'244, 529'240, 176'448};
+    // Exactly 3 s each (529,200 bytes of data and a header), the last taking the 1 s left.
+    const std::uintmax_t sizes[] = {529'244, 529'244, 529'244, 176'444};
     for (int i = 0; i < 4; ++i) {
         const fs::path piece = temp / "out" / ("Song_" + std::to_string(i) + ".wav");
         ASSERT_TRUE(fs::exists(piece)) << i;

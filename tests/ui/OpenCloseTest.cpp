@@ -171,7 +171,7 @@ TEST_F(OpenCloseTest, AnotherFileReplacesTheOpenOneOnlyOnceItsPlayerIsOpen) {
     EXPECT_EQ(Readout(), "00:00:00");
 }
 
-TEST_F(OpenCloseTest, OpeningTheSameFileAgainGivesANewPlayerAndKeepsTheTimes) {
+TEST_F(OpenCloseTest, OpeningTheSameFileAgainGivesANewPlayerAndNoSelection) {
     const std::string path = OpenSource("song.wav", 60 * kSecond);
     const CMediaPlayer* first = dlg->Player();
     Type(IDC_START_SECOND, "7");
@@ -181,8 +181,10 @@ TEST_F(OpenCloseTest, OpeningTheSameFileAgainGivesANewPlayerAndKeepsTheTimes) {
     EXPECT_NE(dlg->Player(), first);
     EXPECT_EQ(dlg->Player()->FileName(), path);
     EXPECT_EQ(media.LiveSessions(), 1);
-    EXPECT_EQ(window->GetItemText(IDC_START_SECOND), "7");
-    EXPECT_EQ(window->GetItemText(IDC_END_SECOND), "9");
+    // The selection belongs to the file as it was opened: the new open starts with none.
+    EXPECT_EQ(window->GetItemText(IDC_START_SECOND), "0");
+    EXPECT_EQ(window->GetItemText(IDC_END_SECOND), "0");
+    EXPECT_EQ(dlg->Selection(), std::nullopt);
 }
 
 TEST_F(OpenCloseTest, CancellingTheDialogChangesNothingAndPlaybackGoesOn) {

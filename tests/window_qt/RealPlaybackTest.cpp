@@ -100,7 +100,11 @@ TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
         WaitUntil([&] { return dlg_.Player()->State() == PlayerState::STATE_STOPPED; }, 6000));
     ASSERT_TRUE(WaitUntil([&] { return Text(res::IDC_POSITION) == "00:00:00"; }, 3000));
 
-    // Cut the captured range: exactly those seconds of samples.
+    // Cut the captured range: exactly the frames between the positions taken.
+    ASSERT_TRUE(dlg_.Selection());
+    const auto [first, last] = *dlg_.Selection();
+    EXPECT_EQ(first / 44100, 1);
+    EXPECT_EQ(last / 44100, end);
     const fs::path output = folder_ / "clip.wav";
     window_->SetText(MainField::OutputFile, output.string());
     {
@@ -110,8 +114,8 @@ TEST_F(RealPlaybackTest, OpenListenCaptureCutAndClose) {
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
     }
     const test::Bytes piece = test::ReadFile(output);
-    ASSERT_EQ(piece.size(), 44U + 176'400U * static_cast<unsigned>(end - 1));
-    EXPECT_TRUE(std::equal(piece.begin() + 44, piece.end(), source_.begin() + 44 + 176'400));
+    ASSERT_EQ(piece.size(), 44U + 4U * static_cast<std::size_t>(last - first));
+    EXPECT_TRUE(std::equal(piece.begin() + 44, piece.end(), source_.begin() + 44 + 4 * first));
 
     Click(res::IDC_CLOSE_FILE);
     EXPECT_EQ(dlg_.Player(), nullptr);
