@@ -8,6 +8,7 @@
 
 #include "engine/PieceSplits.h"
 #include "engine/PlanBuilders.h"
+#include "engine/Times.h"
 #include "ui/Clock.h"
 #include "ui/MainDlg.h"
 
@@ -141,9 +142,7 @@ std::int64_t CMainDlg::PlayFrame() const {
     if (position == m_soughtPos) {
         return m_soughtFrame;
     }
-    const std::int64_t rate = m_source.SampleRate();
-    return std::min(m_source.TotalFrames(),
-                    (position * rate + kUnitsPerSecond / 2) / kUnitsPerSecond);
+    return std::min(m_source.TotalFrames(), HundredNsToFrame(position, m_source.SampleRate()));
 }
 
 void CMainDlg::SelectFromPlayPosition(bool start) {
