@@ -69,13 +69,6 @@ class CutObserver {
     }
 };
 
-enum class CutEnding {
-    kDone,     // every piece took its name
-    kPlanned,  // a dry run: the plan is built, named and passed every check, nothing written
-    kStopped,  // the observer or RequestStop stopped it; piecesWritten pieces stay
-    kFailed,   // refused or failed: see failure
-};
-
 struct CutOutcome {
     CutEnding ending = CutEnding::kFailed;
     Failure failure;  // kFailed only

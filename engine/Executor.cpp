@@ -449,24 +449,18 @@ CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks&
             result.failure = {ErrorCode::kCanNotOpenOutput, piece.outputPath, error};
             return result;
         }
-        const PieceResult written =
+        PieceResult written =
             WritePieceImage(*wav.source, file.Sink(), ComposePieceHeader(metadata, piece),
                             piece.bytes, wav.layout, wav.dataEnd, session, shapes[i]);
-        switch (written.outcome) {
-            case PieceOutcome::kWritten:
-                break;
-            case PieceOutcome::kStopped:
-                result.stopped = true;
-                return result;
-            case PieceOutcome::kFailed:
-                result.failure =
-                    written.sourceFailed
-                        ? Failure{written.systemError == 0 ? ErrorCode::kSourceEndedEarly
-                                                           : ErrorCode::kCanNotReadSource,
-                                  wav.path, written.systemError}
-                        : Failure{ErrorCode::kCanNotWriteOutput, piece.outputPath,
-                                  written.systemError};
-                return result;
+        if (written.ending == CutEnding::kStopped) {
+            result.stopped = true;
+            return result;
+        }
+        if (written.ending == CutEnding::kFailed) {
+            result.failure = std::move(written.failure);
+            result.failure.path =
+                result.failure.code == ErrorCode::kCanNotWriteOutput ? piece.outputPath : wav.path;
+            return result;
         }
         if (const int error = file.Finish(); error != 0) {
             result.failure = {

@@ -69,6 +69,14 @@ struct Failure {
     explicit operator bool() const { return code != ErrorCode::kNone; }
 };
 
+// How a cut, or one piece of it, ended.
+enum class CutEnding {
+    kDone,     // every piece took its name (a piece: it was written whole)
+    kPlanned,  // a dry run: the plan is built, named and passed every check, nothing written
+    kStopped,  // the stop was asked for; the pieces finished before stay
+    kFailed,   // refused or failed: a Failure says why
+};
+
 // The text of a code, from engine/Messages.h (empty for kNone).
 const char* ErrorText(ErrorCode code);
 

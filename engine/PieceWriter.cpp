@@ -27,6 +27,18 @@ constexpr std::int64_t kSmallestShareBlock = 512;
 constexpr std::int64_t kLargestShareBlock = std::int64_t{64} << 10;
 
 // How a copy ended: all bytes, or where and why it stopped.
+// The source could not give every byte planned: a read error, or it ended early.
+PieceResult SourceFailed(int systemError) {
+    return {CutEnding::kFailed,
+            {systemError == 0 ? ErrorCode::kSourceEndedEarly : ErrorCode::kCanNotReadSource,
+             {},
+             systemError}};
+}
+
+PieceResult OutputFailed(int systemError) {
+    return {CutEnding::kFailed, {ErrorCode::kCanNotWriteOutput, {}, systemError}};
+}
+
 struct Copied {
     std::int64_t bytes = 0;
     PieceResult result;
@@ -46,14 +58,14 @@ Copied CopyBytes(ByteSource& source, std::int64_t from, std::int64_t to, ByteSin
         const auto wanted = static_cast<std::size_t>(std::min(step, to - position));
         const std::int64_t got = source.ReadAt(position, buffer.data(), wanted);
         if (got < 0) {
-            copied.result = {PieceOutcome::kFailed, true, source.SystemError()};
+            copied.result = SourceFailed(source.SystemError());
             return copied;
         }
         if (headerFields != nullptr) {
             PatchFields(*headerFields, position - from + outputAt, buffer.data(), got);
         }
         if (!output.Write(buffer.data(), static_cast<std::size_t>(got))) {
-            copied.result = {PieceOutcome::kFailed, false, output.SystemError()};
+            copied.result = OutputFailed(output.SystemError());
             return copied;
         }
         copied.bytes += got;
@@ -62,12 +74,12 @@ Copied CopyBytes(ByteSource& source, std::int64_t from, std::int64_t to, ByteSin
         }
         if (got < static_cast<std::int64_t>(wanted)) {
             // The source ended early: it shrank since it was measured.
-            copied.result = {PieceOutcome::kFailed, true, 0};
+            copied.result = SourceFailed(0);
             return copied;
         }
         position += got;
         if (headerFields == nullptr && position < to && session.StopRequested()) {
-            copied.result.outcome = PieceOutcome::kStopped;
+            copied.result.ending = CutEnding::kStopped;
             return copied;
         }
     }
@@ -90,7 +102,7 @@ Copied ShareBytes(ByteSource& source, std::int64_t from, std::int64_t to, ByteSi
         position += got;
         session.AddCopiedSampleBytes(got);
         if (position < to && session.StopRequested()) {
-            shared.result.outcome = PieceOutcome::kStopped;
+            shared.result.ending = CutEnding::kStopped;
             break;
         }
     }
@@ -109,12 +121,12 @@ Copied CopySampleData(ByteSource& source, std::int64_t from, std::int64_t to, By
         return CopyBytes(source, from, to, output, outputAt, nullptr, session);
     }
     Copied copied = CopyBytes(source, from, firstWhole, output, outputAt, nullptr, session);
-    if (copied.result.outcome != PieceOutcome::kWritten) {
+    if (copied.result.ending != CutEnding::kDone) {
         return copied;
     }
     const Copied shared = ShareBytes(source, firstWhole, lastWhole, output, session);
     copied.bytes += shared.bytes;
-    if (shared.result.outcome != PieceOutcome::kWritten) {
+    if (shared.result.ending != CutEnding::kDone) {
         copied.result = shared.result;
         return copied;
     }
@@ -258,13 +270,13 @@ PieceResult WritePieceImage(ByteSource& source, ByteSink& output, const HeaderIm
     PatchFields(PieceHeaderFields(layout, junkBytes, 0, 0), 0, header.data(),
                 static_cast<std::int64_t>(header.size()));
     if (!output.Write(header.data(), header.size())) {
-        return {PieceOutcome::kFailed, false, output.SystemError()};
+        return OutputFailed(output.SystemError());
     }
     const Copied data =
         CopySampleData(source, dataFrom, range.nEnd, output, pieceHeaderSize, shape, session);
     // After a failure or a stop too, the fields tell what the piece holds: a failed write may
     // have left part of its bytes.
-    const std::int64_t held = data.result.outcome == PieceOutcome::kWritten
+    const std::int64_t held = data.result.ending == CutEnding::kDone
                                   ? data.bytes
                                   : std::max<std::int64_t>(output.Size() - pieceHeaderSize, 0);
     const std::int64_t frames = FramesInRange(sourceLayout, dataFrom, dataFrom + held, dataEnd);
@@ -272,8 +284,8 @@ PieceResult WritePieceImage(ByteSource& source, ByteSink& output, const HeaderIm
     const bool padded = WritePadByte(output, held);
     const bool fieldsWritten =
         WriteHeaderFields(output, PieceHeaderFields(layout, junkBytes, held, frames, padded));
-    if ((!padded || !fieldsWritten) && data.result.outcome == PieceOutcome::kWritten) {
-        return {PieceOutcome::kFailed, false, output.SystemError()};
+    if ((!padded || !fieldsWritten) && data.result.ending == CutEnding::kDone) {
+        return OutputFailed(output.SystemError());
     }
     return data.result;
 }
@@ -285,7 +297,7 @@ PieceResult WritePiece(ByteSource& source, ByteSink& output, const CutRange& ran
     image.bytes.resize(static_cast<std::size_t>(layout.nHeaderSize));
     const std::int64_t got = source.ReadAt(0, image.bytes.data(), image.bytes.size());
     if (got != layout.nHeaderSize) {
-        return {PieceOutcome::kFailed, true, got < 0 ? source.SystemError() : 0};
+        return SourceFailed(got < 0 ? source.SystemError() : 0);
     }
     return WritePieceImage(source, output, image, range, layout,
                            SampleDataEnd(layout, source.Size()), session, shape);

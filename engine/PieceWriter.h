@@ -10,6 +10,7 @@
 
 #include "engine/ByteIo.h"
 #include "engine/CutHooks.h"
+#include "engine/Failure.h"
 #include "engine/Mapping.h"
 #include "engine/PieceMetadata.h"
 #include "engine/WavLayout.h"
@@ -74,12 +75,12 @@ int RenameWithoutReplacing(int folder, const std::string& from, const std::strin
 std::int64_t FramesInRange(const WavLayout& layout, std::int64_t from, std::int64_t to,
                            std::int64_t dataEnd);
 
-enum class PieceOutcome { kWritten, kFailed, kStopped };
-
 struct PieceResult {
-    PieceOutcome outcome = PieceOutcome::kWritten;
-    bool sourceFailed = false;  // the source could not give every byte planned (read error, shrank)
-    int systemError = 0;
+    CutEnding ending = CutEnding::kDone;  // kDone, kStopped or kFailed
+    // kFailed: kCanNotReadSource (with the system's reason) or kSourceEndedEarly when the source
+    // could not give every byte planned, kCanNotWriteOutput when the output took not every byte;
+    // the path is the caller's to fill in.
+    Failure failure;
 };
 
 // Writes one piece into output and leaves it open: image's bytes (with shape.junkBytes of JUNK

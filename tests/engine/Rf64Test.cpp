@@ -166,8 +166,7 @@ TEST(Rf64PieceTest, APieceThatFitsBecomesAPlainWavFileOfTheSameHeaderLength) {
     test::RecordingReporter reporter;
     CutSession session(reporter.Hooks(), 0);
     const CutRange range{from, from + 1'000'000};
-    ASSERT_EQ(WritePiece(*file, piece, range, source.layout, session).outcome,
-              PieceOutcome::kWritten);
+    ASSERT_EQ(WritePiece(*file, piece, range, source.layout, session).ending, CutEnding::kDone);
 
     // The source's header with "RIFF", a JUNK chunk in place of ds64, and 32-bit sizes.
     Bytes expected(sourceHeader.begin(), sourceHeader.begin() + source.DataOffset());
@@ -201,8 +200,8 @@ TEST(Rf64PieceTest, APiecePastFourGibibytesStaysRf64WithItsDs64SizesRewritten) {
     SparseSink piece(headerSize);
     test::RecordingReporter reporter;
     CutSession session(reporter.Hooks(), 0);
-    ASSERT_EQ(WritePiece(*file, piece, range, source.layout, session, shape).outcome,
-              PieceOutcome::kWritten);
+    ASSERT_EQ(WritePiece(*file, piece, range, source.layout, session, shape).ending,
+              CutEnding::kDone);
     EXPECT_GT(piece.SharedBytes(), 4 * kGiB);
 
     const Bytes header = piece.Header();
@@ -261,8 +260,8 @@ TEST(Rf64PieceTest, APieceWhoseFrameCountDoesNotFit32BitsStaysRf64) {
         CutSession session(reporter.Hooks(), 0);
         ASSERT_EQ(
             WritePiece(file, piece, {dataOffset, dataOffset + c.bytes}, source.layout, session)
-                .outcome,
-            PieceOutcome::kWritten);
+                .ending,
+            CutEnding::kDone);
         const Bytes& header = piece.Bytes();
         const auto length = static_cast<std::uint64_t>(header.size());
         if (c.frames <= 0xFFFFFFFFU) {

@@ -30,8 +30,8 @@ TEST(WritePieceTest, APieceFromTheBeginningGetsSizeFieldsThatDescribeIt) {
     MemorySink output;
     test::RecordingReporter reporter;
     CutSession session(reporter.Hooks(), 1000);
-    ASSERT_EQ(WritePiece(stream, output, CutRange{0, 1044}, layout, session).outcome,
-              PieceOutcome::kWritten);
+    ASSERT_EQ(WritePiece(stream, output, CutRange{0, 1044}, layout, session).ending,
+              CutEnding::kDone);
     const Bytes& piece = output.Bytes();
     ASSERT_EQ(piece.size(), 1044U);
     EXPECT_EQ(ReadLe32(piece, 4), 1036U);
@@ -51,8 +51,8 @@ TEST(WritePieceTest, AnEighteenByteFmtMovesTheDataSizeField) {
     MemorySource stream(source);
     MemorySink output;
     CutSession session(reporter.Hooks(), 400);
-    ASSERT_EQ(WritePiece(stream, output, CutRange{446, 846}, layout, session).outcome,
-              PieceOutcome::kWritten);
+    ASSERT_EQ(WritePiece(stream, output, CutRange{446, 846}, layout, session).ending,
+              CutEnding::kDone);
     const Bytes& piece = output.Bytes();
     EXPECT_EQ(ReadLe32(piece, 42), 400U);
     EXPECT_EQ(ReadLe32(piece, 4), 400U + 38);
@@ -76,8 +76,7 @@ TEST(WritePieceTest, OddSizedSampleDataIsFollowedByItsPadByte) {
         test::FailingSink output(c.sinkFailsAt < 0 ? INT64_MAX : c.sinkFailsAt);
         CutSession session(CutHooks{}, c.range.nEnd - c.range.nStart);
         const PieceResult result = WritePiece(stream, output, c.range, layout, session);
-        EXPECT_EQ(result.outcome,
-                  c.sinkFailsAt < 0 ? PieceOutcome::kWritten : PieceOutcome::kFailed);
+        EXPECT_EQ(result.ending, c.sinkFailsAt < 0 ? CutEnding::kDone : CutEnding::kFailed);
         const Bytes& piece = output.Bytes();
         ASSERT_EQ(piece.size(), c.length);
         EXPECT_EQ(ReadLe32(piece, 4), piece.size() - 8);

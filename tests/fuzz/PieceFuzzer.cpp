@@ -232,7 +232,7 @@ void WriteWithFault(const Trailer& trailer, korvane::MemorySource& source, const
         korvane::test::FailingSink full(trailer.faultAt);
         result = korvane::WritePiece(source, full, range, layout, session);
         piece = full.Bytes();
-        FUZZ_CHECK((result.outcome == korvane::PieceOutcome::kWritten) ==
+        FUZZ_CHECK((result.ending == korvane::CutEnding::kDone) ==
                    (trailer.faultAt >= pieceLength));
     } else {
         korvane::test::ShrinkingSource shrinking(source, trailer.faultAt,
@@ -240,9 +240,9 @@ void WriteWithFault(const Trailer& trailer, korvane::MemorySource& source, const
         korvane::MemorySink sink;
         result = korvane::WritePiece(shrinking, sink, range, layout, session);
         piece = sink.Bytes();
-        FUZZ_CHECK(result.outcome != korvane::PieceOutcome::kStopped);
+        FUZZ_CHECK(result.ending != korvane::CutEnding::kStopped);
     }
-    if (result.outcome == korvane::PieceOutcome::kWritten) {
+    if (result.ending == korvane::CutEnding::kDone) {
         FUZZ_CHECK(static_cast<std::int64_t>(piece.size()) == pieceLength);
     }
     CheckPieceDescribesItself(piece, original, range, layout);
@@ -296,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         korvane::MemorySink sink;
         const korvane::PieceResult result =
             korvane::WritePiece(source, sink, range, layout, session);
-        FUZZ_CHECK(result.outcome == korvane::PieceOutcome::kWritten);
+        FUZZ_CHECK(result.ending == korvane::CutEnding::kDone);
         FUZZ_CHECK(static_cast<std::int64_t>(sink.Bytes().size()) == PaddedLength(range, layout));
         CheckPieceDescribesItself(sink.Bytes(), original, range, layout);
         if (layout.nFactOffset >= 0) {
