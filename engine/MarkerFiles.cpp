@@ -194,6 +194,11 @@ MarkerWriteFailure WriteMarkersToCopy(const std::string& source, const std::stri
         return {"Can not write the copy of the WAV file!", copy, errno};
     }
     MarkerWriteFailure failure;
+    // The copy is readable as the source is (a temporary file starts private).
+    struct stat status {};
+    if (fstat(opened.wav.source->Descriptor(), &status) == 0) {
+        (void)fchmod(fd, status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+    }
     if (!CopyBytes(opened.wav.source->Descriptor(), fd, opened.wav.layout.nFileSize)) {
         failure = {"Can not write the copy of the WAV file!", copy, errno};
     } else {

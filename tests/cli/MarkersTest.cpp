@@ -189,6 +189,7 @@ TEST(SetMarkersTest, OtherProgramsStillReadTheFileAndACopyLeavesTheSourceAlone) 
     ASSERT_EQ(copied.exitCode, 0) << copied.err;
     EXPECT_EQ(ReadFile(source.wav), before);
     EXPECT_EQ(RunSplitter({"markers", copy.string()}).out, "1.000000\t1.000000\tX\n");
+    EXPECT_EQ(fs::status(copy).permissions(), fs::status(source.wav).permissions());
     EXPECT_NE(RunSplitter({"markers", source.wav.string(), "--clear", "--output", copy.string()})
                   .exitCode,
               0);
