@@ -504,6 +504,16 @@ Failure CheckOutputs(const OutputsRequest& request, const CutHooks& hooks,
             }
         }
     }
+    // Names that fold together where the folder folds case, as for a plan's pieces.
+    CutPlan named;
+    for (const std::string& path : request.outputPaths) {
+        PlannedPiece piece;
+        piece.outputPath = path;
+        named.pieces.push_back(std::move(piece));
+    }
+    if (Failure failure = CheckFoldedNames(named, outputs)) {
+        return failure;
+    }
     return request.askBeforeReplacing ? ConfirmReplacing(request.outputPaths, outputs, hooks)
                                       : Failure{};
 }

@@ -19,6 +19,7 @@
 #include "cli/Commands.h"
 #include "cli/Ixml.h"
 #include "tests/support/Faults.h"
+#include "tests/support/LoopMount.h"
 
 namespace korvane::cli::test {
 namespace {
@@ -320,6 +321,27 @@ TEST_F(ChannelsTest, AStopOrAFailedWriteLeavesNoFileAndKeepsTheOldOne) {
             << failed.err;
     }
     onlyTheOldFile();
+}
+
+// Tracks whose names differ only in case, written apart onto an exFAT card.
+TEST_F(ChannelsTest, NamesThatDifferOnlyInCaseAreRefusedOnACaseInsensitiveCard) {
+    const ::korvane::test::LoopMount card(folder_.path(), {"mkfs.exfat"}, std::uint64_t{64} << 20,
+                                          "exfat-fuse");
+    if (!card.Ready()) {
+        GTEST_SKIP() << "no case-insensitive file system to mount (exFAT through FUSE): "
+                     << card.WhyNotReady();
+    }
+    const std::string path =
+        Write("Take.wav", WavBuilder()
+                              .Fmt({2, 48000, 16, 1})
+                              .Chunk("iXML", TextBytes(TrackListXml({"Boom", "BOOM"})))
+                              .Data(kFrames)
+                              .Build());
+    const std::string out = (card.path() / "out").string();
+    const RunResult run = RunSplitter({"channels", path, out, "--names", "{channel}"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("differ only in case"), std::string::npos) << run.err;
+    EXPECT_TRUE(!fs::exists(out) || fs::is_empty(out));
 }
 
 // --verify reads back what was written: a file changed behind the command's back is named.
