@@ -246,6 +246,13 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // sample bytes over the byte rate), else what the media-graph service measures; nothing when
     // neither knows it or it is 0.
     std::optional<std::int64_t> QueryTotalTime(const OpenedWav& wav);
+    // A file OpenWav refused as not a WAV it can cut, opened for listening and watching when the
+    // media graph can tell its length; nothing when it can not.
+    std::optional<SourceFile> OpenForListening(const std::string& path,
+                                               const std::string& fileTitle, Failure why);
+    // True, after a box that says so with its reason, when the open file is one the window does
+    // not cut.
+    bool RefuseCutOfNotCuttable();
     // A new player for path, opened; nullptr when it could not open it (it has shown why). Integer
     // and float PCM, by the probed layout, plays as its sample bytes. The current player, if any,
     // is left alone.

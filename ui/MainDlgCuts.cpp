@@ -21,6 +21,7 @@ constexpr std::size_t kSecondsTextCapacity = 32;
 
 constexpr const char* kNoMarks = "There are no marks, the WAV file can not be split by marks!";
 constexpr const char* kStopCutQuestion = "Splitting is not done yet. Do you want to stop it?";
+constexpr const char* kNotWavNoCut = "The file is not a WAV file, it can not be cut!";
 
 }  // namespace
 
@@ -63,6 +64,34 @@ bool CMainDlg::StopCutToClose() {
     return true;
 }
 
+namespace {
+
+// Why a file open for listening is not cut, in the words of a file that is open.
+std::string NotCuttableReason(const Failure& why) {
+    switch (why.code) {
+        case ErrorCode::kNotWav:
+            return "It is not a RIFF, RF64 or BW64 WAVE file.";
+        case ErrorCode::kNotWave64:
+            return "It is a Wave64 file.";
+        case ErrorCode::kNotRifx:
+            return "It is a big-endian RIFX file.";
+        default:
+            return FailureText(why);
+    }
+}
+
+}  // namespace
+
+bool CMainDlg::RefuseCutOfNotCuttable() {
+    const Failure& why = m_source.NotCuttable();
+    if (!why) {
+        return false;
+    }
+    CWindowReporter(m_platform.boxes, OwnerWindow())
+        .DialogBox(std::string(kNotWavNoCut) + "\n" + NotCuttableReason(why), msg::kCaptionError);
+    return true;
+}
+
 void CMainDlg::OnSplitBySample() {
     if (CutRunning()) {
         return;
@@ -70,6 +99,9 @@ void CMainDlg::OnSplitBySample() {
     if (!m_source.IsOpen()) {
         CWindowReporter(m_platform.boxes, OwnerWindow())
             .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+        return;
+    }
+    if (RefuseCutOfNotCuttable()) {
         return;
     }
     // A field that does not parse has been prompted for and keeps its value; the cut goes on.
@@ -81,7 +113,7 @@ void CMainDlg::OnSplitBySize() {
     if (CutRunning()) {
         return;
     }
-    if (!m_source.IsOpen()) {
+    if (!m_source.IsOpen() || RefuseCutOfNotCuttable()) {
         return;
     }
     UpdateData(true);
@@ -97,7 +129,7 @@ void CMainDlg::OnSplitByTime() {
     if (CutRunning()) {
         return;
     }
-    if (!m_source.IsOpen() || m_source.TotalSeconds() == 0) {
+    if (!m_source.IsOpen() || RefuseCutOfNotCuttable() || m_source.TotalSeconds() == 0) {
         return;
     }
     const std::string text = m_view->Text(MainField::SplitSeconds);
@@ -127,6 +159,9 @@ void CMainDlg::OnSplitByMarks() {
     CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     if (!m_source.IsOpen()) {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+        return;
+    }
+    if (RefuseCutOfNotCuttable()) {
         return;
     }
     if (m_marks.Count() == 0) {

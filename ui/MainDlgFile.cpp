@@ -1,6 +1,7 @@
 // Opening and closing the source file, and the player that goes with it.
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "engine/OpenWav.h"
 #include "engine/Paths.h"
 #include "engine/Plan.h"
+#include "engine/Times.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
 #include "ui/Clock.h"
@@ -23,6 +25,29 @@ namespace {
 constexpr const char* kOpenTitle = "Select WAV file";
 constexpr const char* kWavFilterName = "WAV File(*.wav)";
 constexpr const char* kWavFilterPattern = "*.wav";
+
+// A file open for listening only has no samples the window reads: its waveform is its sound as the
+// decoder gives it, mixed to one channel at this rate, and its marks count these frames.
+constexpr std::uint32_t kListeningRate = 48000;
+
+// Why OpenWav refused a file that may still be played: its content is not a WAV the window cuts.
+// A file that can not be read at all (missing, a folder, a device, a read error) is not played.
+bool ListenableDespite(const Failure& failure) {
+    switch (failure.code) {
+        case ErrorCode::kSourceTooSmall:
+        case ErrorCode::kNotWav:
+        case ErrorCode::kNotWave64:
+        case ErrorCode::kNotRifx:
+        case ErrorCode::kChunkListBroken:
+        case ErrorCode::kBlockAlignZero:
+        case ErrorCode::kBlockAlignContradicts:
+        case ErrorCode::kFramesNotBlocks:
+        case ErrorCode::kNoSamples:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // "name  (hh:mm:ss)": two blanks before the parenthesis; hours of 100 or more take the digits
 // they need.
@@ -104,22 +129,27 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
     // which stays fully open (source, layout, length, title and player) when any step below fails.
     CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     OpenWavResult opened = OpenWav(path);
-    if (opened.failure) {
+    std::optional<SourceFile> opening;
+    if (!opened.failure) {
+        auto wav = std::make_shared<OpenedWav>(std::move(opened.wav));
+        const std::optional<std::int64_t> llDuration = QueryTotalTime(*wav);
+        if (!llDuration) {
+            reporter.ApplicationBox(msg::kCanNotOpenTotalTime);
+            return;
+        }
+        opening.emplace(std::move(wav), *llDuration,
+                        FormatTitle(fileTitle, static_cast<int>(*llDuration / kUnitsPerSecond)));
+    } else if (ListenableDespite(opened.failure)) {
+        opening = OpenForListening(path, fileTitle, opened.failure);
+    }
+    if (!opening) {
         ShowOpenFailure(opened.failure, reporter);
         return;
     }
-    auto wav = std::make_shared<OpenedWav>(std::move(opened.wav));
-    const std::optional<std::int64_t> llDuration = QueryTotalTime(*wav);
-    if (!llDuration) {
-        reporter.ApplicationBox(msg::kCanNotOpenTotalTime);
-        return;
-    }
-    SourceFile opening(std::move(wav), *llDuration,
-                       FormatTitle(fileTitle, static_cast<int>(*llDuration / kUnitsPerSecond)));
 
     // The new player opens while the old one still plays; the old one goes only once the new one
     // is ready.
-    std::unique_ptr<CMediaPlayer> player = CreatePlayer(path, opening.Layout());
+    std::unique_ptr<CMediaPlayer> player = CreatePlayer(path, opening->Layout());
     if (!player) {
         // The player has shown why. With no file open the window ends up as after a close: no
         // player and the slider at 0.
@@ -131,11 +161,33 @@ void CMainDlg::OpenSourceFile(const std::string& path, const std::string& fileTi
     DestroyPlayer();
     m_pPlayer = std::move(player);
 
-    m_source = std::move(opening);
+    m_source = std::move(*opening);
     // Every bound member is shown: the title, and the fields' own values in place of text typed
     // into them that no command has taken yet.
     UpdateData(false);
     OnSourceOpened();
+}
+
+std::optional<SourceFile> CMainDlg::OpenForListening(const std::string& path,
+                                                     const std::string& fileTitle, Failure why) {
+    const std::optional<std::int64_t> length = m_platform.media.MeasureLength(path);
+    if (!length || *length <= 0) {
+        return std::nullopt;
+    }
+    // No descriptor: nothing reads its bytes; the player and the decoder open the file by path.
+    auto wav = std::make_shared<OpenedWav>();
+    wav->path = path;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    wav->layout.nFileSize = error ? 0 : static_cast<std::int64_t>(size);
+    wav->layout.nChannels = 1;
+    wav->layout.nSampleRate = kListeningRate;
+    wav->totalFrames = HundredNsToFrame(*length, kListeningRate);
+    wav->length100Ns = length;
+    SourceFile listening(std::move(wav), *length,
+                         FormatTitle(fileTitle, static_cast<int>(*length / kUnitsPerSecond)));
+    listening.SetNotCuttable(std::move(why));
+    return listening;
 }
 
 std::optional<std::int64_t> CMainDlg::QueryTotalTime(const OpenedWav& wav) {

@@ -70,6 +70,9 @@ void CMainDlg::OnSaveMarksIntoFile() {
         reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
     }
+    if (RefuseCutOfNotCuttable()) {
+        return;  // its bytes are not a WAV's: no marker is written into them
+    }
     std::vector<WavMarker> markers;
     for (const Mark& mark : m_marks.List()) {
         const auto note = m_fileMarkerNotes.find(mark.frame);

@@ -372,6 +372,9 @@ void CMainDlg::OnFindSilences() {
             .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
         return;
     }
+    if (RefuseCutOfNotCuttable()) {
+        return;  // its gaps would be places to cut it
+    }
     // Without a level summary (a compressed file) the finder reads the file for every count.
     const OpenedWav& wav = *m_source.Wav();
     SilenceFinderSource source{wav.source, wav.layout, wav.dataEnd, m_summary.get()};

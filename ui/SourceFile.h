@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "engine/Failure.h"
 #include "engine/OpenWav.h"
 #include "engine/WavLayout.h"
 #include "platform/MediaBackend.h"
@@ -21,6 +23,11 @@ class SourceFile {
     SourceFile(std::shared_ptr<OpenedWav> wav, std::int64_t length100Ns, std::string title);
 
     bool IsOpen() const { return m_wav != nullptr; }
+
+    // A file open for listening and watching only (not a WAV the window can cut: an Ogg, WebM or
+    // MP4 file, an MP3 even named .wav): why it is not cut. Empty for a WAV.
+    const Failure& NotCuttable() const { return m_notCuttable; }
+    void SetNotCuttable(Failure why) { m_notCuttable = std::move(why); }
 
     // The path as it was opened; empty when none is open.
     const std::string& Path() const;
@@ -45,6 +52,7 @@ class SourceFile {
     std::shared_ptr<OpenedWav> m_wav;
     std::int64_t m_length100Ns = 0;
     std::string m_title;
+    Failure m_notCuttable;
 };
 
 }  // namespace korvane

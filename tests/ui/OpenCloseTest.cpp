@@ -204,6 +204,14 @@ TEST_F(OpenCloseTest, CancellingTheDialogChangesNothingAndPlaybackGoesOn) {
     EXPECT_EQ(Readout(), "00:00:03");
 }
 
+// The start of an MP3 file (an ID3 tag, then frame headers), whatever it is named.
+Bytes Mp3Bytes() {
+    Bytes mp3(4000, 0xFB);
+    const Bytes id3{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+    std::copy(id3.begin(), id3.end(), mp3.begin());
+    return mp3;
+}
+
 // Each way an open can fail, in the order the steps run.
 enum class Failure { LayoutRefused, NotWav, LengthUnknown, LengthZero, PlayerCannotOpen };
 
@@ -223,14 +231,11 @@ class OpenFailureTest : public OpenCloseTest, public ::testing::WithParamInterfa
     // Prepares the next open to fail as the case says; returns the file to choose.
     std::string FailingSource(const std::string& name) {
         switch (GetParam().failure) {
-            case Failure::LayoutRefused:  // the service could play it, the layout is refused
-                return AddSource(name, 10 * kSecond, Bytes(8, 'R'));
-            case Failure::NotWav: {  // an MP3 named .wav, which the service could play
-                Bytes mp3(4000, 0xFB);
-                const Bytes id3{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
-                std::copy(id3.begin(), id3.end(), mp3.begin());
-                return AddSource(name, 10 * kSecond, mp3);
-            }
+            // Refused as WAV files and not played either: the service can not tell their length.
+            case Failure::LayoutRefused:
+                return AddSource(name, std::nullopt, Bytes(8, 'R'));
+            case Failure::NotWav:
+                return AddSource(name, std::nullopt, Mp3Bytes());
             case Failure::LengthUnknown:
                 return AddSource(name, std::nullopt);
             case Failure::LengthZero:
@@ -316,6 +321,63 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"PlayerCannotOpen", Failure::PlayerCannotOpen, kCannotPlay,
                                   "Error", false, BoxIcon::None, true}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A file the window does not cut but the service plays opens for listening and watching: its name
+// and length, a player for it by its path (the service's own parser and decoders), the transport,
+// and a waveform from the decoder. Whatever would cut it or write into it refuses it, with why.
+TEST_F(OpenCloseTest, AFileThatIsNotAWavOpensForListeningAndEveryCutRefusesIt) {
+    Bytes ogg(3000, 0x5A);
+    const Bytes oggHead{'O', 'g', 'g', 'S', 0, 2};
+    std::copy(oggHead.begin(), oggHead.end(), ogg.begin());
+    WavBuilder mp3InWav;
+    mp3InWav.Fmt(PcmFormat{2, 44100, 16, 0x55}).Data(2000);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* reason;  // the box's second line begins so
+    };
+    const Case cases[] = {
+        {"clip.ogg", ogg, "It is not a RIFF, RF64 or BW64 WAVE file."},
+        {"renamed.wav", Mp3Bytes(), "It is not a RIFF, RF64 or BW64 WAVE file."},
+        {"mp3inside.wav", mp3InWav.Build(), "The WAV file holds MP3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        const std::string path = AddSource(c.name, 10 * kSecond, c.bytes);
+        ChooseAndOpen(path);
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(dlg->Source().Path(), path);
+        EXPECT_EQ(window->GetItemText(IDC_TITLE), std::string(c.name) + "  (00:00:10)");
+        ASSERT_NE(dlg->Player(), nullptr);
+        ASSERT_FALSE(decoders.Requests().empty());
+        EXPECT_EQ(decoders.Requests().back().source.path, path);
+        EXPECT_FALSE(decoders.Requests().back().source.samples.has_value());
+
+        Click(IDC_PLAY);
+        events.Advance(2000);
+        EXPECT_EQ(Readout(), "00:00:02");
+        Click(IDC_STOP);
+
+        const auto entries = std::distance(fs::directory_iterator(temp.path()), {});
+        for (int id : {IDC_START_BY_SAMPLE, IDC_START_BY_SIZE, IDC_START_BY_TIME,
+                       IDC_START_BY_MARKS, IDC_FIND_SILENCES, IDC_SAVE_MARKS}) {
+            SCOPED_TRACE(id);
+            boxes.Clear();
+            Click(id);
+            ASSERT_EQ(boxes.Shown().size(), 1U);
+            const std::string expected =
+                std::string("The file is not a WAV file, it can not be cut!\n") + c.reason;
+            EXPECT_EQ(boxes.Last().text.substr(0, expected.size()), expected);
+            EXPECT_EQ(boxes.Last().owner, dlg->OwnerWindow());
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), {}), entries);
+        EXPECT_EQ(ReadFile(path), c.bytes);
+    }
+    // A WAV opened next is cut again.
+    OpenSource("song.wav", 10 * kSecond, MakeTenSecondWav());
+    EXPECT_FALSE(dlg->Source().NotCuttable());
+}
 
 // A media service that lets the file go away while it measures it.
 class VanishingMedia : public fakes::FakeMediaBackend {
@@ -570,7 +632,7 @@ class OpenRouteTest : public OpenCloseTest {
 
 TEST_F(OpenRouteTest, EveryRouteOpensTheSameFileOrShowsTheSameBoxes) {
     const std::string good = AddSource("song.wav", 10 * kSecond);
-    const std::string notWav = AddSource("noise.wav", 10 * kSecond, Bytes(46, 'R'));
+    const std::string notWav = AddSource("noise.wav", std::nullopt, Bytes(46, 'R'));
     const std::string missing = (temp / "missing.wav").string();
     const std::string unplayable = AddSource("mute.wav", std::nullopt);
 

@@ -9,27 +9,33 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "RealWindowFixture.h"
 #include "WindowQtSupport.h"
 #include "platform/gst/GstMediaGraphFactory.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtPreviewView.h"
 #include "player/MediaPlayer.h"
+#include "res/Resources.h"
+#include "tests/support/WavFixtures.h"
 
 namespace korvane {
 namespace {
 
 using windowtest::WaitUntil;
 
-// Two seconds of the colour-bar test pattern at 160 x 120, encoded by the given elements.
-bool MakeVideo(const std::string& path, const std::string& encodeAndMux) {
+// Two seconds of the colour-bar test pattern at 160 x 120, encoded by the given elements; more
+// branches (a sound into the muxer) may follow.
+bool MakeVideo(const std::string& path, const std::string& encodeAndMux,
+               const std::string& moreBranches = {}) {
     const std::string description =
         "videotestsrc num-buffers=50 pattern=smpte ! video/x-raw,width=160,height=120,"
         "framerate=25/1 ! " +
-        encodeAndMux + " ! filesink location=\"" + path + "\"";
+        encodeAndMux + " ! filesink location=\"" + path + "\" " + moreBranches;
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
     if (pipeline == nullptr || error != nullptr) {
@@ -157,6 +163,65 @@ INSTANTIATE_TEST_SUITE_P(Formats, VideoPreviewTest,
                          [](const ::testing::TestParamInfo<const char*>& test) {
                              return std::string(test.index == 0 ? "TheoraInOgg" : "Vp8InWebm");
                          });
+
+// An Ogg file of Theora pictures and a Vorbis tone, opened through "Open WAV" on the real window:
+// it opens for listening and watching (its length in the title, the preview window with its
+// pictures, the position running, a waveform from its decoded sound), and refuses to be cut.
+class NotWavWindowTest : public windowtest::RealWindowTest {
+  protected:
+    QImage WaveformPicture() const { return window_->QtWaveform().Canvas()->grab().toImage(); }
+    // Whether the waveform's middle column holds more than its background.
+    bool WaveformInked() const {
+        const QImage image = WaveformPicture();
+        const int x = image.width() / 2;
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            ink += image.pixel(x, y) != image.pixel(x, 0) ? 1 : 0;
+        }
+        return ink >= image.height() / 4;
+    }
+};
+
+TEST_F(NotWavWindowTest, AnOggVideoPlaysInThePreviewAndIsNotCut) {
+    const std::filesystem::path made = folder_ / "made.ogg";
+    // With two seconds of a tone beside the pictures.
+    ASSERT_TRUE(MakeVideo(made.string(), "theoraenc ! oggmux name=mux",
+                          "audiotestsrc num-buffers=20 samplesperbuffer=4410 wave=sine "
+                          "volume=0.8 ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! "
+                          "vorbisenc ! mux."));
+    ShowWindowFor(test::ReadFile(made), "Clip.ogg");
+    windowtest::BoxAnswerer boxes;
+    Click(res::IDC_OPEN_WAV);
+    ASSERT_NE(dlg_.Player(), nullptr) << (boxes.Texts().empty() ? "" : boxes.Texts().front());
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(window_->Text(MainField::Title), "Clip.ogg  (00:00:02)");
+
+    auto* preview = dynamic_cast<qt::QtPreviewView*>(dlg_.Player()->PreviewWindow());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview->Widget()));
+    Click(res::IDC_PLAY);
+    EXPECT_TRUE(WaitUntil([&] { return window_->Text(MainField::Position) == "00:00:01"; }, 3000));
+    ExpectColourBars(preview->Widget()->grab().toImage(), QRect(0, 0, 160, 120));
+    EXPECT_TRUE(WaitUntil([&] { return WaveformInked(); }, 10000)) << "no waveform of the tone";
+
+    const std::filesystem::path shots = KORVANE_SCREENSHOT_DIR;
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(window_->Widget()->grab().toImage().save(
+        QString::fromStdString((shots / "korvane-video-main.png").string())));
+    EXPECT_TRUE(preview->Widget()->grab().toImage().save(
+        QString::fromStdString((shots / "korvane-video-preview.png").string())));
+
+    Click(res::IDC_STOP);
+    for (const int start : {res::IDC_START_BY_SAMPLE, res::IDC_FIND_SILENCES}) {
+        const std::size_t before = boxes.Boxes().size();
+        Click(start);
+        ASSERT_TRUE(WaitUntil([&] { return boxes.Boxes().size() > before; })) << start;
+        EXPECT_EQ(boxes.Boxes().back().text,
+                  "The file is not a WAV file, it can not be cut!\n"
+                  "It is not a RIFF, RF64 or BW64 WAVE file.");
+    }
+    EXPECT_EQ(test::ReadFile(choosers_.path), test::ReadFile(made));
+}
 
 }  // namespace
 }  // namespace korvane
