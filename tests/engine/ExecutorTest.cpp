@@ -277,8 +277,14 @@ TEST_F(ExecutorTest, TwoRunsIntoOneFolderLeaveOnlyWholePieces) {
             OpenedWav wav = Open(folder_ / from / "Song.wav");
             const BuiltPlan built = BuildPartsPlan(wav, 4, out.string());
             // A piece whose name the other run took after this run's checks is not replaced.
+            // The checks may also see two names on one file: the other run freed an inode under
+            // one name and the system gave it again to a piece under the next. Either way the
+            // run refuses before it replaces anything.
             const CutResult result = ExecutePlan(wav, built.plan, {});
-            EXPECT_TRUE(result.Done() || result.failure.code == ErrorCode::kOutputAppeared);
+            const ErrorCode code = result.failure.code;
+            EXPECT_TRUE(result.Done() || code == ErrorCode::kOutputAppeared ||
+                        code == ErrorCode::kSameOutputTwice)
+                << static_cast<int>(code) << " " << result.failure.path;
         }
     };
     std::thread first(cut, "a");
