@@ -52,7 +52,10 @@ ChannelPlan PlanChannels(const SourceMetadata& metadata, const ChannelSource& so
             if (name.empty()) {
                 name = std::to_string(channel + 1);
             }
-            piece.channelName += (piece.channelName.empty() ? "" : "+") + name;
+            if (!piece.channelName.empty()) {
+                piece.channelName += '+';
+            }
+            piece.channelName += name;
         }
         if (!ixml.empty()) {
             piece.ixml = IxmlForGroup(ixml, group);

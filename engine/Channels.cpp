@@ -59,8 +59,10 @@ Parsed<std::vector<ChannelGroup>> ParseChannelList(std::string_view text, int ch
         const auto [last, error] =
             std::from_chars(number.data(), number.data() + number.size(), channel);
         if (number.empty() || error != std::errc{} || last != number.data() + number.size()) {
-            return ListError(text, "\"" + std::string(number) +
-                                       "\" is not a channel number (give 1,2 or 1+2,3)");
+            std::string why = "\"";
+            why += number;
+            why += "\" is not a channel number (give 1,2 or 1+2,3)";
+            return ListError(text, why);
         }
         if (channel < 1 || channel > channelCount) {
             return ListError(text, "there is no channel " + std::string(number) +
@@ -83,7 +85,10 @@ Parsed<std::vector<ChannelGroup>> ParseChannelList(std::string_view text, int ch
 std::string ChannelNumbers(const ChannelGroup& group) {
     std::string text;
     for (const int channel : group) {
-        text += (text.empty() ? "" : "+") + std::to_string(channel + 1);
+        if (!text.empty()) {
+            text += '+';
+        }
+        text += std::to_string(channel + 1);
     }
     return text;
 }
