@@ -7,10 +7,11 @@
 
 namespace korvane {
 
-const char* ErrorText(ErrorCode code) {
+namespace {
+
+// The texts of the refusals met while opening a source; nullptr for every other code.
+const char* OpeningText(ErrorCode code) {
     switch (code) {
-        case ErrorCode::kNone:
-            return "";
         case ErrorCode::kCanNotOpenSource:
             return msg::kCanNotOpenWav;
         case ErrorCode::kSourceIsFolder:
@@ -39,6 +40,20 @@ const char* ErrorText(ErrorCode code) {
             return msg::kNoSamples;
         case ErrorCode::kLengthUnknown:
             return msg::kCanNotOpenTotalTime;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+const char* ErrorText(ErrorCode code) {
+    if (const char* text = OpeningText(code)) {
+        return text;
+    }
+    switch (code) {
+        case ErrorCode::kNone:
+            return "";
         case ErrorCode::kNegativeTime:
             return msg::kNegativeTime;
         case ErrorCode::kStartBeyondTotal:
@@ -92,6 +107,8 @@ const char* ErrorText(ErrorCode code) {
             return msg::kSourceEndedEarly;
         case ErrorCode::kChannelsNotFrames:
             return msg::kChannelsNotFrames;
+        default:
+            break;  // the codes of opening a source, above
     }
     return msg::kCanNotSplit;
 }
