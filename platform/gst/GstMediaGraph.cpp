@@ -124,8 +124,13 @@ bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing,
     gint64 duration = 0;
     if (playable &&
         !(gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) && duration > 0)) {
-        playable = false;
-        lengthMissing = true;
+        // The parser may learn the length only further on (an MP3 whose head gives none): the
+        // discoverer reads on until it knows.
+        const gst::Discovered found =
+            rawFeeder ? gst::Discovered{} : gst::Discover(uri, waits_.discoverMs);
+        duration = found.durationNs ? static_cast<gint64>(*found.durationNs) : 0;
+        playable = duration > 0;
+        lengthMissing = !playable;
     }
     if (!playable) {
         ReleasePipeline();

@@ -1,8 +1,5 @@
 #include "platform/gst/GstMediaGraphFactory.h"
 
-#include <gst/gst.h>
-#include <gst/pbutils/pbutils.h>
-
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -38,38 +35,18 @@ std::optional<std::int64_t> GstMediaGraphFactory::MeasureLength(const std::strin
     if (uris.empty()) {
         return std::nullopt;
     }
-    GError* error = nullptr;
-    GstDiscoverer* discoverer =
-        gst_discoverer_new(GstClockTime{waits_.discoverMs} * GST_MSECOND, &error);
-    g_clear_error(&error);
-    if (discoverer == nullptr) {
-        return std::nullopt;
-    }
+    // An unknown or zero length means the file cannot be played; only then is the next URI tried.
     std::optional<std::int64_t> length;
     for (const std::string& uri : uris) {
-        GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri.c_str(), &error);
-        g_clear_error(&error);
-        if (info == nullptr) {
+        const gst::Discovered found = gst::Discover(uri, waits_.discoverMs);
+        if (found.durationNs && *found.durationNs / 100 > 0) {
+            length = static_cast<std::int64_t>(*found.durationNs / 100);
             break;
         }
-        // An unknown or zero length means the file cannot be played; only then is the next URI
-        // tried.
-        bool lengthMissing = false;
-        if (gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
-            const GstClockTime duration = gst_discoverer_info_get_duration(info);
-            const auto units = static_cast<std::int64_t>(duration / 100);
-            if (GST_CLOCK_TIME_IS_VALID(duration) && units > 0) {
-                length = units;
-            } else {
-                lengthMissing = true;
-            }
-        }
-        g_object_unref(info);  // gst_discoverer_info_unref, without its C cast
-        if (!lengthMissing) {
+        if (!found.read) {
             break;
         }
     }
-    g_object_unref(discoverer);
     return length;
 }
 

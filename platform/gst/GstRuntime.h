@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +22,14 @@ void ShutDown();
 // the end of the data chunk.
 // Empty when the path cannot be made into a URI.
 std::vector<std::string> FileUris(const std::string& path);
+
+// What GStreamer's discoverer made of the file at uri: whether it read it as media, and its
+// length in nanoseconds where it found one above 0. It reads on until it knows the length, where
+// a pipeline just paused may not know it yet (an MP3 whose head gives no length).
+struct Discovered {
+    bool read = false;
+    std::optional<std::uint64_t> durationNs;
+};
+Discovered Discover(const std::string& uri, std::uint32_t timeoutMs);
 
 }  // namespace korvane::gst

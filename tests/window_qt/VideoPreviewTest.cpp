@@ -28,14 +28,8 @@ namespace {
 
 using windowtest::WaitUntil;
 
-// Two seconds of the colour-bar test pattern at 160 x 120, encoded by the given elements; more
-// branches (a sound into the muxer) may follow.
-bool MakeVideo(const std::string& path, const std::string& encodeAndMux,
-               const std::string& moreBranches = {}) {
-    const std::string description =
-        "videotestsrc num-buffers=50 pattern=smpte ! video/x-raw,width=160,height=120,"
-        "framerate=25/1 ! " +
-        encodeAndMux + " ! filesink location=\"" + path + "\" " + moreBranches;
+// Runs a pipeline of the description to its end; whether it got there.
+bool RunToTheEnd(const std::string& description) {
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
     if (pipeline == nullptr || error != nullptr) {
@@ -57,6 +51,16 @@ bool MakeVideo(const std::string& path, const std::string& encodeAndMux,
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
     return ok;
+}
+
+// Two seconds of the colour-bar test pattern at 160 x 120, encoded by the given elements; more
+// branches (a sound into the muxer) may follow.
+bool MakeVideo(const std::string& path, const std::string& encodeAndMux,
+               const std::string& moreBranches = {}) {
+    return RunToTheEnd(
+        "videotestsrc num-buffers=50 pattern=smpte ! video/x-raw,width=160,height=120,"
+        "framerate=25/1 ! " +
+        encodeAndMux + " ! filesink location=\"" + path + "\" " + moreBranches);
 }
 
 class QuietOwner final : public PlayerOwner {
@@ -221,6 +225,31 @@ TEST_F(NotWavWindowTest, AnOggVideoPlaysInThePreviewAndIsNotCut) {
                   "It is not a RIFF, RF64 or BW64 WAVE file.");
     }
     EXPECT_EQ(test::ReadFile(choosers_.path), test::ReadFile(made));
+}
+
+// An MP3 named .wav (its head gives no length: only reading on tells it) opens for listening.
+TEST_F(NotWavWindowTest, AnMp3NamedWavPlaysAndIsNotCut) {
+    const std::filesystem::path made = folder_ / "made.mp3";
+    if (!RunToTheEnd("audiotestsrc num-buffers=40 samplesperbuffer=4410 wave=sine volume=0.8 ! "
+                     "audio/x-raw,rate=44100,channels=1 ! audioconvert ! lamemp3enc ! "
+                     "filesink location=\"" +
+                     made.string() + "\"")) {
+        GTEST_SKIP() << "no MP3 encoder (lamemp3enc) to make the file";
+    }
+    ShowWindowFor(test::ReadFile(made), "Song.wav");
+    windowtest::BoxAnswerer boxes;
+    Click(res::IDC_OPEN_WAV);
+    ASSERT_NE(dlg_.Player(), nullptr) << (boxes.Texts().empty() ? "" : boxes.Texts().front());
+    EXPECT_EQ(window_->Text(MainField::Title), "Song.wav  (00:00:04)");
+    Click(res::IDC_PLAY);
+    EXPECT_TRUE(WaitUntil([&] { return window_->Text(MainField::Position) == "00:00:01"; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return WaveformInked(); }, 10000)) << "no waveform of the tone";
+    Click(res::IDC_STOP);
+    Click(res::IDC_START_BY_SAMPLE);
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.Boxes().empty(); }));
+    EXPECT_EQ(boxes.Boxes().back().text,
+              "The file is not a WAV file, it can not be cut!\n"
+              "It is not a RIFF, RF64 or BW64 WAVE file.");
 }
 
 }  // namespace
