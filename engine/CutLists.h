@@ -48,6 +48,9 @@ struct CutList {
     CutListKind kind = CutListKind::kPlainList;
     std::vector<ListedPiece> pieces;  // in order, inside the data, none empty; at least one
     std::vector<std::string> notes;   // what the reader chose or left out, for the user to read
+    // The pieces are the list's regions (and points to the next label) as they stand, the audio
+    // outside them left out: a label file that holds regions.
+    bool regions = false;
 };
 
 // The bytes of a list file as UTF-8: a UTF-8 byte order mark is dropped; text that is not valid
@@ -92,7 +95,10 @@ Parsed<CutList> ReadLabelFile(std::string_view text, const CutListContext& conte
 Parsed<CutList> ReadPlainList(std::string_view text, const CutListContext& context);
 
 // The data cut at each mark: [0, m1), [m1, m2), ..., [mk, totalFrames), each piece labelled (and
-// titled) by the mark that starts it and numbered from 1. An empty first piece (m1 = 0) and an
+// titled) by the mark that starts it and numbered from 1. When some marks are regions, each
+// mark is a piece instead, as in a label file: a region its region, a point to the next mark's
+// start (or the end of the data), what lies outside them left out; a mark that starts inside the
+// region before it is refused. An empty first piece (m1 = 0) and an
 // empty last one (mk = totalFrames) are left out. Marks must rise strictly and lie in
 // [0, totalFrames]; a refusal's line is the mark's 1-based number (its message shows times when
 // the sample rate is given, frames alone for 0).

@@ -146,8 +146,13 @@ Parsed<CutList> ReadLabelFile(std::string_view text, const CutListContext& conte
     }
     const bool allPoints = std::all_of(labels->begin(), labels->end(),
                                        [](const Label& label) { return label.start == label.end; });
-    return ListOfPieces(CutListKind::kLabels, allPoints ? PiecesOfPoints(*labels, context)
-                                                        : PiecesOfLabels(*labels, context));
+    Parsed<CutList> list =
+        ListOfPieces(CutListKind::kLabels, allPoints ? PiecesOfPoints(*labels, context)
+                                                     : PiecesOfLabels(*labels, context));
+    if (list) {
+        list->regions = !allPoints;
+    }
+    return list;
 }
 
 }  // namespace korvane

@@ -1,6 +1,8 @@
 // Plain lists of positions, and the cut of the data at marks that they share with point labels
 // and the window's marks.
 
+#include <algorithm>
+
 #include "engine/CutListReading.h"
 #include "engine/CutLists.h"
 
@@ -51,8 +53,51 @@ Parsed<std::vector<ListedPiece>> cutlists::CutAtMarks(const std::vector<Mark>& m
     return pieces;
 }
 
+namespace {
+
+// Marks among which are regions: each region is its piece, a point runs to the next mark's start
+// (or the end of the data), and what lies outside them is left out.
+Parsed<std::vector<ListedPiece>> PiecesOfRegions(const std::vector<Mark>& marks,
+                                                 std::int64_t totalFrames, std::uint32_t rate) {
+    std::vector<ListedPiece> pieces;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const Mark& mark = marks[i];
+        const auto number = static_cast<std::int32_t>(i + 1);
+        const std::int64_t end = mark.end               ? *mark.end
+                                 : i + 1 < marks.size() ? marks[i + 1].frame
+                                                        : totalFrames;
+        if (mark.frame < 0 || end > totalFrames || end <= mark.frame) {
+            return LineError(number, "the mark at " + FrameText(mark.frame, rate) +
+                                         " does not lie inside the data, which is " +
+                                         FrameText(totalFrames, rate) + " long");
+        }
+        if (i > 0 && mark.frame <= marks[i - 1].frame) {
+            return LineError(number, "the mark at " + FrameText(mark.frame, rate) +
+                                         " does not come after the one before it");
+        }
+        if (i > 0 && marks[i - 1].end && mark.frame < *marks[i - 1].end) {
+            return LineError(number, "the mark at " + FrameText(mark.frame, rate) +
+                                         " starts inside the region of mark " +
+                                         std::to_string(number - 1));
+        }
+        ListedPiece piece;
+        piece.firstFrame = mark.frame;
+        piece.endFrame = end;
+        piece.label = mark.label;
+        piece.tags.title = mark.label;
+        piece.tags.trackNumber = static_cast<std::int32_t>(pieces.size() + 1);
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+}  // namespace
+
 Parsed<std::vector<ListedPiece>> PiecesOfMarks(const std::vector<Mark>& marks,
                                                std::int64_t totalFrames, std::uint32_t sampleRate) {
+    if (std::any_of(marks.begin(), marks.end(), [](const Mark& mark) { return mark.IsRegion(); })) {
+        return PiecesOfRegions(marks, totalFrames, sampleRate);
+    }
     std::vector<std::int32_t> numbers(marks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) {
         numbers[i] = static_cast<std::int32_t>(i + 1);

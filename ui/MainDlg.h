@@ -193,6 +193,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // gaps leave the waveform. Before the source or the summary it reads goes.
     void CloseSilenceFinder();
     void ShowGaps(const std::vector<FrameSpan>& gaps);
+    // Marks imported or found: added to the marks, or, where there are marks already and the
+    // user says so, in their place (one undo step either way).
+    void TakeNewMarks(const std::vector<Mark>& marks);
     // A summary of the frames a decoder gives, for a format the summary does not read itself;
     // null when no decoder takes the file.
     std::unique_ptr<LevelSummary> StartDecodedSummary(std::int64_t totalFrames,
@@ -222,7 +225,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void SelectFromPlayPosition(bool start);
     // The By sample plan: exactly the selection, or the typed fields after the seed's checks.
     PlanBuilder BySamplePlan();
-    // The names By marks would give, shown in the marks table in that mode.
+    // The names By marks would write, in the marks table (or why they would be refused); again
+    // whenever the marks or the name template change.
     void ShowPieceNames();
     void UpdateEachSize(std::int64_t n);
     // Takes one integer field; on failure prompts, focuses it and returns false.
@@ -298,6 +302,7 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::map<std::int64_t, std::string> m_fileMarkerNotes;   // the open file's, by frame
     SplitMode m_mode = SplitMode::BySample;
     std::optional<FrameRange> m_selection;  // the By sample range, in exact frames
+    std::string m_shownNameTemplate;        // the template the marks table's names follow
     std::unique_ptr<SelectionBar> m_selectionBar;
     TimerId m_positionTimer = 0;
     std::int64_t m_lastPlayerPos = -1;

@@ -30,6 +30,9 @@ constexpr const char* kImportTitle = "Import marks";
 constexpr const char* kExportTitle = "Export marks";
 constexpr const char* kListFilterName = "Cue sheets and label files (*.cue *.txt)";
 constexpr const char* kListFilterPattern = "*.cue *.txt";
+constexpr const char* kAddOrReplaceQuestion =
+    "There are marks already. Add the new marks to them?\n\nYes adds them; No replaces the marks "
+    "with the new ones (Undo brings the old ones back).";
 constexpr const char* kCanNotImport = "Can not import the marks";
 constexpr const char* kCanNotExport = "Can not write the marks file!";
 
@@ -203,6 +206,9 @@ void CMainDlg::OnPlayerPositionTimer() {
         return;
     }
     FollowTimeFields();
+    if (m_view->Text(MainField::NameTemplate) != m_shownNameTemplate) {
+        ShowPieceNames();  // the template was typed: the names follow it
+    }
     const bool playing = m_pPlayer->State() == PlayerState::STATE_RUNNING;
     if (playing) {
         m_pPlayer->RefreshPosition();  // asks the session, and shows it on the slider too
@@ -268,26 +274,34 @@ void CMainDlg::ShowPieceNames() {
     if (!m_marksTable) {
         return;
     }
-    std::vector<std::string> names;
+    m_shownNameTemplate = m_view->Text(MainField::NameTemplate);
     const std::int64_t total = m_source.TotalFrames();
-    if (total > 0 && m_marks.Count() > 0) {
-        const Parsed<std::vector<ListedPiece>> pieces =
-            PiecesOfMarks(m_marks.List(), total, m_source.SampleRate());
-        if (pieces) {
-            CutPlan plan = PlanOfPieces(*pieces, m_source.Layout(), m_source.DataEnd());
-            const NamingContext context{m_source.Path(), {}, m_source.SampleRate()};
-            if (!NamePieces(plan, m_view->Text(MainField::NameTemplate), context)) {
-                for (const Mark& mark : m_marks.List()) {
-                    std::string name;
-                    for (const PlannedPiece& piece : plan.pieces) {
-                        if (piece.firstFrame == mark.frame) {
-                            name = FileNameOf(piece.outputPath);
-                        }
-                    }
-                    names.push_back(name);
-                }
+    if (total <= 0 || m_marks.Count() == 0) {
+        m_marksTable->SetPieceNames({});
+        return;
+    }
+    // The names Start would write: the same pieces, named by the same template.
+    const Parsed<std::vector<ListedPiece>> pieces =
+        PiecesOfMarks(m_marks.List(), total, m_source.SampleRate());
+    if (!pieces) {
+        m_marksTable->SetNamesRefused(pieces.Error().Message());
+        return;
+    }
+    CutPlan plan = PlanOfPieces(*pieces, m_source.Layout(), m_source.DataEnd());
+    const NamingContext context{m_source.Path(), {}, m_source.SampleRate()};
+    if (const auto refused = NamePieces(plan, m_shownNameTemplate, context)) {
+        m_marksTable->SetNamesRefused(std::string(msg::kCanNotName) + ": " + refused->Message());
+        return;
+    }
+    std::vector<std::string> names;
+    for (const Mark& mark : m_marks.List()) {
+        std::string name;
+        for (const PlannedPiece& piece : plan.pieces) {
+            if (piece.firstFrame == mark.frame) {
+                name = FileNameOf(piece.outputPath);
             }
         }
+        names.push_back(name);
     }
     m_marksTable->SetPieceNames(std::move(names));
 }
@@ -325,12 +339,25 @@ void CMainDlg::OnImportMarks() {
                            msg::kCaptionError);
         return;
     }
-    // A mark where each piece starts, but none at the very start of the data.
+    // A label file's regions stay regions; otherwise a mark where each piece starts, but none
+    // at the very start of the data.
     std::vector<Mark> marks;
     for (const ListedPiece& piece : list->pieces) {
-        if (piece.firstFrame > 0 || !piece.label.empty()) {
-            marks.push_back(Mark{piece.firstFrame, piece.label});
+        if (list->regions) {
+            marks.emplace_back(piece.firstFrame, piece.label, piece.endFrame);
+        } else if (piece.firstFrame > 0 || !piece.label.empty()) {
+            marks.emplace_back(piece.firstFrame, piece.label);
         }
+    }
+    TakeNewMarks(marks);
+}
+
+void CMainDlg::TakeNewMarks(const std::vector<Mark>& marks) {
+    if (m_marks.Count() > 0 &&
+        m_platform.boxes.ShowBox(OwnerWindow(), kAddOrReplaceQuestion, msg::kCaptionWarning,
+                                 BoxButtons::YesNo, BoxIcon::Warning) == BoxResult::No) {
+        m_marks.ReplaceAll(marks);
+        return;
     }
     m_marks.AddBatch(marks);
 }
@@ -380,7 +407,7 @@ void CMainDlg::OnFindSilences() {
     SilenceFinderSource source{wav.source, wav.layout, wav.dataEnd, m_summary.get()};
     SilenceFinderCallbacks callbacks;
     callbacks.gapsChanged = [this](const std::vector<FrameSpan>& gaps) { ShowGaps(gaps); };
-    callbacks.accepted = [this](const std::vector<Mark>& cuts) { m_marks.AddBatch(cuts); };
+    callbacks.accepted = [this](const std::vector<Mark>& cuts) { TakeNewMarks(cuts); };
     // Runs from the event loop, after the dialog has closed: the finder may go at once.
     callbacks.closed = [this] { CloseSilenceFinder(); };
     m_silenceFinder = std::make_unique<CSilenceFinder>(m_platform, OwnerWindow(), std::move(source),

@@ -112,9 +112,12 @@ TEST_F(MainDlgSilencesTest, OkAddsTheCutsAsMarksInOneUndoStepAndTheGapsShowWhile
     Click(res::IDC_FIND_SILENCES);  // open already: no second dialog
     EXPECT_EQ(silenceDialogs.created, 1);
 
+    // The window asks whether to add the cuts to the mark there or replace it: Yes adds.
+    boxes.QueueAnswer(BoxResult::Yes);
     Dialog()->PressOk();
     ASSERT_TRUE(RunUntil([this] { return dlg->SilenceFinder() == nullptr; }));
     EXPECT_TRUE(window->waveform.gaps.empty());
+    EXPECT_EQ(boxes.Texts().size(), 1U);
     const std::vector<Mark>& marks = dlg->MarksOfFile().List();
     ASSERT_EQ(marks.size(), 3U);
     EXPECT_EQ(marks[0].frame, 0);

@@ -873,6 +873,23 @@ int CheckJourney(guint pid, const Node& window, const std::filesystem::path& fol
     std::optional<Node> ok = FindBelow(
         silences->object.get(), Is(ATSPI_ROLE_PUSH_BUTTON, std::string(korvane::kSilenceOkName)));
     JOURNEY_STEP(ok && DoAction(ok->object.get(), "Press"), "no Press on \"OK\"");
+    // With a mark there already, the window asks whether to add the cuts or replace it: Yes adds.
+    std::optional<Node> question = WaitForTopLevel(pid, [](const Node& node) {
+        return FindBelow(node.object.get(),
+                         [](const Node& label) {
+                             const std::string asked = "Add the new marks";
+                             return label.role == ATSPI_ROLE_LABEL &&
+                                    (label.name.find(asked) != std::string::npos ||
+                                     TextOf(label.object.get()).value_or("").find(asked) !=
+                                         std::string::npos);
+                         })
+            .has_value();
+    });
+    JOURNEY_STEP(question, "no box asks whether to add the cuts to the mark");
+    std::optional<Node> yes = FindBelow(question->object.get(), [](const Node& node) {
+        return node.role == ATSPI_ROLE_PUSH_BUTTON && node.name.find("Yes") != std::string::npos;
+    });
+    JOURNEY_STEP(yes && DoAction(yes->object.get(), "Press"), "no Press on the box's Yes");
     JOURNEY_STEP(WaitFor([&] { return RowsOf(marks->object.get()) == 3; }),
                  "after OK there are %d marks, not 3", RowsOf(marks->object.get()));
     std::printf("journey: \"Find silences...\" counted 2 gaps and placed a mark in each\n");
