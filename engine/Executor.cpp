@@ -20,6 +20,7 @@
 
 #include "engine/CaseFolding.h"
 #include "engine/Messages.h"
+#include "engine/Paths.h"
 #include "engine/PieceHeader.h"
 #include "engine/PieceMetadata.h"
 #include "engine/PieceWriter.h"
@@ -80,14 +81,8 @@ bool SameOutput(const Output& a, const Output& b) {
 
 // The folder part of path ("." without one) and the name after its last "/".
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-        name = path;
-        return;
-    }
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
+    folder = FolderOf(path);
+    name = EntryNameOf(path);
 }
 
 // Follows a link at path to what it names, as the system would when opening it: a relative

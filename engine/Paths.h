@@ -19,6 +19,13 @@ inline std::string FileNameOf(std::string_view path) {
     return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
+// The name the file system finds in the folder: the part of path after its last '/' (a '\' is
+// part of a name there).
+inline std::string EntryNameOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 // The file name of path without its extension: cut at its last '.', inside the file name only (a
 // folder's dot never shortens it).
 inline std::string StemOf(std::string_view path) {

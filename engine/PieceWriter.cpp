@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/Paths.h"
 #include "engine/PieceHeader.h"
 #include "engine/Plan.h"
 #include "engine/Probe.h"
@@ -190,10 +191,7 @@ std::int64_t UsableShareBlock(const struct statvfs& info) {
 }  // namespace
 
 std::int64_t SharingBlockSize(const std::string& outputPath) {
-    const std::size_t slash = outputPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : outputPath.substr(0, slash);
+    const std::string folder = FolderOf(outputPath);
     struct statvfs info {};
     return ::statvfs(folder.c_str(), &info) == 0 ? UsableShareBlock(info) : 0;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/Paths.h"
+
 namespace korvane {
 
 namespace {
@@ -192,9 +194,7 @@ std::string ManifestText(const std::vector<FileProof>& proofs) {
     std::string text;
     for (const FileProof& proof : proofs) {
         // What md5sum finds in the folder: only '/' separates the file system's names.
-        const std::size_t slash = proof.path.rfind('/');
-        const std::string name =
-            slash == std::string::npos ? proof.path : proof.path.substr(slash + 1);
+        const std::string name = EntryNameOf(proof.path);
         bool escaped = false;
         const std::string shown = Escaped(name, escaped);
         text += "# " + shown + ": " + std::to_string(proof.frames) + " frames, samples MD5 " +

@@ -20,7 +20,9 @@ TEST(PathsTest, ANameFollowsEitherSeparatorAndLosesItsExtensionInsideItself) {
     }
 }
 
-TEST(PathsTest, FoldersEndAtTheLastSlash) {
+TEST(PathsTest, FoldersAndTheNamesInThemEndAtTheLastSlash) {
+    EXPECT_EQ(EntryNameOf("/music/a\\b.wav"), "a\\b.wav");
+    EXPECT_EQ(EntryNameOf("b.wav"), "b.wav");
     EXPECT_EQ(FolderOf("/music/Song.wav"), "/music");
     EXPECT_EQ(FolderOf("/Song.wav"), "/");
     EXPECT_EQ(FolderOf("Song.wav"), ".");
