@@ -22,4 +22,5 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0"
 export G_SLICE=always-malloc
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build-test --output-on-failure -j"${KORVANE_JOBS:-$(nproc)}" "$@"
+# The window and GStreamer tests wait on real time: a few at once, whatever the number of cores.
+ctest --test-dir build-test --output-on-failure -j"${KORVANE_TEST_JOBS:-4}" "$@"

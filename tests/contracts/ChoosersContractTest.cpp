@@ -552,6 +552,8 @@ TYPED_TEST(ShellContract, FilesAreHandedOverAsTheLocalFileAndHelpPagesHaveFullPa
     EXPECT_TRUE(this->driver_.HandedFiles().empty());
     const std::string odd = "/tmp/help #1 100% \xC3\xA4?.htm";
     EXPECT_TRUE(this->Seam().OpenFile(odd, notShown.Counter()));
+    // Each opener runs on its own: the first has ended before the second starts.
+    EXPECT_EQ(this->driver_.HandedFiles(), std::vector<std::string>{odd});
     const std::string page = this->Seam().HelpPagePath("Introduction.htm");
     EXPECT_TRUE(this->Seam().OpenFile(page, notShown.Counter()));
     EXPECT_EQ(this->driver_.HandedFiles(), (std::vector<std::string>{odd, page}));

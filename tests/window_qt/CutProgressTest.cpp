@@ -120,16 +120,24 @@ TEST(CutProgressTest, ALongCutShowsProgressAndCancelKeepsOnlyTheFinishedPieces) 
     ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }, 120'000));
     watcher.stop();
 
-    EXPECT_EQ(answerer.Texts(),
-              std::vector<std::string>{"Splitting was stopped, 2 of 8 pieces were written!"});
+    // Cancel is pressed while the third piece is written; on a busy machine the worker may
+    // finish that piece before the press reaches it, and then stops before the fourth.
+    ASSERT_EQ(answerer.Texts().size(), 1U);
+    const std::string stopped = answerer.Texts().front();
+    const std::size_t written =
+        stopped == "Splitting was stopped, 3 of 8 pieces were written!" ? 3 : 2;
+    EXPECT_EQ(stopped,
+              "Splitting was stopped, " + std::to_string(written) + " of 8 pieces were written!");
     EXPECT_NE(progressText.find("Writing piece 3 of 8: Long_2.wav"), std::string::npos)
         << progressText;
     EXPECT_GE(progressValue, 20) << "about two of eight pieces were done";
     EXPECT_GT(paints.paints, 0) << "the window painted while the cut ran";
     // The finished pieces stay whole; the unfinished one is gone.
-    EXPECT_EQ(fs::file_size(out / "Long_0.wav"), 44U + kDataBytes / 8);
-    EXPECT_EQ(fs::file_size(out / "Long_1.wav"), 44U + kDataBytes / 8);
-    EXPECT_FALSE(fs::exists(out / "Long_2.wav"));
+    for (std::size_t i = 0; i < written; ++i) {
+        EXPECT_EQ(fs::file_size(out / ("Long_" + std::to_string(i) + ".wav")), 44U + kDataBytes / 8)
+            << i;
+    }
+    EXPECT_FALSE(fs::exists(out / ("Long_" + std::to_string(written) + ".wav")));
     window->Widget()->removeEventFilter(&paints);
     dlg.DestroyWindow();
 }

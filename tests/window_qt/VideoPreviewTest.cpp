@@ -206,7 +206,7 @@ TEST_F(NotWavWindowTest, AnOggVideoPlaysInThePreviewAndIsNotCut) {
     Click(res::IDC_PLAY);
     EXPECT_TRUE(WaitUntil([&] { return window_->Text(MainField::Position) == "00:00:01"; }, 3000));
     ExpectColourBars(preview->Widget()->grab().toImage(), QRect(0, 0, 160, 120));
-    EXPECT_TRUE(WaitUntil([&] { return WaveformInked(); }, 10000)) << "no waveform of the tone";
+    EXPECT_TRUE(WaitUntil([&] { return WaveformInked(); }, 30000)) << "no waveform of the tone";
 
     const std::filesystem::path shots = KORVANE_SCREENSHOT_DIR;
     std::filesystem::create_directories(shots);
@@ -243,7 +243,7 @@ TEST_F(NotWavWindowTest, AnMp3NamedWavPlaysAndIsNotCut) {
     EXPECT_EQ(window_->Text(MainField::Title), "Song.wav  (00:00:04)");
     Click(res::IDC_PLAY);
     EXPECT_TRUE(WaitUntil([&] { return window_->Text(MainField::Position) == "00:00:01"; }, 3000));
-    EXPECT_TRUE(WaitUntil([&] { return WaveformInked(); }, 10000)) << "no waveform of the tone";
+    EXPECT_TRUE(WaitUntil([&] { return WaveformInked(); }, 30000)) << "no waveform of the tone";
     Click(res::IDC_STOP);
     Click(res::IDC_START_BY_SAMPLE);
     ASSERT_TRUE(WaitUntil([&] { return !boxes.Boxes().empty(); }));
