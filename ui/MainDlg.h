@@ -25,6 +25,7 @@
 #include "platform/Platform.h"
 #include "player/MediaPlayer.h"
 #include "ui/Marks.h"
+#include "ui/MarksStore.h"
 #include "ui/MarksTable.h"
 #include "ui/SeekSlider.h"
 #include "ui/SelectionBar.h"
@@ -193,6 +194,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // gaps leave the waveform. Before the source or the summary it reads goes.
     void CloseSilenceFinder();
     void ShowGaps(const std::vector<FrameSpan>& gaps);
+    // The marks kept for the open file between runs (none when it changed since: a note says
+    // so); and the marks kept again after a change.
+    std::vector<Mark> KeptMarks();
+    void KeepMarks();
     // Marks imported or found: added to the marks, or, where there are marks already and the
     // user says so, in their place (one undo step either way).
     void TakeNewMarks(const std::vector<Mark>& marks);
@@ -303,6 +308,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     SplitMode m_mode = SplitMode::BySample;
     std::optional<FrameRange> m_selection;  // the By sample range, in exact frames
     std::string m_shownNameTemplate;        // the template the marks table's names follow
+    MarksStore m_marksStore{MarksStore::DefaultFolder()};
+    std::vector<Mark> m_keptMarks;  // as last kept for the open file
+    std::string m_pendingNote;      // for the status line once the file shows
     std::unique_ptr<SelectionBar> m_selectionBar;
     TimerId m_positionTimer = 0;
     std::int64_t m_lastPlayerPos = -1;

@@ -17,6 +17,7 @@
 #include "ui/Clock.h"
 #include "ui/LevelColumns.h"
 #include "ui/MainDlg.h"
+#include "ui/MarksStore.h"
 #include "ui/WindowReporter.h"
 #include "ui/WindowTexts.h"
 
@@ -33,6 +34,8 @@ constexpr const char* kListFilterPattern = "*.cue *.txt";
 constexpr const char* kAddOrReplaceQuestion =
     "There are marks already. Add the new marks to them?\n\nYes adds them; No replaces the marks "
     "with the new ones (Undo brings the old ones back).";
+constexpr const char* kMarksOfChangedFile =
+    "The file changed since its marks were kept: it opens without them";
 constexpr const char* kCanNotImport = "Can not import the marks";
 constexpr const char* kCanNotExport = "Can not write the marks file!";
 
@@ -66,6 +69,7 @@ void CMainDlg::InitMarks() {
     m_marksSubscription = m_marks.Subscribe([this] {
         if (m_source.IsOpen()) {
             m_marksByFile[m_source.Path()] = m_marks.List();
+            KeepMarks();
         }
         ShowPieceNames();
     });
@@ -107,6 +111,28 @@ void CMainDlg::ShowGaps(const std::vector<FrameSpan>& gaps) {
     m_waveform->SetGaps(std::move(spans));
 }
 
+std::vector<Mark> CMainDlg::KeptMarks() {
+    const std::optional<FileIdentity> file = IdentityOf(m_source.Path());
+    if (!file) {
+        return {};
+    }
+    MarksStore::Loaded loaded = m_marksStore.Load(*file);
+    if (loaded.found == MarksStore::Found::Changed) {
+        m_pendingNote = kMarksOfChangedFile;
+    }
+    return std::move(loaded.marks);
+}
+
+void CMainDlg::KeepMarks() {
+    if (m_marks.Dragging() || m_marks.List() == m_keptMarks) {
+        return;  // a drag is kept when it ends; the selection is not kept
+    }
+    if (const std::optional<FileIdentity> file = IdentityOf(m_source.Path())) {
+        m_marksStore.Save(*file, m_marks.List());
+        m_keptMarks = m_marks.List();
+    }
+}
+
 void CMainDlg::OnSourceOpened() {
     // The dialog searched the file that was open, through its summary, which goes now.
     CloseSilenceFinder();
@@ -116,7 +142,8 @@ void CMainDlg::OnSourceOpened() {
     StopSummary();
     const std::int64_t total = m_source.TotalFrames();
     auto found = m_marksByFile.find(m_source.Path());
-    m_marks.Reset(total, found != m_marksByFile.end() ? found->second : std::vector<Mark>{});
+    m_marks.Reset(total, found != m_marksByFile.end() ? found->second : KeptMarks());
+    m_keptMarks = m_marks.List();
     TakeFileMarkers();
     m_marksTable->SetSampleRate(m_source.SampleRate());
 
@@ -125,6 +152,10 @@ void CMainDlg::OnSourceOpened() {
         m_waveform->SummaryEnded();
     }
     ResetSelection();
+    if (m_selectionBar) {
+        m_selectionBar->SetNote(m_pendingNote);
+    }
+    m_pendingNote.clear();
     m_lastPlayerPos = -1;
     m_soughtPos = -1;
     m_view->SetWindowTitle(FileNameOf(m_source.Path()) + " - " + kWindowName);

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "tests/ui/UiFixture.h"
+#include "ui/MarksStore.h"
 
 namespace korvane::test {
 namespace {
@@ -81,6 +82,68 @@ TEST_F(RegionsAndNamesTest, TheTableNamesWhatStartWritesAfterTheTemplateChanges)
     events.Advance(100);
     EXPECT_NE(window->marksTable.rows[0].name.find("Can not name the pieces"), std::string::npos)
         << window->marksTable.rows[0].name;
+}
+
+}  // namespace
+}  // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+TEST(MarksStoreTest, MarksComeBackForTheSameFileOnlyAndLabelsKeepEveryCharacter) {
+    TempFolder folder;
+    const MarksStore store((folder.path() / "data").string());
+    const auto source = folder.path() / "take.wav";
+    WriteFile(source, Bytes(100, 1));
+    const std::optional<FileIdentity> file = IdentityOf(source.string());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(store.Load(*file).found, MarksStore::Found::None);
+
+    const std::vector<Mark> marks{{5, "tab\there\\ and\nline"}, {40, "song", 90}};
+    ASSERT_TRUE(store.Save(*file, marks));
+    const MarksStore::Loaded loaded = store.Load(*file);
+    EXPECT_EQ(loaded.found, MarksStore::Found::Kept);
+    EXPECT_EQ(loaded.marks, marks);
+
+    // Another size (or time) of the same path: changed, nothing given back.
+    WriteFile(source, Bytes(120, 1));
+    const std::optional<FileIdentity> changed = IdentityOf(source.string());
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(store.Load(*changed).found, MarksStore::Found::Changed);
+    EXPECT_TRUE(store.Load(*changed).marks.empty());
+
+    // No marks: forgotten.
+    ASSERT_TRUE(store.Save(*changed, {}));
+    EXPECT_EQ(store.Load(*changed).found, MarksStore::Found::None);
+    EXPECT_FALSE(MarksStore("").Save(*changed, marks));
+}
+
+TEST_F(RegionsAndNamesTest, MarksStayBetweenRunsAndAChangedFileOpensWithoutThem) {
+    const auto song = LoadTenSecondSource();
+    Import("1\t3\ttake\n");
+    ASSERT_EQ(dlg->MarksOfFile().Count(), 1U);
+    // Closing asks nothing; the next run finds the marks.
+    dlg->DestroyWindow();
+    dlg.reset();
+    EXPECT_TRUE(boxes.Shown().empty());
+    OpenWindow();
+    dlg->OpenSourceFile(song.string());
+    ASSERT_EQ(dlg->MarksOfFile().Count(), 1U);
+    EXPECT_EQ(dlg->MarksOfFile().List()[0].end, std::int64_t{3} * 44'100);
+    EXPECT_EQ(window->waveform.selectionBar.note, "");
+
+    // The file changed while the window was gone: none, and a note.
+    dlg->DestroyWindow();
+    dlg.reset();
+    Bytes changed = MakeTenSecondWav();
+    changed[100] ^= 1;
+    changed.push_back(0);
+    WriteFile(song, changed);
+    OpenWindow();
+    dlg->OpenSourceFile(song.string());
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 0U);
+    EXPECT_EQ(window->waveform.selectionBar.note,
+              "The file changed since its marks were kept: it opens without them");
 }
 
 }  // namespace
