@@ -70,9 +70,10 @@ class MainWindowController {
     virtual void OnModeByMarks() {}
 
     // The marks: the buttons "Add mark", "Import marks...", "Export marks...", "Find
-    // silences..." and the By marks Start button; M, Ctrl+Z and Ctrl+Shift+Z anywhere in the
-    // window but in an edit.
+    // silences..." and the By marks Start button; M, R (a region of the selection), Ctrl+Z and
+    // Ctrl+Shift+Z anywhere in the window but where text is being edited.
     virtual void OnAddMark() {}
+    virtual void OnAddRegion() {}
     virtual void OnImportMarks() {}
     virtual void OnExportMarks() {}
     virtual void OnSaveMarksIntoFile() {}

@@ -129,6 +129,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnModeByMarks() override;
     // A mark at the play position.
     void OnAddMark() override;
+    // A region of the selection (key R); nothing without one.
+    void OnAddRegion() override;
     void OnImportMarks() override;
     void OnExportMarks() override;
     // "Save marks into the file": the marks (regions too, and the notes the file's markers had)

@@ -287,6 +287,16 @@ void CMainDlg::OnAddMark() {
     }
 }
 
+void CMainDlg::OnAddRegion() {
+    if (CutRunning()) {
+        return;
+    }
+    // Selected, so that the table and the waveform show which one it is.
+    if (m_source.IsOpen() && m_selection) {
+        m_marks.AddRegion(m_selection->first, m_selection->second);
+    }
+}
+
 void CMainDlg::OnUndoMarks() {
     if (CutRunning()) {
         return;

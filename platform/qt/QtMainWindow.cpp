@@ -234,6 +234,7 @@ void QtMainWindowView::BindShortcuts() {
                          [this, handler] { (controller_.*handler)(); });
     };
     bind(QKeySequence(Qt::Key_M), &MainWindowController::OnAddMark);
+    bind(QKeySequence(Qt::Key_R), &MainWindowController::OnAddRegion);
     bind(QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindowController::OnUndoMarks);
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindowController::OnRedoMarks);
 }

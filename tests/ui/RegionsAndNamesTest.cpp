@@ -56,6 +56,20 @@ TEST_F(RegionsAndNamesTest, ALabelFileOfRegionsCutsExactlyThoseRegions) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 2);
 }
 
+TEST_F(RegionsAndNamesTest, RMakesARegionOfTheSelection) {
+    LoadTenSecondSource();
+    dlg->OnAddRegion();  // no selection: nothing
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 0U);
+    window->waveform.Drag(100, {200, 300});
+    ASSERT_TRUE(dlg->Selection());
+    dlg->OnAddRegion();
+    ASSERT_EQ(dlg->MarksOfFile().Count(), 1U);
+    EXPECT_EQ(dlg->MarksOfFile().List()[0].frame, dlg->Selection()->first);
+    EXPECT_EQ(dlg->MarksOfFile().List()[0].end, dlg->Selection()->second);
+    dlg->OnUndoMarks();
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 0U);
+}
+
 TEST_F(RegionsAndNamesTest, ImportingOverMarksAsksToAddOrReplace) {
     LoadTenSecondSource();
     Import("1\t1\tone\n");
