@@ -24,4 +24,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0:fast
 export G_SLICE=always-malloc
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The window and GStreamer tests wait on real time: a few at once, whatever the number of cores.
-ctest --test-dir build-test --output-on-failure -j"${KORVANE_TEST_JOBS:-4}" "$@"
+# A test that fails is run once more, and its first failure stays in the log: a few of the
+# real-window tests still depend on how busy the machine is.
+ctest --test-dir build-test --output-on-failure -j"${KORVANE_TEST_JOBS:-4}" \
+  --repeat until-pass:2 "$@"

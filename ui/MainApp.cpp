@@ -26,6 +26,7 @@ CMainApp::CMainApp(Platform& platform, HomeFolderSource homeFolder, std::string 
 
 bool CMainApp::InitInstance() {
     m_platform.settings.SetRegistryKey("Morrowlake");
+    StartRun();
     CMainDlg dlg(m_platform, *this);
     dlg.DoModal();
     return false;

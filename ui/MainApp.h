@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/Platform.h"
 
@@ -27,12 +28,21 @@ class CMainApp {
     std::string DefaultOutputFolder() const;
     std::string DefaultOutputFile() const;
 
-    Platform& m_platform;
-    HomeFolderSource m_homeFolder;
-    // Whether the user was told that playback is silent for want of a sound output: once a run.
-    bool m_toldNoSoundOutput = false;
     // The file given on the command line, opened as if chosen with "Open WAV" once the main window
     // shows; empty: none.
+    const std::string& StartupFile() const { return m_startupFile; }
+    void SetStartupFile(std::string path) { m_startupFile = std::move(path); }
+
+    // A run begins: what is said once a run may be said again.
+    void StartRun() { m_toldNoSoundOutput = false; }
+    // True the first time in a run that playback is silent for want of a sound output: the user
+    // is told once a run.
+    bool FirstSilentPlayback() { return !std::exchange(m_toldNoSoundOutput, true); }
+
+  private:
+    Platform& m_platform;
+    HomeFolderSource m_homeFolder;
+    bool m_toldNoSoundOutput = false;
     std::string m_startupFile;
 };
 

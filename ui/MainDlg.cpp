@@ -29,7 +29,7 @@ DialogResult CMainDlg::DoModal() {
     Create();
     // Posted, so that it runs in the window's loop with the window on the screen: its boxes, if
     // any, then stand in front of the window as they do for "Open WAV".
-    if (!m_app.m_startupFile.empty()) {
+    if (!m_app.StartupFile().empty()) {
         std::weak_ptr<CMainDlg*> weak = m_self;
         m_platform.events.Post([weak] {
             if (auto self = weak.lock(); self && (*self)->m_view) {

@@ -119,8 +119,8 @@ void CMainDlg::OnFileDropped(const std::string& path) {
 }
 
 void CMainDlg::OnOpenStartupFile() {
-    if (!m_app.m_startupFile.empty()) {
-        OpenSourceFile(m_app.m_startupFile);
+    if (!m_app.StartupFile().empty()) {
+        OpenSourceFile(m_app.StartupFile());
     }
 }
 

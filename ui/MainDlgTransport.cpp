@@ -77,10 +77,9 @@ void CMainDlg::OnPlay() {
     m_pPlayer->Play();
     // Silent playback looks like a fault; the first time it happens in a run, say why, unless
     // the user asked not to be told again. The box leaves the window usable; playback goes on.
-    if (m_app.m_toldNoSoundOutput || !m_pPlayer->PlaysSilently()) {
+    if (!m_pPlayer->PlaysSilently() || !m_app.FirstSilentPlayback()) {
         return;
     }
-    m_app.m_toldNoSoundOutput = true;
     SettingsStore& settings = m_platform.settings;
     if (settings.GetProfileString(profile::kSection, profile::kHideNoSoundOutput, "") == "1") {
         return;

@@ -611,7 +611,7 @@ class OpenRouteTest : public OpenCloseTest {
                 // The whole modal run: the file opens from the loop, with the window up.
                 RouteOutcome outcome;
                 bool shownWhenOpened = false;
-                app.m_startupFile = path;
+                app.SetStartupFile(path);
                 windows.OnRun([&](fakes::FakeMainWindow& shown) {
                     shownWhenOpened = shown.shown;
                     events.DeliverPosted();
@@ -619,7 +619,7 @@ class OpenRouteTest : public OpenCloseTest {
                 });
                 dlg->DoModal();
                 EXPECT_TRUE(shownWhenOpened);
-                app.m_startupFile.clear();
+                app.SetStartupFile({});
                 windows.OnRun([](fakes::FakeMainWindow&) {});
                 dlg.reset();
                 OpenWindow();

@@ -100,7 +100,7 @@ TEST_F(SourceOutputTest, DoNotShowAgainKeepsTheNoticeAwayInLaterRuns) {
     for (const bool tick : {false, true}) {
         SCOPED_TRACE(tick);
         boxes.Clear();
-        app.m_toldNoSoundOutput = false;  // a new run
+        app.StartRun();
         OpenSilent(tick ? "b.wav" : "a.wav");
         Click(IDC_PLAY);
         ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -111,7 +111,7 @@ TEST_F(SourceOutputTest, DoNotShowAgainKeepsTheNoticeAwayInLaterRuns) {
     EXPECT_EQ(*hidden, "1");
 
     boxes.Clear();
-    app.m_toldNoSoundOutput = false;
+    app.StartRun();
     OpenSilent("c.wav");
     Click(IDC_PLAY);
     EXPECT_TRUE(boxes.Shown().empty());

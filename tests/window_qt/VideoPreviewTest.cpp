@@ -228,9 +228,10 @@ TEST_F(NotWavWindowTest, AnOggVideoPlaysInThePreviewAndIsNotCut) {
 }
 
 // An MP3 named .wav (its head gives no length: only reading on tells it) opens for listening.
+// It lasts 4.5 s, so that the estimate of its length stays between 4 and 5 s.
 TEST_F(NotWavWindowTest, AnMp3NamedWavPlaysAndIsNotCut) {
     const std::filesystem::path made = folder_ / "made.mp3";
-    if (!RunToTheEnd("audiotestsrc num-buffers=40 samplesperbuffer=4410 wave=sine volume=0.8 ! "
+    if (!RunToTheEnd("audiotestsrc num-buffers=45 samplesperbuffer=4410 wave=sine volume=0.8 ! "
                      "audio/x-raw,rate=44100,channels=1 ! audioconvert ! lamemp3enc ! "
                      "filesink location=\"" +
                      made.string() + "\"")) {
