@@ -159,9 +159,9 @@ constexpr std::array kMainControls = {
          Runs(&C::OnHomepage)),
     Bind(ControlTemplate{IDC_HELP, K::PushButton, "Help", 220, 258, 50, 14, kButton},
          Runs(&C::OnOpenHelp)),
-    ControlTemplate{IDC_MARKS, K::MarksTable, "", 280, 140, 178, 92, kTabStop | kStretchX, 0,
+    ControlTemplate{IDC_MARKS, K::MarksTable, "", 280, 140, 178, 73, kTabStop | kStretchX, 0,
                     "Marks"},
-    Bind(ControlTemplate{IDC_FIND_SILENCES, K::PushButton, "Find silences...", 280, 238, 66, 14,
+    Bind(ControlTemplate{IDC_FIND_SILENCES, K::PushButton, "Find silences...", 280, 219, 66, 14,
                          kButton},
          Runs(&C::OnFindSilences)),
     Bind(ControlTemplate{IDC_ADD_MARK, K::PushButton, "Add mark", 280, 257, 50, 14, kButton},
@@ -172,9 +172,12 @@ constexpr std::array kMainControls = {
     Bind(ControlTemplate{IDC_EXPORT_MARKS, K::PushButton, "Export marks...", 398, 257, 60, 14,
                          kButton},
          Runs(&C::OnExportMarks)),
-    Bind(ControlTemplate{IDC_SAVE_MARKS, K::PushButton, "Save marks into the file", 350, 238, 108,
+    Bind(ControlTemplate{IDC_SAVE_MARKS, K::PushButton, "Save marks into the file", 350, 219, 108,
                          14, kButton},
          Runs(&C::OnSaveMarksIntoFile)),
+    Bind(ControlTemplate{IDC_SAVE_MARKS_COPY, K::PushButton, "Save marks into a copy...", 350, 238,
+                         108, 14, kButton},
+         Runs(&C::OnSaveMarksIntoCopy)),
 };
 
 constexpr std::array kAboutControls = {

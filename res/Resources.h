@@ -89,6 +89,7 @@ inline constexpr int IDC_NAME_TEMPLATE = 1067;
 inline constexpr int IDC_START_BY_MARKS = 1068;
 inline constexpr int IDC_FIND_SILENCES = 1069;
 inline constexpr int IDC_SAVE_MARKS = 1070;
+inline constexpr int IDC_SAVE_MARKS_COPY = 1071;
 inline constexpr int IDC_STATIC = kNoId;  // a control without an id
 
 // Controls of the About box.

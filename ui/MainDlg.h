@@ -16,12 +16,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/CutJob.h"
 #include "engine/LevelSummary.h"
 #include "engine/OpenWav.h"
 #include "engine/Silence.h"
 #include "engine/WavLayout.h"
+#include "engine/WavMarkers.h"
 #include "platform/Platform.h"
 #include "player/MediaPlayer.h"
 #include "ui/Marks.h"
@@ -136,6 +138,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // "Save marks into the file": the marks (regions too, and the notes the file's markers had)
     // replace the markers inside the open file, in place (MainDlgFileMarkers.cpp).
     void OnSaveMarksIntoFile() override;
+    // "Save marks into a copy...": asks for a new file (in the source's folder, ".wav" added to a
+    // name without an extension) and writes a copy of the open file with the marks as its
+    // markers; an existing file, the source too, is refused (MainDlgFileMarkers.cpp).
+    void OnSaveMarksIntoCopy() override;
     // Opens the "Find silences" dialog over the open file (nothing while it is open already): its
     // gaps are shaded on the waveform while it is open, and on OK its cuts become marks, labelled
     // "1", "2", ..., in one undo step. It starts with the settings the user last left in it.
@@ -264,6 +270,11 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // True, after a box that says so with its reason, when the open file is one the window does
     // not cut.
     bool RefuseCutOfNotCuttable();
+    // True, after the box saying why, when no file is open or it is not a WAV to write markers
+    // into.
+    bool RefuseMarkerSave();
+    // The marks as markers, with the notes the open file's markers had at their frames.
+    std::vector<WavMarker> MarkersToSave() const;
     // A new player for path, opened; nullptr when it could not open it (it has shown why). Integer
     // and float PCM, by the probed layout, plays as its sample bytes. The current player, if any,
     // is left alone.

@@ -1,5 +1,6 @@
 // The markers kept inside the open WAV file: shown as marks and regions when it opens (the user
-// chooses when marks were kept for it too), and saved back into it in place on the user's word.
+// chooses when marks were kept for it too), and saved back into it in place or into a copy of it
+// on the user's word.
 
 #include <algorithm>
 #include <map>
@@ -7,6 +8,7 @@
 #include <optional>
 
 #include "engine/MarkerWriter.h"
+#include "engine/Paths.h"
 #include "engine/WavMarkers.h"
 #include "ui/MainDlg.h"
 #include "ui/WindowReporter.h"
@@ -20,6 +22,9 @@ constexpr const char* kWhichMarks =
     "The WAV file holds markers of its own, and marks were kept for it. Show the markers of the "
     "file? (No shows the kept marks.)";
 constexpr const char* kCaptionMarks = "Korvane";
+constexpr const char* kCopyTitle = "Save marks into a copy";
+constexpr const char* kCopyFilterName = "WAV File(*.wav)";
+constexpr const char* kCopyFilterPattern = "*.wav";
 
 std::vector<Mark> MarksOf(const std::vector<WavMarker>& markers) {
     std::vector<Mark> marks;
@@ -30,6 +35,11 @@ std::vector<Mark> MarksOf(const std::vector<WavMarker>& markers) {
             marker.IsRegion() ? std::optional<std::int64_t>(marker.endFrame) : std::nullopt);
     }
     return marks;
+}
+
+// The chosen path, with ".wav" added when its file name has no extension.
+std::string WithWavExtension(const std::string& path) {
+    return FileNameOf(path).find('.') == std::string::npos ? path + ".wav" : path;
 }
 
 }  // namespace
@@ -64,23 +74,56 @@ void CMainDlg::TakeFileMarkers() {
     m_marks.Reset(m_source.TotalFrames(), fromFile);
 }
 
-void CMainDlg::OnSaveMarksIntoFile() {
-    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
+bool CMainDlg::RefuseMarkerSave() {
     if (!m_source.IsOpen()) {
-        reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
-        return;
+        CWindowReporter(m_platform.boxes, OwnerWindow())
+            .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+        return true;
     }
-    if (RefuseCutOfNotCuttable()) {
-        return;  // its bytes are not a WAV's: no marker is written into them
-    }
+    return RefuseCutOfNotCuttable();  // its bytes are not a WAV's: no marker is written into them
+}
+
+std::vector<WavMarker> CMainDlg::MarkersToSave() const {
     std::vector<WavMarker> markers;
     for (const Mark& mark : m_marks.List()) {
         const auto note = m_fileMarkerNotes.find(mark.frame);
         markers.push_back({mark.frame, mark.end.value_or(mark.frame), mark.label,
                            note != m_fileMarkerNotes.end() ? note->second : std::string()});
     }
-    if (const MarkerWriteFailure failure = WriteMarkersInPlace(m_source.Path(), markers)) {
-        reporter.ApplicationBox(failure.text, {failure.path, failure.systemError});
+    return markers;
+}
+
+void CMainDlg::OnSaveMarksIntoFile() {
+    if (RefuseMarkerSave()) {
+        return;
+    }
+    if (const MarkerWriteFailure failure = WriteMarkersInPlace(m_source.Path(), MarkersToSave())) {
+        CWindowReporter(m_platform.boxes, OwnerWindow())
+            .ApplicationBox(failure.text, {failure.path, failure.systemError});
+    }
+}
+
+void CMainDlg::OnSaveMarksIntoCopy() {
+    if (RefuseMarkerSave()) {
+        return;
+    }
+    FileChooserRequest request;
+    request.owner = OwnerWindow();
+    request.title = kCopyTitle;
+    request.filterName = kCopyFilterName;
+    request.filterPattern = kCopyFilterPattern;
+    request.initialFolder = FolderOf(m_source.Path());
+    request.initialName = kCopyFilterPattern;
+    const std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToSave(request);
+    if (!chosen) {
+        return;
+    }
+    // The engine refuses a copy that exists already, the source itself among them.
+    const std::string copy = WithWavExtension(chosen->path);
+    if (const MarkerWriteFailure failure =
+            WriteMarkersToCopy(m_source.Path(), copy, MarkersToSave())) {
+        CWindowReporter(m_platform.boxes, OwnerWindow())
+            .ApplicationBox(failure.text, {failure.path, failure.systemError});
     }
 }
 

@@ -1,8 +1,10 @@
 // The window and the markers inside a WAV file: shown as marks and regions when it opens (the user
 // chooses when marks were kept for it too), and "Save marks into the file" writes the edited marks
-// back into it in place, samples untouched.
+// back into it in place, samples untouched; "Save marks into a copy..." writes them into a new file
+// beside it and leaves the source as it was.
 
 #include <filesystem>
+#include <iterator>
 
 #include "engine/OpenWav.h"
 #include "engine/WavMarkers.h"
@@ -41,7 +43,16 @@ class FileMarkersTest : public UiFixture {
             ReadWavMarkers(*opened.wav.source, opened.wav.layout, opened.wav.dataEnd, markers));
         return markers.markers;
     }
+
+    std::ptrdiff_t EntriesInTemp() const {
+        return std::distance(std::filesystem::directory_iterator(temp.path()), {});
+    }
 };
+
+// The 16-bit stereo samples of MarkedSource's data chunk.
+Bytes SamplesOf(const Bytes& file) {
+    return {file.begin() + 44, file.begin() + 44 + 1'764'000};
+}
 
 TEST_F(FileMarkersTest, AFilesMarkersShowAsMarksAndEditedOnesAreSavedIntoIt) {
     const std::filesystem::path path = MarkedSource();
@@ -95,6 +106,72 @@ TEST_F(FileMarkersTest, AReadOnlyFileIsRefusedWithTheReason) {
     ASSERT_FALSE(boxes.Shown().empty());
     EXPECT_NE(boxes.Texts().back().find("read-only"), std::string::npos) << boxes.Texts().back();
     EXPECT_EQ(MarkersIn(path).size(), 2U);
+}
+
+TEST_F(FileMarkersTest, ACopyHoldsTheSamplesAndTheMarksAsMarkersAndTheSourceStaysAsItWas) {
+    const std::filesystem::path path = MarkedSource();
+    const Bytes before = ReadFile(path);
+    dlg->OpenSourceFile(path.string());
+    dlg->OnAddMark();         // at the play position, the start
+    choosers.Pick("Marked");  // typed without an extension, in the folder the chooser shows
+    Click(res::IDC_SAVE_MARKS_COPY);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Texts().front();
+    ASSERT_EQ(choosers.shown.size(), 1U);
+    EXPECT_EQ(choosers.shown[0].title, "Save marks into a copy");
+    EXPECT_EQ(std::filesystem::path(choosers.shown[0].folder), path.parent_path());
+
+    const std::filesystem::path copy = temp / "Marked.wav";
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(SamplesOf(ReadFile(copy)), SamplesOf(before));
+    EXPECT_EQ(MarkersIn(copy),
+              (std::vector<WavMarker>{
+                  {0, 0, "", ""}, {44100, 44100, "Intro", "soft"}, {88200, 132300, "Verse", ""}}));
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST_F(FileMarkersTest, ACopyOntoTheSourceOrAnExistingFileIsRefusedWithTheReason) {
+    const std::filesystem::path path = MarkedSource();
+    const std::filesystem::path other = temp / "Other.wav";
+    const Bytes otherBytes = {'k', 'e', 'e', 'p'};
+    WriteFile(other, otherBytes);
+    const Bytes before = ReadFile(path);
+    dlg->OpenSourceFile(path.string());
+    dlg->OnAddMark();
+    const std::ptrdiff_t entries = EntriesInTemp();
+    // The source by its full path, the source by its name typed without ".wav", another file.
+    for (const std::string& picked : {path.string(), std::string("Take"), other.string()}) {
+        SCOPED_TRACE(picked);
+        boxes.Clear();
+        choosers.Pick(picked);
+        Click(res::IDC_SAVE_MARKS_COPY);
+        ASSERT_EQ(boxes.Shown().size(), 1U);
+        EXPECT_NE(boxes.Texts().back().find("The copy exists already, it is not replaced!"),
+                  std::string::npos)
+            << boxes.Texts().back();
+        EXPECT_EQ(EntriesInTemp(), entries);
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_EQ(ReadFile(other), otherBytes);
+    }
+}
+
+TEST_F(FileMarkersTest, ACancelledChooserOrNoOpenFileWritesNoCopy) {
+    const std::ptrdiff_t empty = EntriesInTemp();
+    Click(res::IDC_SAVE_MARKS_COPY);  // no file open: the box, and no chooser
+    ASSERT_EQ(boxes.Shown().size(), 1U);
+    EXPECT_TRUE(choosers.shown.empty());
+    EXPECT_EQ(EntriesInTemp(), empty);
+
+    const std::filesystem::path path = MarkedSource();
+    const Bytes before = ReadFile(path);
+    dlg->OpenSourceFile(path.string());
+    const std::ptrdiff_t entries = EntriesInTemp();
+    boxes.Clear();
+    choosers.Cancel();
+    Click(res::IDC_SAVE_MARKS_COPY);
+    EXPECT_EQ(choosers.shown.size(), 1U);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(EntriesInTemp(), entries);
+    EXPECT_EQ(ReadFile(path), before);
 }
 
 }  // namespace

@@ -257,11 +257,11 @@ TEST_F(MainDlgControlsTest, ModesShowOnlyTheirOwnControls) {
                                   IDC_OUTPUT_FOLDER,       IDC_BROWSE_FOLDER};
     const std::set<int> byMarks = {IDC_NAME_TEMPLATE_LABEL, IDC_NAME_TEMPLATE, IDC_START_BY_MARKS,
                                    IDC_OUTPUT_FOLDER_LABEL, IDC_OUTPUT_FOLDER, IDC_BROWSE_FOLDER};
-    const std::set<int> always = {IDC_OPEN_WAV,     IDC_TITLE,         IDC_MODE_BY_SAMPLE,
-                                  IDC_MODE_BY_SIZE, IDC_MODE_BY_TIME,  IDC_MODE_BY_MARKS,
-                                  IDC_HOMEPAGE,     IDC_HELP,          IDC_WAVEFORM,
-                                  IDC_MARKS,        IDC_ADD_MARK,      IDC_IMPORT_MARKS,
-                                  IDC_EXPORT_MARKS, IDC_FIND_SILENCES, IDC_SAVE_MARKS};
+    const std::set<int> always = {
+        IDC_OPEN_WAV,     IDC_TITLE,         IDC_MODE_BY_SAMPLE, IDC_MODE_BY_SIZE,
+        IDC_MODE_BY_TIME, IDC_MODE_BY_MARKS, IDC_HOMEPAGE,       IDC_HELP,
+        IDC_WAVEFORM,     IDC_MARKS,         IDC_ADD_MARK,       IDC_IMPORT_MARKS,
+        IDC_EXPORT_MARKS, IDC_FIND_SILENCES, IDC_SAVE_MARKS,     IDC_SAVE_MARKS_COPY};
     struct Case {
         int radio;
         const std::set<int>* shown;

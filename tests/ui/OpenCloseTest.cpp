@@ -360,8 +360,9 @@ TEST_F(OpenCloseTest, AFileThatIsNotAWavOpensForListeningAndEveryCutRefusesIt) {
         Click(IDC_STOP);
 
         const auto entries = std::distance(fs::directory_iterator(temp.path()), {});
-        for (int id : {IDC_START_BY_SAMPLE, IDC_START_BY_SIZE, IDC_START_BY_TIME,
-                       IDC_START_BY_MARKS, IDC_FIND_SILENCES, IDC_SAVE_MARKS}) {
+        for (int id :
+             {IDC_START_BY_SAMPLE, IDC_START_BY_SIZE, IDC_START_BY_TIME, IDC_START_BY_MARKS,
+              IDC_FIND_SILENCES, IDC_SAVE_MARKS, IDC_SAVE_MARKS_COPY}) {
             SCOPED_TRACE(id);
             boxes.Clear();
             Click(id);

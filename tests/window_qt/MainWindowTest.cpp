@@ -47,10 +47,14 @@ enum class Mode { BySample, BySize, ByTime };
 
 // Which controls each mode shows; every other control with an id is hidden.
 const std::set<int> kAlwaysShown = {
-    res::IDC_OPEN_WAV,     res::IDC_TITLE,         res::IDC_MODE_BY_SAMPLE, res::IDC_MODE_BY_SIZE,
-    res::IDC_MODE_BY_TIME, res::IDC_HOMEPAGE,      res::IDC_HELP,           res::IDC_MODE_BY_MARKS,
-    res::IDC_WAVEFORM,     res::IDC_MARKS,         res::IDC_ADD_MARK,       res::IDC_IMPORT_MARKS,
-    res::IDC_EXPORT_MARKS, res::IDC_FIND_SILENCES, res::IDC_SAVE_MARKS,
+    res::IDC_OPEN_WAV,       res::IDC_TITLE,
+    res::IDC_MODE_BY_SAMPLE, res::IDC_MODE_BY_SIZE,
+    res::IDC_MODE_BY_TIME,   res::IDC_HOMEPAGE,
+    res::IDC_HELP,           res::IDC_MODE_BY_MARKS,
+    res::IDC_WAVEFORM,       res::IDC_MARKS,
+    res::IDC_ADD_MARK,       res::IDC_IMPORT_MARKS,
+    res::IDC_EXPORT_MARKS,   res::IDC_FIND_SILENCES,
+    res::IDC_SAVE_MARKS,     res::IDC_SAVE_MARKS_COPY,
 };
 const std::set<int> kBySampleShown = {
     res::IDC_SEEK,
@@ -456,7 +460,8 @@ TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindowAndEscapeStopsPlayback) 
             const int id = SpecOf(widget).id;
             if (id == res::IDC_OPEN_WAV || id == res::IDC_BROWSE_FOLDER ||
                 id == res::IDC_BROWSE_OUTPUT_FILE || id == res::IDC_HOMEPAGE ||
-                id == res::IDC_HELP || id == res::IDC_IMPORT_MARKS || id == res::IDC_EXPORT_MARKS) {
+                id == res::IDC_HELP || id == res::IDC_IMPORT_MARKS || id == res::IDC_EXPORT_MARKS ||
+                id == res::IDC_SAVE_MARKS_COPY) {
                 continue;
             }
             widget->setFocus(Qt::TabFocusReason);
