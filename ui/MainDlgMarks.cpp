@@ -38,6 +38,9 @@ constexpr const char* kMarksOfChangedFile =
     "The file changed since its marks were kept: it opens without them";
 constexpr const char* kCanNotImport = "Can not import the marks";
 constexpr const char* kCanNotExport = "Can not write the marks file!";
+constexpr const char* kCueSheetJoinsGaps =
+    "A cue sheet has no gaps: each track runs on to the next one. What lies between the regions "
+    "is written into the track before it.";
 
 bool EndsWith(const std::string& text, std::string_view tail) {
     if (text.size() < tail.size()) {
@@ -50,6 +53,26 @@ bool EndsWith(const std::string& text, std::string_view tail) {
         }
     }
     return true;
+}
+
+// Whether some stretch after a region's end is not the start of the next mark: a cue sheet's
+// tracks would take it in.
+bool RegionsLeaveGaps(const std::vector<Mark>& marks, std::int64_t totalFrames) {
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const std::int64_t next = i + 1 < marks.size() ? marks[i + 1].frame : totalFrames;
+        if (marks[i].end && *marks[i].end < next) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The chosen path, with ".cue" when its name has no extension (a cue sheet is what the chooser
+// offers first).
+std::string WithListExtension(const std::string& path) {
+    const std::string name = FileNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? path + ".cue" : path;
 }
 
 }  // namespace
@@ -353,6 +376,7 @@ FileChooserRequest CMainDlg::ListChooserRequest(const char* title) const {
     request.title = title;
     request.filterName = kListFilterName;
     request.filterPattern = kListFilterPattern;
+    request.initialFolder = FolderOf(m_source.Path());
     return request;
 }
 
@@ -416,15 +440,18 @@ void CMainDlg::OnExportMarks() {
         return;
     }
     // A label file for ".txt", a cue sheet otherwise.
-    const std::string text = EndsWith(chosen->path, ".txt")
-                                 ? WriteLabelFile(m_marks.List(), m_source.SampleRate())
-                                 : WriteCueSheet(m_marks.List(), m_source.SampleRate(),
-                                                 m_source.TotalFrames(), m_source.Path());
-    std::ofstream out(chosen->path, std::ios::binary | std::ios::trunc);
+    const std::string path = WithListExtension(chosen->path);
+    const bool labels = EndsWith(path, ".txt");
+    const std::string text = labels ? WriteLabelFile(m_marks.List(), m_source.SampleRate())
+                                    : WriteCueSheet(m_marks.List(), m_source.SampleRate(),
+                                                    m_source.TotalFrames(), m_source.Path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
     if (!out) {
-        reporter.ApplicationBox(kCanNotExport, {chosen->path, 0});
+        reporter.ApplicationBox(kCanNotExport, {path, 0});
+    } else if (!labels && RegionsLeaveGaps(m_marks.List(), m_source.TotalFrames())) {
+        reporter.DialogBox(kCueSheetJoinsGaps, msg::kCaptionMessage);
     }
 }
 

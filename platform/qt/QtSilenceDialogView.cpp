@@ -7,7 +7,10 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtTemplateForm.h"
@@ -49,6 +52,39 @@ QDoubleSpinBox* AddSpinBox(QFormLayout& layout, std::string_view label, std::str
     text->setWordWrap(true);
     layout.addRow(text, box);
     return box;
+}
+
+// Where the dialog of the given size stands clear of the waveform (global rectangle), kept on
+// the screen: below it, else above, right of or left of it; the first place that fits wins, and
+// when none does, the one that covers the least of the waveform.
+QPoint ClearOfWaveform(const QRect& wave, const QSize& size, const QRect& screen) {
+    constexpr int kGap = 8;
+    const std::array<QPoint, 4> places{
+        QPoint(wave.left(), wave.bottom() + 1 + kGap),
+        QPoint(wave.left(), wave.top() - kGap - size.height()),
+        QPoint(wave.right() + 1 + kGap, wave.top()),
+        QPoint(wave.left() - kGap - size.width(), wave.top()),
+    };
+    QPoint best;
+    qint64 leastCovered = -1;
+    for (const QPoint& place : places) {
+        QRect rect(place, size);
+        // Kept on the screen: pushed back inside it, left and top winning.
+        rect.moveLeft(
+            std::max(screen.left(), std::min(rect.left(), screen.right() + 1 - size.width())));
+        rect.moveTop(
+            std::max(screen.top(), std::min(rect.top(), screen.bottom() + 1 - size.height())));
+        const QRect covered = rect.intersected(wave);
+        const qint64 area = covered.isEmpty() ? 0 : qint64{covered.width()} * covered.height();
+        if (leastCovered < 0 || area < leastCovered) {
+            leastCovered = area;
+            best = rect.topLeft();
+        }
+        if (area == 0) {
+            break;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -102,11 +138,27 @@ void QtSilenceDialogView::Show() {
     if (closed_ || !dialog_) {
         return;
     }
+    if (!dialog_->isVisible()) {
+        PlaceClearOfWaveform();
+    }
     dialog_->show();
     dialog_->raise();
     dialog_->activateWindow();
     threshold_->setFocus(Qt::OtherFocusReason);
     threshold_->selectAll();
+}
+
+void QtSilenceDialogView::PlaceClearOfWaveform() {
+    QWidget* owner = dialog_->parentWidget();
+    const QWidget* wave = owner ? owner->findChild<QWidget*>(QStringLiteral("waveform")) : nullptr;
+    if (!wave || !wave->isVisible()) {
+        return;  // the desktop's own place
+    }
+    const QRect waveRect(wave->mapToGlobal(QPoint(0, 0)), wave->size());
+    const QScreen* screen = owner->screen();
+    dialog_->adjustSize();
+    const QSize frame = dialog_->frameGeometry().size().expandedTo(dialog_->size());
+    dialog_->move(ClearOfWaveform(waveRect, frame, screen->availableGeometry()));
 }
 
 void QtSilenceDialogView::Close() {

@@ -39,6 +39,8 @@ class QtSilenceDialogView final : public SilenceDialogView {
 
   private:
     class Form;
+    // Moves the dialog where it does not cover the window's waveform, which it shades.
+    void PlaceClearOfWaveform();
     void Changed();
     void Accept();
     void Reject();

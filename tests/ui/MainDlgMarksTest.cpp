@@ -109,6 +109,37 @@ TEST_F(MainDlgMarksTest, ImportAndExportThroughTheChoosers) {
     ASSERT_FALSE(boxes.Shown().empty());
 }
 
+// Regions go out as regions to a label file; a cue sheet gets a track at each region's start and
+// a box says where the gaps went. The choosers start in the source's folder, and a name typed
+// without an extension is written as a cue sheet with ".cue".
+TEST_F(MainDlgMarksTest, RegionsExportFromTheSourcesFolder) {
+    const auto folder = LoadTenSecondSource().parent_path();
+    { std::ofstream(folder / "regions.txt") << "0.5\t2.5\tA\n4\t6\tB\n"; }
+    choosers.Pick("regions.txt");  // taken in the folder the chooser shows
+    Click(res::IDC_IMPORT_MARKS);
+    ASSERT_EQ(dlg->MarksOfFile().Count(), 2U);
+    EXPECT_EQ(choosers.shown.back().folder, folder.string());
+
+    boxes.Clear();
+    choosers.Pick("out.txt");
+    Click(res::IDC_EXPORT_MARKS);
+    EXPECT_EQ(choosers.shown.back().folder, folder.string());
+    EXPECT_EQ(choosers.shown.back().name, "Song.cue");
+    EXPECT_EQ(ReadText(folder / "out.txt"), "0.500000\t2.500000\tA\n4.000000\t6.000000\tB\n");
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    choosers.Pick("tracks");
+    Click(res::IDC_EXPORT_MARKS);
+    EXPECT_FALSE(std::filesystem::exists(folder / "tracks"));
+    const std::string cue = ReadText(folder / "tracks.cue");
+    EXPECT_NE(cue.find("TRACK 02 AUDIO\n    TITLE \"A\"\n    INDEX 01 00:00:38"), std::string::npos)
+        << cue;
+    EXPECT_NE(cue.find("TRACK 03 AUDIO\n    TITLE \"B\"\n    INDEX 01 00:04:00"), std::string::npos)
+        << cue;
+    ASSERT_EQ(boxes.Texts().size(), 1U);
+    EXPECT_NE(boxes.Texts()[0].find("between the regions"), std::string::npos);
+}
+
 TEST_F(MainDlgMarksTest, StartCutsAtTheMarksIntoTheFolder) {
     const auto song = LoadTenSecondSource();
     Click(res::IDC_MODE_BY_MARKS);

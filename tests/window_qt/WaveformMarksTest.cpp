@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -284,6 +285,11 @@ TEST_F(WaveformMarksTest, FindSilencesPlacesTheMarksInTheGaps) {
         }
         return dialog != nullptr;
     }));
+    // It stands clear of the waveform it shades, on the screen.
+    const QRect wave(Canvas()->mapToGlobal(QPoint(0, 0)), Canvas()->size());
+    EXPECT_FALSE(dialog->frameGeometry().intersects(wave))
+        << dialog->frameGeometry().y() << " " << wave.bottom();
+    EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
     const auto named = [dialog](std::string_view name) -> QWidget* {
         for (QWidget* widget : dialog->findChildren<QWidget*>()) {
             if (widget->accessibleName() ==
