@@ -34,6 +34,17 @@ inline std::string StemOf(std::string_view path) {
     return name;
 }
 
+// path with extension (".wav") added when its file name has none: no dot, or only a leading one.
+inline std::string WithExtensionIfNone(std::string_view path, std::string_view extension) {
+    const std::string name = FileNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    std::string result(path);
+    if (dot == std::string::npos || dot == 0) {
+        result += extension;
+    }
+    return result;
+}
+
 // The folder that holds what path names, without a trailing separator: "/" for something in the
 // root folder, "." when path names no folder. Only '/' ends a folder here: this is where the file
 // system will look.

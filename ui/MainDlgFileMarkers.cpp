@@ -37,11 +37,6 @@ std::vector<Mark> MarksOf(const std::vector<WavMarker>& markers) {
     return marks;
 }
 
-// The chosen path, with ".wav" added when its file name has no extension.
-std::string WithWavExtension(const std::string& path) {
-    return FileNameOf(path).find('.') == std::string::npos ? path + ".wav" : path;
-}
-
 }  // namespace
 
 void CMainDlg::TakeFileMarkers() {
@@ -119,7 +114,7 @@ void CMainDlg::OnSaveMarksIntoCopy() {
         return;
     }
     // The engine refuses a copy that exists already, the source itself among them.
-    const std::string copy = WithWavExtension(chosen->path);
+    const std::string copy = WithExtensionIfNone(chosen->path, ".wav");
     if (const MarkerWriteFailure failure =
             WriteMarkersToCopy(m_source.Path(), copy, MarkersToSave())) {
         CWindowReporter(m_platform.boxes, OwnerWindow())

@@ -67,14 +67,6 @@ bool RegionsLeaveGaps(const std::vector<Mark>& marks, std::int64_t totalFrames) 
     return false;
 }
 
-// The chosen path, with ".cue" when its name has no extension (a cue sheet is what the chooser
-// offers first).
-std::string WithListExtension(const std::string& path) {
-    const std::string name = FileNameOf(path);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? path + ".cue" : path;
-}
-
 }  // namespace
 
 void CMainDlg::InitMarks() {
@@ -439,8 +431,9 @@ void CMainDlg::OnExportMarks() {
     if (!chosen) {
         return;
     }
-    // A label file for ".txt", a cue sheet otherwise.
-    const std::string path = WithListExtension(chosen->path);
+    // A label file for ".txt", a cue sheet otherwise; a name without an extension gets ".cue",
+    // the list the chooser offers first.
+    const std::string path = WithExtensionIfNone(chosen->path, ".cue");
     const bool labels = EndsWith(path, ".txt");
     const std::string text = labels ? WriteLabelFile(m_marks.List(), m_source.SampleRate())
                                     : WriteCueSheet(m_marks.List(), m_source.SampleRate(),

@@ -29,6 +29,14 @@ TEST(PathsTest, FoldersAndTheNamesInThemEndAtTheLastSlash) {
     EXPECT_EQ(FolderOf("/music/a\\b.wav"), "/music");
 }
 
+// Only a name without an extension gets one: a folder's dot or a leading dot is none.
+TEST(PathsTest, AnExtensionIsAddedToANameWithoutOne) {
+    EXPECT_EQ(WithExtensionIfNone("/my.dir/marks", ".cue"), "/my.dir/marks.cue");
+    EXPECT_EQ(WithExtensionIfNone("/music/.marks", ".cue"), "/music/.marks.cue");
+    EXPECT_EQ(WithExtensionIfNone("/music/marks.txt", ".cue"), "/music/marks.txt");
+    EXPECT_EQ(WithExtensionIfNone("/music/marks.CUE", ".cue"), "/music/marks.CUE");
+}
+
 TEST(PathsTest, JoiningPutsOneSlashBetweenFolderAndName) {
     EXPECT_EQ(JoinPath("/music", "a.wav"), "/music/a.wav");
     EXPECT_EQ(JoinPath("/music/", "a.wav"), "/music/a.wav");
