@@ -69,12 +69,13 @@ class MainWindowController {
     virtual void OnModeByTime() = 0;
     virtual void OnModeByMarks() {}
 
-    // The marks: the buttons "Add mark", "Import marks...", "Export marks...", "Save marks into
-    // the file", "Save marks into a copy...", "Find silences..." and the By marks Start button; M,
-    // R (a region of the selection), Ctrl+Z and Ctrl+Shift+Z anywhere in the window but where text
-    // is being edited.
+    // The marks: the buttons "Add mark", "Add region", "Clear marks", "Import marks...", "Export
+    // marks...", "Save marks into the file", "Save marks into a copy...", "Find silences..." and
+    // the By marks Start button; M, R (a region of the selection), Ctrl+Z and Ctrl+Shift+Z
+    // anywhere in the window but where text is being edited.
     virtual void OnAddMark() {}
     virtual void OnAddRegion() {}
+    virtual void OnClearMarks() {}
     virtual void OnImportMarks() {}
     virtual void OnExportMarks() {}
     virtual void OnSaveMarksIntoFile() {}

@@ -90,6 +90,8 @@ inline constexpr int IDC_START_BY_MARKS = 1068;
 inline constexpr int IDC_FIND_SILENCES = 1069;
 inline constexpr int IDC_SAVE_MARKS = 1070;
 inline constexpr int IDC_SAVE_MARKS_COPY = 1071;
+inline constexpr int IDC_ADD_REGION = 1072;
+inline constexpr int IDC_CLEAR_MARKS = 1073;
 inline constexpr int IDC_STATIC = kNoId;  // a control without an id
 
 // Controls of the About box.

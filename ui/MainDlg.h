@@ -131,8 +131,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnModeByMarks() override;
     // A mark at the play position.
     void OnAddMark() override;
-    // A region of the selection (key R); nothing without one.
+    // A region of the selection ("Add region", key R); nothing without one.
     void OnAddRegion() override;
+    // Removes every mark and region in one undo step; nothing without any.
+    void OnClearMarks() override;
     void OnImportMarks() override;
     void OnExportMarks() override;
     // "Save marks into the file": the marks (regions too, and the notes the file's markers had)

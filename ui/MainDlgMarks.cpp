@@ -312,6 +312,18 @@ void CMainDlg::OnAddRegion() {
     }
 }
 
+void CMainDlg::OnClearMarks() {
+    if (CutRunning()) {
+        return;
+    }
+    if (!m_source.IsOpen()) {
+        CWindowReporter(m_platform.boxes, OwnerWindow())
+            .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+        return;
+    }
+    m_marks.ReplaceAll({});  // no step when there are none
+}
+
 void CMainDlg::OnUndoMarks() {
     if (CutRunning()) {
         return;

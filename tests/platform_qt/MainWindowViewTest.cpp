@@ -214,6 +214,8 @@ TEST_F(MainDialogTest, EveryFieldUpDownAndSliderHasAnAccessibleName) {
         {res::IDC_MODE_BY_MARKS, "By marks"},
         {res::IDC_NAME_TEMPLATE, "Name template"},
         {res::IDC_ADD_MARK, "Add mark"},
+        {res::IDC_ADD_REGION, "Add region"},
+        {res::IDC_CLEAR_MARKS, "Clear marks"},
         {res::IDC_IMPORT_MARKS, "Import marks..."},
         {res::IDC_EXPORT_MARKS, "Export marks..."},
         {res::IDC_FIND_SILENCES, "Find silences..."},

@@ -227,27 +227,11 @@ TEST_F(MainDlgControlsTest, ExchangeStopsAtTheFirstFieldThatIsNoInteger) {
 }
 
 TEST_F(MainDlgControlsTest, ModesShowOnlyTheirOwnControls) {
-    const std::set<int> bySample = {IDC_SEEK,
-                                    IDC_POSITION,
-                                    IDC_PLAY,
-                                    IDC_PAUSE,
-                                    IDC_STOP,
-                                    IDC_START_TIME,
-                                    IDC_END_TIME,
-                                    IDC_START_HOUR,
-                                    IDC_START_SEP1,
-                                    IDC_START_MINUTE,
-                                    IDC_START_SEP2,
-                                    IDC_START_SECOND,
-                                    IDC_END_HOUR,
-                                    IDC_END_SEP1,
-                                    IDC_END_MINUTE,
-                                    IDC_END_SEP2,
-                                    IDC_END_SECOND,
-                                    IDC_OUTPUT_FILE_LABEL,
-                                    IDC_OUTPUT_FILE,
-                                    IDC_START_BY_SAMPLE,
-                                    IDC_BROWSE_OUTPUT_FILE};
+    const std::set<int> bySample = {
+        IDC_START_TIME,        IDC_END_TIME,    IDC_START_HOUR,      IDC_START_SEP1,
+        IDC_START_MINUTE,      IDC_START_SEP2,  IDC_START_SECOND,    IDC_END_HOUR,
+        IDC_END_SEP1,          IDC_END_MINUTE,  IDC_END_SEP2,        IDC_END_SECOND,
+        IDC_OUTPUT_FILE_LABEL, IDC_OUTPUT_FILE, IDC_START_BY_SAMPLE, IDC_BROWSE_OUTPUT_FILE};
     const std::set<int> bySize = {IDC_SPLIT_COUNT_LABEL,   IDC_SPLIT_COUNT,   IDC_SPLIT_COUNT_SPIN,
                                   IDC_EACH_SIZE_LABEL,     IDC_EACH_SIZE,     IDC_START_BY_SIZE,
                                   IDC_OUTPUT_FOLDER_LABEL, IDC_OUTPUT_FOLDER, IDC_BROWSE_FOLDER};
@@ -257,11 +241,29 @@ TEST_F(MainDlgControlsTest, ModesShowOnlyTheirOwnControls) {
                                   IDC_OUTPUT_FOLDER,       IDC_BROWSE_FOLDER};
     const std::set<int> byMarks = {IDC_NAME_TEMPLATE_LABEL, IDC_NAME_TEMPLATE, IDC_START_BY_MARKS,
                                    IDC_OUTPUT_FOLDER_LABEL, IDC_OUTPUT_FOLDER, IDC_BROWSE_FOLDER};
-    const std::set<int> always = {
-        IDC_OPEN_WAV,     IDC_TITLE,         IDC_MODE_BY_SAMPLE, IDC_MODE_BY_SIZE,
-        IDC_MODE_BY_TIME, IDC_MODE_BY_MARKS, IDC_HOMEPAGE,       IDC_HELP,
-        IDC_WAVEFORM,     IDC_MARKS,         IDC_ADD_MARK,       IDC_IMPORT_MARKS,
-        IDC_EXPORT_MARKS, IDC_FIND_SILENCES, IDC_SAVE_MARKS,     IDC_SAVE_MARKS_COPY};
+    const std::set<int> always = {IDC_OPEN_WAV,
+                                  IDC_TITLE,
+                                  IDC_MODE_BY_SAMPLE,
+                                  IDC_MODE_BY_SIZE,
+                                  IDC_MODE_BY_TIME,
+                                  IDC_MODE_BY_MARKS,
+                                  IDC_HOMEPAGE,
+                                  IDC_HELP,
+                                  IDC_WAVEFORM,
+                                  IDC_MARKS,
+                                  IDC_ADD_MARK,
+                                  IDC_IMPORT_MARKS,
+                                  IDC_EXPORT_MARKS,
+                                  IDC_FIND_SILENCES,
+                                  IDC_SAVE_MARKS,
+                                  IDC_SAVE_MARKS_COPY,
+                                  IDC_ADD_REGION,
+                                  IDC_CLEAR_MARKS,
+                                  IDC_SEEK,
+                                  IDC_POSITION,
+                                  IDC_PLAY,
+                                  IDC_PAUSE,
+                                  IDC_STOP};
     struct Case {
         int radio;
         const std::set<int>* shown;

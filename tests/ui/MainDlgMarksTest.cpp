@@ -62,6 +62,52 @@ TEST_F(MainDlgMarksTest, ByMarksShowsItsFieldsAndPreviewsTheNames) {
     EXPECT_TRUE(window->IsItemVisible(res::IDC_START_BY_SAMPLE));
 }
 
+TEST_F(MainDlgMarksTest, ByMarksKeepsThePlayer) {
+    LoadTenSecondSource();
+    Click(res::IDC_MODE_BY_MARKS);
+    for (int id :
+         {res::IDC_PLAY, res::IDC_PAUSE, res::IDC_STOP, res::IDC_SEEK, res::IDC_POSITION}) {
+        EXPECT_TRUE(window->IsItemVisible(id)) << id;
+    }
+    Click(res::IDC_PLAY);
+    ASSERT_EQ(dlg->Player()->State(), PlayerState::STATE_RUNNING);
+    Click(res::IDC_STOP);
+    EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_STOPPED);
+}
+
+TEST_F(MainDlgMarksTest, AddRegionAndClearMarksAreOneUndoStepEach) {
+    Click(res::IDC_CLEAR_MARKS);  // no file: refused
+    EXPECT_EQ(boxes.Texts().back(), "Please open a WAV file first!");
+    LoadTenSecondSource();
+    Click(res::IDC_ADD_REGION);   // no selection: nothing
+    Click(res::IDC_CLEAR_MARKS);  // no marks: nothing, and no step to undo
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 0U);
+    EXPECT_FALSE(dlg->MarksOfFile().CanUndo());
+
+    AddMarkNear(std::int64_t{44'100} * 1);
+    window->waveform.Drag(200, {300, 400});
+    ASSERT_TRUE(dlg->Selection());
+    Click(res::IDC_ADD_REGION);
+    ASSERT_EQ(dlg->MarksOfFile().Count(), 2U);
+    const std::vector<Mark> made = dlg->MarksOfFile().List();
+    EXPECT_EQ(made[1].frame, dlg->Selection()->first);
+    EXPECT_EQ(made[1].end, dlg->Selection()->second);
+    dlg->OnUndoMarks();  // the region alone goes
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 1U);
+    dlg->OnRedoMarks();
+
+    Click(res::IDC_CLEAR_MARKS);
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 0U);
+    EXPECT_TRUE(window->marksTable.rows.empty());
+    dlg->OnUndoMarks();  // the mark and the region come back together
+    ASSERT_EQ(dlg->MarksOfFile().Count(), 2U);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(dlg->MarksOfFile().List()[i].frame, made[i].frame) << i;
+        EXPECT_EQ(dlg->MarksOfFile().List()[i].end, made[i].end) << i;
+    }
+    EXPECT_EQ(window->marksTable.rows.size(), 2U);
+}
+
 TEST_F(MainDlgMarksTest, MarksAreKeptPerFileForTheRun) {
     const auto song = LoadTenSecondSource("Song.wav");
     const std::int64_t kept = AddMarkNear(std::int64_t{44'100} * 3);

@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 using windowtest::BoxAnswerer;
 using windowtest::WaitUntil;
 
-enum class Mode { BySample, BySize, ByTime };
+enum class Mode { BySample, BySize, ByTime, ByMarks };
 
 // Which controls each mode shows; every other control with an id is hidden.
 const std::set<int> kAlwaysShown = {
@@ -55,28 +55,17 @@ const std::set<int> kAlwaysShown = {
     res::IDC_ADD_MARK,       res::IDC_IMPORT_MARKS,
     res::IDC_EXPORT_MARKS,   res::IDC_FIND_SILENCES,
     res::IDC_SAVE_MARKS,     res::IDC_SAVE_MARKS_COPY,
+    res::IDC_ADD_REGION,     res::IDC_CLEAR_MARKS,
+    res::IDC_SEEK,           res::IDC_POSITION,
+    res::IDC_PLAY,           res::IDC_PAUSE,
+    res::IDC_STOP,
 };
 const std::set<int> kBySampleShown = {
-    res::IDC_SEEK,
-    res::IDC_POSITION,
-    res::IDC_PLAY,
-    res::IDC_PAUSE,
-    res::IDC_STOP,
-    res::IDC_START_TIME,
-    res::IDC_END_TIME,
-    res::IDC_START_HOUR,
-    res::IDC_START_SEP1,
-    res::IDC_START_MINUTE,
-    res::IDC_START_SEP2,
-    res::IDC_START_SECOND,
-    res::IDC_END_HOUR,
-    res::IDC_END_SEP1,
-    res::IDC_END_MINUTE,
-    res::IDC_END_SEP2,
-    res::IDC_END_SECOND,
-    res::IDC_OUTPUT_FILE_LABEL,
-    res::IDC_OUTPUT_FILE,
-    res::IDC_START_BY_SAMPLE,
+    res::IDC_START_TIME,         res::IDC_END_TIME,     res::IDC_START_HOUR,
+    res::IDC_START_SEP1,         res::IDC_START_MINUTE, res::IDC_START_SEP2,
+    res::IDC_START_SECOND,       res::IDC_END_HOUR,     res::IDC_END_SEP1,
+    res::IDC_END_MINUTE,         res::IDC_END_SEP2,     res::IDC_END_SECOND,
+    res::IDC_OUTPUT_FILE_LABEL,  res::IDC_OUTPUT_FILE,  res::IDC_START_BY_SAMPLE,
     res::IDC_BROWSE_OUTPUT_FILE,
 };
 const std::set<int> kBySizeShown = {
@@ -90,8 +79,15 @@ const std::set<int> kByTimeShown = {
     res::IDC_OUTPUT_FOLDER,       res::IDC_BROWSE_FOLDER,
 };
 
+const std::set<int> kByMarksShown = {
+    res::IDC_NAME_TEMPLATE_LABEL, res::IDC_NAME_TEMPLATE, res::IDC_START_BY_MARKS,
+    res::IDC_OUTPUT_FOLDER_LABEL, res::IDC_OUTPUT_FOLDER, res::IDC_BROWSE_FOLDER,
+};
+
 const std::set<int>& ShownIn(Mode mode) {
     switch (mode) {
+        case Mode::ByMarks:
+            return kByMarksShown;
         case Mode::BySize:
             return kBySizeShown;
         case Mode::ByTime:
@@ -108,6 +104,8 @@ const char* NameOf(Mode mode) {
             return "by-size";
         case Mode::ByTime:
             return "by-time";
+        case Mode::ByMarks:
+            return "by-marks";
         case Mode::BySample:
             break;
     }
@@ -120,6 +118,8 @@ int RadioOf(Mode mode) {
             return res::IDC_MODE_BY_SIZE;
         case Mode::ByTime:
             return res::IDC_MODE_BY_TIME;
+        case Mode::ByMarks:
+            return res::IDC_MODE_BY_MARKS;
         case Mode::BySample:
             break;
     }
@@ -282,11 +282,11 @@ TEST_F(MainWindowTest, ModeRadiosShowTheirControls) {
     startHour->setText(QStringLiteral("7"));
 
     // A radio's command runs on every click, the selected one's included.
-    for (Mode mode :
-         {Mode::BySample, Mode::BySize, Mode::ByTime, Mode::ByTime, Mode::BySize, Mode::BySample}) {
+    for (Mode mode : {Mode::BySample, Mode::BySize, Mode::ByTime, Mode::ByMarks, Mode::ByTime,
+                      Mode::BySize, Mode::BySample}) {
         SCOPED_TRACE(NameOf(mode));
         ClickRadio(mode);
-        for (Mode radio : {Mode::BySample, Mode::BySize, Mode::ByTime}) {
+        for (Mode radio : {Mode::BySample, Mode::BySize, Mode::ByTime, Mode::ByMarks}) {
             EXPECT_EQ(qobject_cast<QAbstractButton*>(Control(RadioOf(radio)))->isChecked(),
                       radio == mode)
                 << NameOf(radio);
@@ -543,7 +543,7 @@ TEST_F(MainWindowTest, ModeRadiosSitInTheMiddleOfTheirFrame) {
 TEST_F(MainWindowTest, SavesScreenshotsOfEachModeAndTheAboutBox) {
     const fs::path folder = KORVANE_SCREENSHOT_DIR;
     fs::create_directories(folder);
-    for (Mode mode : {Mode::BySample, Mode::BySize, Mode::ByTime}) {
+    for (Mode mode : {Mode::BySample, Mode::BySize, Mode::ByTime, Mode::ByMarks}) {
         ClickRadio(mode);
         QTest::qWait(20);
         const fs::path file = folder / (std::string("main-") + NameOf(mode) + ".png");
