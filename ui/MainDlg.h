@@ -269,6 +269,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // media graph can tell its length; nothing when it can not.
     std::optional<SourceFile> OpenForListening(const std::string& path,
                                                const std::string& fileTitle, Failure why);
+    // True, after "Please open a WAV file first!", when no file is open.
+    bool RefuseWithoutOpenFile();
     // True, after a box that says so with its reason, when the open file is one the window does
     // not cut.
     bool RefuseCutOfNotCuttable();

@@ -82,6 +82,15 @@ std::string NotCuttableReason(const Failure& why) {
 
 }  // namespace
 
+bool CMainDlg::RefuseWithoutOpenFile() {
+    if (m_source.IsOpen()) {
+        return false;
+    }
+    CWindowReporter(m_platform.boxes, OwnerWindow())
+        .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+    return true;
+}
+
 bool CMainDlg::RefuseCutOfNotCuttable() {
     const Failure& why = m_source.NotCuttable();
     if (!why) {
@@ -96,9 +105,7 @@ void CMainDlg::OnSplitBySample() {
     if (CutRunning()) {
         return;
     }
-    if (!m_source.IsOpen()) {
-        CWindowReporter(m_platform.boxes, OwnerWindow())
-            .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+    if (RefuseWithoutOpenFile()) {
         return;
     }
     if (RefuseCutOfNotCuttable()) {
@@ -156,11 +163,10 @@ void CMainDlg::OnSplitByMarks() {
     if (CutRunning()) {
         return;
     }
-    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
-    if (!m_source.IsOpen()) {
-        reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+    if (RefuseWithoutOpenFile()) {
         return;
     }
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     if (RefuseCutOfNotCuttable()) {
         return;
     }

@@ -70,9 +70,7 @@ void CMainDlg::TakeFileMarkers() {
 }
 
 bool CMainDlg::RefuseMarkerSave() {
-    if (!m_source.IsOpen()) {
-        CWindowReporter(m_platform.boxes, OwnerWindow())
-            .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+    if (RefuseWithoutOpenFile()) {
         return true;
     }
     return RefuseCutOfNotCuttable();  // its bytes are not a WAV's: no marker is written into them

@@ -316,9 +316,7 @@ void CMainDlg::OnClearMarks() {
     if (CutRunning()) {
         return;
     }
-    if (!m_source.IsOpen()) {
-        CWindowReporter(m_platform.boxes, OwnerWindow())
-            .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+    if (RefuseWithoutOpenFile()) {
         return;
     }
     m_marks.ReplaceAll({});  // no step when there are none
@@ -388,11 +386,10 @@ void CMainDlg::OnImportMarks() {
     if (CutRunning()) {
         return;
     }
-    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
-    if (!m_source.IsOpen()) {
-        reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+    if (RefuseWithoutOpenFile()) {
         return;
     }
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     FileChooserRequest request = ListChooserRequest(kImportTitle);
     const std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToOpen(request);
     if (!chosen) {
@@ -432,11 +429,10 @@ void CMainDlg::TakeNewMarks(const std::vector<Mark>& marks) {
 }
 
 void CMainDlg::OnExportMarks() {
-    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
-    if (!m_source.IsOpen()) {
-        reporter.DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+    if (RefuseWithoutOpenFile()) {
         return;
     }
+    CWindowReporter reporter(m_platform.boxes, OwnerWindow());
     FileChooserRequest request = ListChooserRequest(kExportTitle);
     request.initialName = StemOf(m_source.Path()) + ".cue";
     const std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToSave(request);
@@ -467,9 +463,7 @@ void CMainDlg::OnFindSilences() {
     if (m_silenceFinder) {
         return;  // open already, in front of the window it blocks
     }
-    if (!m_source.IsOpen()) {
-        CWindowReporter(m_platform.boxes, OwnerWindow())
-            .DialogBox(msg::kOpenWavFirst, msg::kCaptionError);
+    if (RefuseWithoutOpenFile()) {
         return;
     }
     if (RefuseCutOfNotCuttable()) {
