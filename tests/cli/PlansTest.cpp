@@ -330,6 +330,21 @@ class SilenceTest : public PlansTest {
         WriteFile(Side(), WavOfSounds(8, {{0, 1}, {2.5, 4.5}, {6.5, 7.5}}));
     }
     std::string Side() const { return (folder_ / "Side.wav").string(); }
+    // Cutting Side.wav with the silence options given into a/, and at the label file into b/,
+    // gives the same three pieces.
+    void ExpectMarksCutAsSilenceDoes(const fs::path& labels,
+                                     const std::vector<std::string>& options) {
+        std::vector<std::string> silence = {"silence", Side(), (folder_ / "a").string()};
+        silence.insert(silence.end(), options.begin(), options.end());
+        const RunResult cut = RunSplitter(silence);
+        const RunResult again =
+            RunSplitter({"marks", Side(), labels.string(), (folder_ / "b").string()});
+        ASSERT_EQ(cut.exitCode, 0) << cut.err;
+        ASSERT_EQ(again.exitCode, 0) << again.err;
+        for (const char* name : {"Side_0.wav", "Side_1.wav", "Side_2.wav"}) {
+            EXPECT_EQ(SampleBytes(folder_ / "a" / name), SampleBytes(folder_ / "b" / name)) << name;
+        }
+    }
 };
 
 TEST_F(SilenceTest, CutsFallInsideTheGapsAndThePiecesHoldEverySample) {
@@ -377,14 +392,7 @@ TEST_F(SilenceTest, MarksPrintedAreALabelFileThatMarksCutsTheSameWay) {
     const fs::path labels = WriteList("Side.txt", marks.out);
     EXPECT_EQ(std::count(marks.out.begin(), marks.out.end(), '\n'), 2) << marks.out;
 
-    const RunResult cut = RunSplitter({"silence", Side(), (folder_ / "a").string()});
-    const RunResult again =
-        RunSplitter({"marks", Side(), labels.string(), (folder_ / "b").string()});
-    ASSERT_EQ(cut.exitCode, 0) << cut.err;
-    ASSERT_EQ(again.exitCode, 0) << again.err;
-    for (const char* name : {"Side_0.wav", "Side_1.wav", "Side_2.wav"}) {
-        EXPECT_EQ(SampleBytes(folder_ / "a" / name), SampleBytes(folder_ / "b" / name)) << name;
-    }
+    ExpectMarksCutAsSilenceDoes(labels, {});
 }
 
 TEST_F(SilenceTest, TrimmedMarksAreRegionsThatMarksCutsTheSameWay) {
@@ -395,15 +403,7 @@ TEST_F(SilenceTest, TrimmedMarksAreRegionsThatMarksCutsTheSameWay) {
     EXPECT_EQ(std::count(marks.out.begin(), marks.out.end(), '\n'), 3) << marks.out;
     const fs::path labels = WriteList("Side.txt", marks.out);
 
-    const RunResult cut =
-        RunSplitter({"silence", Side(), (folder_ / "a").string(), "--trim", "800s"});
-    const RunResult again =
-        RunSplitter({"marks", Side(), labels.string(), (folder_ / "b").string()});
-    ASSERT_EQ(cut.exitCode, 0) << cut.err;
-    ASSERT_EQ(again.exitCode, 0) << again.err;
-    for (const char* name : {"Side_0.wav", "Side_1.wav", "Side_2.wav"}) {
-        EXPECT_EQ(SampleBytes(folder_ / "a" / name), SampleBytes(folder_ / "b" / name)) << name;
-    }
+    ExpectMarksCutAsSilenceDoes(labels, {"--trim", "800s"});
 }
 
 TEST_F(SilenceTest, OptionsThatCanNotBeMetSayWhatWasFound) {
