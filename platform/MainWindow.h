@@ -41,6 +41,14 @@ enum class MainUpDown { SplitCount, SplitSeconds };
 
 enum class DialogResult { Ok, Cancel };
 
+// The parts of the status bar, left to right.
+enum class StatusField {
+    Position,  // the play position, H:MM:SS.mmm
+    Format,    // the open file's rate, bits, channels and length
+    Scan,      // the waveform scan's progress while it runs
+    Outcome,   // the last outcome ("12 pieces written to ...") or note
+};
+
 // What the user does to the main window. Each handler runs on the user-interface thread, from
 // the window's own event handling.
 class MainWindowController {
@@ -84,6 +92,33 @@ class MainWindowController {
     virtual void OnSplitByMarks() {}
     virtual void OnUndoMarks() {}
     virtual void OnRedoMarks() {}
+    // Delete (the selected marks or regions), Select all marks, Snap to zero crossing (Z: the
+    // selected marks, region ends or selection ends) and the option "Snap new marks to zero
+    // crossings" turned on or off.
+    virtual void OnDeleteMarks() {}
+    virtual void OnSelectAllMarks() {}
+    virtual void OnSnapToZeroCrossing() {}
+    virtual void OnSnapNewMarks(bool /*on*/) {}
+
+    // Listening: Space (play or pause), and playing the selection once, in a loop, from the
+    // selected mark, or two seconds on each side of it.
+    virtual void OnPlayPause() {}
+    virtual void OnPlaySelection() {}
+    virtual void OnLoopSelection() {}
+    virtual void OnPlayFromMark() {}
+    virtual void OnPlayAroundMark() {}
+
+    // The waveform's zoom: in, out, the whole file (Fit) and the selection.
+    virtual void OnZoomIn() {}
+    virtual void OnZoomOut() {}
+    virtual void OnZoomFit() {}
+    virtual void OnZoomToSelection() {}
+
+    // The menus' own commands: a file of Open Recent, Quit, Keyboard shortcuts and About.
+    virtual void OnOpenRecent(const std::string& /*path*/) {}
+    virtual void OnQuit() {}
+    virtual void OnKeyboardShortcuts() {}
+    virtual void OnAbout() {}
 
     // One local file was dropped onto the window; called once the drop is over.
     virtual void OnFileDropped(const std::string& path) = 0;
@@ -118,6 +153,10 @@ class MainWindowView : public Window {
     virtual void SetFocus(MainField field) = 0;
     // The text shown when the mouse rests on a field (the open source's full path on the title).
     virtual void SetToolTip(MainField field, std::string_view text) = 0;
+
+    // A part of the status bar.
+    virtual void SetStatus(StatusField /*field*/, std::string_view /*text*/) {}
+    virtual std::string Status(StatusField /*field*/) const { return {}; }
 
     // The window's own title (the caption of its frame).
     virtual void SetWindowTitle(std::string_view text) = 0;
