@@ -16,8 +16,9 @@ namespace {
 
 // --help around the commands' own lines: what comes after their usage lines, and after their help.
 constexpr std::string_view kUsageMiddle =
-    "Every cut also takes --reflink and --dry-run; parts, every, marks, silence and channels take\n"
-    "--names. Every command that writes takes --verify, --manifest FILE and --dry-run.\n"
+    "Every cut also takes --reflink, --snap RULE and --dry-run; parts, every, marks, silence and\n"
+    "channels take --names. Every command that writes takes --verify, --manifest FILE and "
+    "--dry-run.\n"
     "\n"
     "Cuts a WAV file by copying its bytes: nothing is decoded or re-encoded, so every piece holds\n"
     "exactly the source's sample bytes behind a copy of the source's header.\n"
@@ -94,6 +95,26 @@ constexpr std::string_view kUsageRest =
     "a\n"
     "  JSON list of the pieces instead (number, first_frame, end_frame, start, end, output, "
     "label).\n"
+    "  With --snap, each line ends with two more fields: how many frames the piece's first and "
+    "end\n"
+    "  frame moved (+12, -3, 0); in JSON first_moved and end_moved.\n"
+    "\n"
+    "Snapping (--snap RULE, every cut):\n"
+    "  Each cut moves to a better frame near it; the start and the end of the data stay, and a "
+    "cut\n"
+    "  never moves onto or past the cuts beside it.\n"
+    "  zero             the nearest frame within 10 ms where the sum of the channels changes "
+    "sign\n"
+    "                   (of the two frames around it, the one nearer to zero), else the frame "
+    "of\n"
+    "                   least absolute sum there\n"
+    "  cd               the nearest start of a 588-frame CD sector (a 44.1 kHz file), as burning "
+    "a\n"
+    "                   disc from the pieces needs\n"
+    "  silence[:WINDOW] the middle of the quietest 10 ms within WINDOW (default 2) on each side\n"
+    "  zero and silence read PCM and float samples; a block format (ADPCM, GSM), whose cuts lie "
+    "on\n"
+    "  its blocks, is refused.\n"
     "\n"
     "Markers (markers):\n"
     "  The markers recorders and editors keep in a WAV file: cue points with their labels (labl),\n"
@@ -200,6 +221,9 @@ constexpr std::string_view kUsageRest =
     "  --proportional    range and every: whole seconds in proportion, as the window cuts\n"
     "  --pregap MODE     marks: where a cue sheet's gaps go: append, prepend or split\n"
     "  --names TEMPLATE  name the pieces after TEMPLATE (see Names)\n"
+    "  --snap RULE       move every cut to a zero crossing, a CD sector or the quietest 10 ms "
+    "near\n"
+    "                    it: zero, cd or silence[:WINDOW] (see Snapping)\n"
     "  --dry-run         print the plan and write nothing\n"
     "  --reflink         on file systems that share disk blocks between files (XFS, btrfs, "
     "bcachefs),\n"
@@ -218,6 +242,7 @@ constexpr std::string_view kUsageRest =
     "  korvane-split parts Song.wav 4 pieces/\n"
     "  korvane-split every Song.wav 2.5 pieces/ --names \"{source} {n:02}\"\n"
     "  korvane-split marks Album.wav Album.cue tracks/ --names \"{n:02} {title}\"\n"
+    "  korvane-split marks Album.wav Album.cue tracks/ --snap cd\n"
     "  korvane-split silence Side.wav tracks/ --min-silence 2 --dry-run\n"
     "  korvane-split silence Side.wav --marks > Side.txt\n"
     "  korvane-split marks Side.wav Side.txt tracks/\n"
@@ -290,6 +315,7 @@ constexpr std::array kOptions{
     OptionSpec{"--dry-run", false, "the cuts, 'channels' and 'join'"},
     OptionSpec{"--names", true, "'parts', 'every', 'marks', 'silence' and 'channels'"},
     OptionSpec{"--pregap", true, "'marks'"},
+    OptionSpec{"--snap", true, "the cuts"},
     OptionSpec{"--threshold", true, "'silence'"},
     OptionSpec{"--min-silence", true, "'silence'"},
     OptionSpec{"--at", true, "'silence'"},
@@ -469,6 +495,34 @@ ParseResult CheckedProportional(CommandLine command,
     return command;
 }
 
+// --snap's value: zero, cd, silence or silence:WINDOW.
+std::optional<SnapArgument> ReadSnap(std::string_view value, UsageError& error) {
+    constexpr std::string_view kSilence = "silence";
+    SnapArgument snap;
+    if (value == "zero") {
+        return snap;
+    }
+    if (value == "cd") {
+        snap.rule = SnapRule::kCdSector;
+        return snap;
+    }
+    if (value.substr(0, kSilence.size()) == kSilence &&
+        (value.size() == kSilence.size() || value[kSilence.size()] == ':')) {
+        snap.rule = SnapRule::kQuietest;
+        if (value.size() > kSilence.size()) {
+            snap.window =
+                ReadOptionTime("--snap silence", value.substr(kSilence.size() + 1), error);
+            if (!snap.window) {
+                return std::nullopt;
+            }
+        }
+        return snap;
+    }
+    error =
+        UsageError{"--snap must be zero, cd or silence[:WINDOW], not '" + std::string(value) + "'"};
+    return std::nullopt;
+}
+
 // The options' values into the command; a usage error for the first that can not be read.
 std::optional<UsageError> ApplyOptions(const std::vector<GivenOption>& options,
                                        CommandLine& command) {
@@ -492,6 +546,11 @@ std::optional<UsageError> ApplyOptions(const std::vector<GivenOption>& options,
                 return UsageError{"--pregap must be append, prepend or split, not '" + value + "'"};
             }
             command.pregap = *mode;
+        } else if (name == "--snap") {
+            command.snap = ReadSnap(value, error);
+            if (!command.snap) {
+                return error;
+            }
         } else if (name == "--threshold") {
             const auto db = ParseReal(value);
             if (!db || *db > 0) {

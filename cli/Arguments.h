@@ -12,6 +12,7 @@
 
 #include "engine/CutLists.h"
 #include "engine/Silence.h"
+#include "engine/Snap.h"
 #include "engine/Times.h"
 
 namespace korvane::cli {
@@ -31,6 +32,12 @@ struct TimeArgument {
     }
 };
 
+// --snap zero, cd or silence[:WINDOW].
+struct SnapArgument {
+    SnapRule rule = SnapRule::kZeroCrossing;
+    std::optional<TimeSpelling> window;  // silence: how far to look, converted with the rate
+};
+
 struct CommandLine {
     std::string name;  // the command's, as its entry of the command table gives it
     std::string sourcePath;
@@ -47,6 +54,7 @@ struct CommandLine {
     PregapMode pregap = PregapMode::kAppend;  // marks
     std::string outputFolder;                 // parts, every, marks, silence
     std::optional<std::string> names;         // parts, every, marks, silence: the name template
+    std::optional<SnapArgument> snap;         // cuts: every cut moved by the rule
 
     // silence
     SilenceOptions silence;

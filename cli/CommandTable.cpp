@@ -28,7 +28,8 @@ constexpr std::array kCommands{
         .usage = "  korvane-split range   SOURCE START END OUTPUT [--overwrite] [--proportional]\n",
         .synopsis = "range SOURCE START END OUTPUT",
         .help = "  range    cut the part from START to END into OUTPUT\n",
-        .options = "--reflink --dry-run --json --overwrite --proportional --verify --manifest",
+        .options =
+            "--reflink --snap --dry-run --json --overwrite --proportional --verify --manifest",
         .fewestOperands = 4,
         .mostOperands = 4,
         .read = ReadRange,
@@ -39,7 +40,7 @@ constexpr std::array kCommands{
         .usage = "  korvane-split parts   SOURCE N OUTDIR\n",
         .synopsis = "parts SOURCE N OUTDIR",
         .help = "  parts    cut SOURCE into N pieces of equal share, written into OUTDIR\n",
-        .options = "--reflink --dry-run --json --names --verify --manifest",
+        .options = "--reflink --snap --dry-run --json --names --verify --manifest",
         .fewestOperands = 3,
         .mostOperands = 3,
         .read = ReadParts,
@@ -52,7 +53,7 @@ constexpr std::array kCommands{
         .help = "  every    cut SOURCE into pieces of LENGTH each, written into OUTDIR; the last "
                 "piece takes\n"
                 "           what is left\n",
-        .options = "--reflink --dry-run --json --names --proportional --verify --manifest",
+        .options = "--reflink --snap --dry-run --json --names --proportional --verify --manifest",
         .fewestOperands = 3,
         .mostOperands = 3,
         .read = ReadEvery,
@@ -65,7 +66,7 @@ constexpr std::array kCommands{
         .help = "  marks    cut SOURCE at the positions of the cut list LIST (a cue sheet, a label "
                 "file or a\n"
                 "           plain list), written into OUTDIR\n",
-        .options = "--reflink --dry-run --json --names --pregap --verify --manifest",
+        .options = "--reflink --snap --dry-run --json --names --pregap --verify --manifest",
         .fewestOperands = 3,
         .mostOperands = 3,
         .read = ReadMarks,
@@ -80,9 +81,9 @@ constexpr std::array kCommands{
                 "OUTDIR; with\n"
                 "           --marks, print the cuts as a label file instead, to edit and give to "
                 "'marks'\n",
-        .options =
-            "--reflink --dry-run --json --names --threshold --min-silence --at --min-piece --trim "
-            "--pieces --rms --marks --verify --manifest",
+        .options = "--reflink --snap --dry-run --json --names --threshold --min-silence --at "
+                   "--min-piece --trim "
+                   "--pieces --rms --marks --verify --manifest",
         .fewestOperands = 1,  // with --marks the search only prints: it needs no folder
         .mostOperands = 2,
         .read = ReadSilence,

@@ -22,6 +22,7 @@
 #include "engine/PieceNames.h"
 #include "engine/PlanBuilders.h"
 #include "engine/Silence.h"
+#include "engine/Snap.h"
 #include "engine/Times.h"
 
 namespace korvane::cli {
@@ -43,6 +44,16 @@ constexpr std::int64_t kMostPieces = 1'000'000;
 constexpr const char* kTooManyPiecesOfLength =
     "LENGTH would cut the WAV file into more than 1,000,000 pieces, it is not split!";
 constexpr const char* kSearchStopped = "The search for silences was stopped, nothing was written!";
+constexpr const char* kSnapBlockFormat =
+    "The cuts of a block format (ADPCM, GSM) lie on its blocks, --snap can not move them!";
+constexpr const char* kSnapSamplesUnread =
+    "--snap zero and --snap silence read PCM and float samples only, this WAV file can not be "
+    "snapped!";
+constexpr const char* kSnapNotCdRate =
+    "--snap cd needs a WAV file of 44100 Hz (CD audio), this one is not!";
+constexpr const char* kSnapCutsShareSector =
+    "--snap cd finds no CD sector (588 frames) of its own for every cut: two cuts lie too close "
+    "together!";
 
 BuiltPlan Refused(std::string text, const std::string& path, int systemError = 0) {
     return {{}, {ErrorCode::kRefused, path, systemError, std::move(text)}};
@@ -99,21 +110,67 @@ double SecondsOf(const TimeSpelling& spelling, const OpenedWav& wav) {
                : static_cast<double>(frames) / static_cast<double>(wav.layout.nSampleRate);
 }
 
+SnapOptions SnapOptionsOf(const SnapArgument& snap, const OpenedWav& wav) {
+    SnapOptions options;
+    options.rule = snap.rule;
+    if (snap.window) {
+        options.windowSeconds = SecondsOf(*snap.window, wav);
+    }
+    return options;
+}
+
+// A snap that could not be made, in the terminal's words.
+Failure SnapFailure(SnapRefusal refusal, int systemError, const OpenedWav& wav) {
+    const auto refused = [&wav](const char* text) {
+        return Failure{ErrorCode::kRefused, wav.path, 0, text};
+    };
+    switch (refusal) {
+        case SnapRefusal::kNone:
+            return {};
+        case SnapRefusal::kBlockFormat:
+            return refused(kSnapBlockFormat);
+        case SnapRefusal::kSamplesUnread:
+            return refused(kSnapSamplesUnread);
+        case SnapRefusal::kNotCdRate:
+            return refused(kSnapNotCdRate);
+        case SnapRefusal::kCutsShareSector:
+            return refused(kSnapCutsShareSector);
+        case SnapRefusal::kReadError:
+            break;
+    }
+    return {ErrorCode::kCanNotReadSource, wav.path, systemError};
+}
+
+// The plan's cuts moved by --snap, when it is given; shifts gets how far each piece's ends moved.
+BuiltPlan Snapped(const CommandLine& command, const OpenedWav& wav, BuiltPlan built,
+                  std::vector<SnapShift>& shifts) {
+    if (!command.snap || built.failure) {
+        return built;
+    }
+    SnapResult result = SnapPlan(wav, SnapOptionsOf(*command.snap, wav), built.plan);
+    if (result.refusal != SnapRefusal::kNone) {
+        return {{}, SnapFailure(result.refusal, result.systemError, wav)};
+    }
+    shifts = std::move(result.shifts);
+    return built;
+}
+
 ReplacePolicy PolicyOf(const CommandLine& command) {
     return command.overwrite ? ReplacePolicy::Replace : ReplacePolicy::AskOnTerminal;
 }
 
 // The outcome of a cut in the terminal's words.
 int Report(const CutOutcome& outcome, const CommandLine& command, Console& console,
-           ConsoleReporter& reporter) {
+           ConsoleReporter& reporter, const std::vector<SnapShift>& shifts) {
     reporter.EndProgress();
+    const std::vector<SnapShift>* moved = command.snap ? &shifts : nullptr;
     switch (outcome.ending) {
         case CutEnding::kDone:
             console.out << msg::kSplittingDone << '\n';
             return Flushed(console, kExitDone);
         case CutEnding::kPlanned:
-            console.out << (command.json ? DryRunJson(outcome.plan, outcome.sampleRate)
-                                         : DryRunLines(outcome.plan, outcome.sampleRate));
+            console.out << (command.json ? DryRunJson(outcome.plan, outcome.sampleRate, moved)
+                                         : DryRunLines(outcome.plan, outcome.sampleRate, moved));
             return Flushed(console, kExitDone);
         case CutEnding::kStopped:
             reporter.ShowFailure(StoppedText(outcome.piecesWritten, outcome.pieceCount),
@@ -131,19 +188,21 @@ int Report(const CutOutcome& outcome, const CommandLine& command, Console& conso
 
 // What every cut of korvane-split shares: the source's length must be known, a multi-piece cut
 // names its pieces by the template into a folder that it makes (as mkdir -p) and that must be
-// given; then one cut job.
+// given; --snap moves the plan's cuts; then one cut job.
 int RunCut(const CommandLine& command, Console& console, ConsoleReporter& reporter,
            PlanBuilder build, bool intoFolder) {
     CutRequest request;
     request.sourcePath = command.sourcePath;
-    request.buildPlan = [&command, intoFolder, build = std::move(build)](const OpenedWav& wav) {
+    std::vector<SnapShift> shifts;
+    request.buildPlan = [&command, &shifts, intoFolder,
+                         build = std::move(build)](const OpenedWav& wav) {
         if (!wav.wholeSeconds) {
             return BuiltPlan{{}, {ErrorCode::kLengthUnknown, wav.path, 0}};
         }
         if (intoFolder && command.outputFolder.empty()) {
             return BuiltPlan{{}, {ErrorCode::kOutputFolderEmpty, wav.path, 0}};
         }
-        return build(wav);
+        return Snapped(command, wav, build(wav), shifts);
     };
     if (intoFolder) {
         request.naming = PieceNaming{command.names.value_or(std::string(kDefaultNameTemplate)),
@@ -164,7 +223,7 @@ int RunCut(const CommandLine& command, Console& console, ConsoleReporter& report
     }
     CutJob job(std::move(request));
     const CutOutcome outcome = job.Run(reporter);
-    const int status = Report(outcome, command, console, reporter);
+    const int status = Report(outcome, command, console, reporter, shifts);
     if (status != kExitDone || outcome.ending != CutEnding::kDone || !held) {
         return status;
     }
@@ -295,6 +354,36 @@ std::string SilenceLabelFile(const CommandLine& command, const SilenceResult& fo
     return WriteLabelFile(marks, sampleRate);
 }
 
+// The cuts the search found moved by --snap, when it is given, before they are printed.
+Failure SnapSilences(const CommandLine& command, const OpenedWav& wav, SilenceResult& found) {
+    if (!command.snap) {
+        return {};
+    }
+    std::vector<std::int64_t> frames;
+    for (const Mark& cut : found.cuts) {
+        frames.push_back(cut.frame);
+    }
+    for (const FrameSpan& piece : found.pieces) {
+        frames.push_back(piece.firstFrame);
+        frames.push_back(piece.endFrame);
+    }
+    int systemError = 0;
+    const SnapRefusal refusal =
+        SnapFrames(wav, SnapOptionsOf(*command.snap, wav), frames, systemError);
+    if (refusal != SnapRefusal::kNone) {
+        return SnapFailure(refusal, systemError, wav);
+    }
+    auto next = frames.begin();
+    for (Mark& cut : found.cuts) {
+        cut.frame = *next++;
+    }
+    for (FrameSpan& piece : found.pieces) {
+        piece.firstFrame = *next++;
+        piece.endFrame = *next++;
+    }
+    return {};
+}
+
 // --pieces asked for more pieces than the gaps found can give: says how many there are.
 void NoteFewerPieces(const CommandLine& command, const SilenceResult& found, Console& console) {
     const int expected = command.silence.expectedPieces;
@@ -396,6 +485,9 @@ int RunSilence(const CommandLine& command, Console& console) {
         }
         SilenceResult found;
         if (Failure failure = FindCuts(command, reporter, *wav, found)) {
+            return Fail(reporter, failure);
+        }
+        if (Failure failure = SnapSilences(command, *wav, found)) {
             return Fail(reporter, failure);
         }
         NoteFewerPieces(command, found, console);

@@ -76,7 +76,8 @@ std::string MarkersJson(const std::vector<WavMarker>& markers) {
     return text + "\n]\n";
 }
 
-std::string DryRunJson(const CutPlan& plan, std::uint32_t sampleRate) {
+std::string DryRunJson(const CutPlan& plan, std::uint32_t sampleRate,
+                       const std::vector<SnapShift>* shifts) {
     std::string text = "[";
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
         const PlannedPiece& piece = plan.pieces[i];
@@ -86,7 +87,12 @@ std::string DryRunJson(const CutPlan& plan, std::uint32_t sampleRate) {
                 ", \"start\": " + Seconds(piece.firstFrame, sampleRate) +
                 ", \"end\": " + Seconds(piece.endFrame, sampleRate) +
                 ", \"output\": " + JsonString(piece.outputPath) +
-                ", \"label\": " + JsonString(piece.label) + "}";
+                ", \"label\": " + JsonString(piece.label);
+        if (shifts != nullptr && i < shifts->size()) {
+            text += ", \"first_moved\": " + std::to_string((*shifts)[i].first) +
+                    ", \"end_moved\": " + std::to_string((*shifts)[i].end);
+        }
+        text += "}";
     }
     return text + "\n]\n";
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Plan.h"
+#include "engine/Snap.h"
 #include "engine/WavMarkers.h"
 
 namespace korvane::cli {
@@ -23,7 +24,9 @@ std::string MarkersLabelText(const std::vector<WavMarker>& markers, std::uint32_
 std::string MarkersJson(const std::vector<WavMarker>& markers);
 
 // A dry run's plan as a JSON list: each piece's number, first and end frame, start and end time
-// (seconds with six decimals), output path and label.
-std::string DryRunJson(const CutPlan& plan, std::uint32_t sampleRate);
+// (seconds with six decimals), output path and label; with shifts (one per piece), how many
+// frames its first and end frame moved (first_moved, end_moved).
+std::string DryRunJson(const CutPlan& plan, std::uint32_t sampleRate,
+                       const std::vector<SnapShift>* shifts = nullptr);
 
 }  // namespace korvane::cli

@@ -280,9 +280,15 @@ std::string EscapedField(std::string_view text) {
     return out;
 }
 
+// A frame count with its sign: "+12", "-3", "0".
+std::string SignedFrames(std::int64_t frames) {
+    return (frames > 0 ? "+" : "") + std::to_string(frames);
+}
+
 }  // namespace
 
-std::string DryRunLines(const CutPlan& plan, std::uint32_t sampleRate) {
+std::string DryRunLines(const CutPlan& plan, std::uint32_t sampleRate,
+                        const std::vector<SnapShift>* shifts) {
     std::string text;
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
         const PlannedPiece& piece = plan.pieces[i];
@@ -290,7 +296,11 @@ std::string DryRunLines(const CutPlan& plan, std::uint32_t sampleRate) {
                 std::to_string(piece.endFrame) + "\t" +
                 FrameToDisplayTime(piece.firstFrame, sampleRate) + "\t" +
                 FrameToDisplayTime(piece.endFrame, sampleRate) + "\t" +
-                EscapedField(piece.outputPath) + "\n";
+                EscapedField(piece.outputPath);
+        if (shifts != nullptr && i < shifts->size()) {
+            text += "\t" + SignedFrames((*shifts)[i].first) + "\t" + SignedFrames((*shifts)[i].end);
+        }
+        text += "\n";
     }
     return text;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Plan.h"
+#include "engine/Snap.h"
 #include "engine/Times.h"
 
 namespace korvane {
@@ -66,7 +67,9 @@ std::optional<TextError> NamePieces(CutPlan& plan, std::string_view templateText
 
 // One line per piece, TAB between the fields, each line ended by "\n": its number (from 1), first
 // frame, end frame, start and end time (H:MM:SS.mmm) and output path (a backslash, tab, line break
-// or other control character in it written as \\, \t, \n, \r or \xHH).
-std::string DryRunLines(const CutPlan& plan, std::uint32_t sampleRate);
+// or other control character in it written as \\, \t, \n, \r or \xHH). With shifts (one per
+// piece), two more fields: how many frames its first and end frame moved ("+12", "-3", "0").
+std::string DryRunLines(const CutPlan& plan, std::uint32_t sampleRate,
+                        const std::vector<SnapShift>* shifts = nullptr);
 
 }  // namespace korvane
