@@ -26,6 +26,7 @@ using ::korvane::test::PcmFormat;
 
 constexpr std::uint32_t kRate = 44100;
 constexpr PcmFormat kStereo16{2, kRate, 16, 1};
+constexpr std::size_t kThreeSeconds = std::size_t{3} * kRate;
 
 // The fields of each line of a dry run.
 std::vector<std::vector<std::string>> PlanFields(const std::string& out) {
@@ -77,7 +78,7 @@ class SnapTest : public ::testing::Test {
 
 // Three seconds of a 37 Hz sine on both channels: it crosses zero every 596 frames.
 Bytes SineWav() {
-    std::vector<double> sine(3 * kRate);
+    std::vector<double> sine(kThreeSeconds);
     for (std::size_t n = 0; n < sine.size(); ++n) {
         sine[n] = 0.7 * std::sin(2 * std::numbers::pi * 37.0 * static_cast<double>(n) / kRate);
     }
@@ -160,7 +161,7 @@ TEST_F(SnapTest, CdPutsTheCutsOnSectorsAndRefusesWhatItCanNotPlace) {
 
 TEST_F(SnapTest, SilenceMovesACutToTheQuietest10MsWithinItsWindow) {
     // Three seconds of a tone of constant level, quiet for 20 ms from 1.3 s.
-    std::vector<double> tone(3 * kRate);
+    std::vector<double> tone(kThreeSeconds);
     for (std::size_t n = 0; n < tone.size(); ++n) {
         const bool quiet = n >= 57'330 && n < 58'212;
         tone[n] = (n % 2 == 0 ? 1 : -1) * (quiet ? 0.001 : 0.5);
@@ -190,7 +191,7 @@ TEST_F(SnapTest, SilenceMovesACutToTheQuietest10MsWithinItsWindow) {
 TEST_F(SnapTest, TheSilenceSearchsPrintedCutsAreSnappedToo) {
     // Sound for 1 s, digital silence to 2.3 s, sound to 3 s: the gap's middle is 1.65 s, frame
     // 72765 (123.75 sectors), which cd moves to 124 sectors, 1.653333 s.
-    std::vector<double> sound(3 * kRate, 0.0);
+    std::vector<double> sound(kThreeSeconds, 0.0);
     for (std::size_t n = 0; n < sound.size(); ++n) {
         if (n < kRate || n >= 101'430) {
             sound[n] = n % 2 == 0 ? 0.5 : -0.5;

@@ -140,7 +140,7 @@ TEST(SnapTest, APlansCutsMoveWithTheirBytesAndShiftsSayHowFar) {
     EXPECT_EQ(result.shifts, (std::vector<SnapShift>{{0, -80}, {-80, 0}}));
     EXPECT_EQ(plan.pieces[0].endFrame, 220);
     EXPECT_EQ(plan.pieces[1].firstFrame, 220);
-    EXPECT_EQ(plan.pieces[1].bytes.nStart, wav.layout.nHeaderSize + 220 * 4);
+    EXPECT_EQ(plan.pieces[1].bytes.nStart, wav.layout.nHeaderSize + std::int64_t{220} * 4);
     EXPECT_EQ(plan.pieces[1].label, "kept");
 }
 
