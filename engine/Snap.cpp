@@ -76,6 +76,9 @@ std::optional<std::int64_t> Snapper::Snap(std::int64_t frame, std::int64_t low, 
         return std::nullopt;
     }
     frame = std::clamp(frame, low, high);
+    if (frame == 0 || frame == totalFrames_) {
+        return frame;  // the data's ends are no cuts
+    }
     switch (options_.rule) {
         case SnapRule::kCdSector:
             return NearestSectorStart(frame, low, high);

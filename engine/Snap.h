@@ -52,8 +52,9 @@ class Snapper {
     Snapper(ByteSource& source, const WavLayout& layout, std::int64_t dataEnd,
             std::int64_t totalFrames, const SnapOptions& options);
 
-    // Where frame goes by the rule, a frame in [low, high] (low <= frame <= high). Empty when the
-    // rule finds no frame there (no sector start) or the source could not be read (ReadFailed()).
+    // Where frame goes by the rule, a frame in [low, high] (low <= frame <= high); the data's
+    // start and end stay. Empty when the rule finds no frame there (no sector start) or the
+    // source could not be read (ReadFailed()).
     std::optional<std::int64_t> Snap(std::int64_t frame, std::int64_t low, std::int64_t high);
     bool ReadFailed() const { return readFailed_; }
     int SystemError() const { return reader_ ? reader_->SystemError() : 0; }
