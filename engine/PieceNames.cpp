@@ -298,7 +298,8 @@ std::string DryRunLines(const CutPlan& plan, std::uint32_t sampleRate,
                 FrameToDisplayTime(piece.endFrame, sampleRate) + "\t" +
                 EscapedField(piece.outputPath);
         if (shifts != nullptr && i < shifts->size()) {
-            text += "\t" + SignedFrames((*shifts)[i].first) + "\t" + SignedFrames((*shifts)[i].end);
+            text.append("\t").append(SignedFrames((*shifts)[i].first));
+            text.append("\t").append(SignedFrames((*shifts)[i].end));
         }
         text += "\n";
     }
