@@ -186,10 +186,12 @@ int main(int argc, char** argv) {
     }
     NoOwner owner;
     korvane::WaveformController wave(view, loop, marks, owner);
-    wave.Open({kFrames, static_cast<std::uint32_t>(kRate),
+    wave.Open({kFrames,
+               static_cast<std::uint32_t>(kRate),
                [&pyramid](std::int64_t first, std::int64_t end, int columns, WaveColumns& out) {
                    pyramid.Columns(first, end, columns, out);
-               }});
+               },
+               {}});
     wave.SummaryEnded();
     view.Canvas()->repaint();
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "cli/Ixml.h"
 #include "cli/Proof.h"
 #include "engine/Channels.h"
 #include "engine/CutJob.h"
 #include "engine/Join.h"
 #include "engine/OpenWav.h"
 #include "engine/WaveMetadata.h"
+#include "ixml/Ixml.h"
 
 namespace korvane::cli {
 
@@ -21,22 +21,10 @@ ConsoleReporter MakeReporter(const CommandLine& command, Console& console) {
     return {console, command.overwrite ? ReplacePolicy::Replace : ReplacePolicy::AskOnTerminal};
 }
 
-// The source's iXML text; empty without one.
-std::vector<char> IxmlOf(const SourceMetadata& metadata) {
-    for (const HeaderChunk& chunk : metadata.chunks) {
-        if (chunk.id == kIxmlId) {
-            const auto body = metadata.header.begin() +
-                              static_cast<std::ptrdiff_t>(chunk.offset + kChunkHeaderBytes);
-            return {body, body + chunk.size};
-        }
-    }
-    return {};
-}
-
 // The file of each group: what {channel} says of it and the iXML it keeps.
 ChannelPlan PlanChannels(const SourceMetadata& metadata, const ChannelSource& source,
                          const std::vector<ChannelGroup>& groups) {
-    const std::vector<char> ixml = IxmlOf(metadata);
+    const std::vector<char> ixml = IxmlChunkOf(metadata);
     const std::vector<std::string> tracks =
         ixml.empty() ? std::vector<std::string>(metadata.layout.nChannels)
                      : IxmlTrackNames(ixml, metadata.layout.nChannels);

@@ -4,6 +4,7 @@
 // the user does to it as raw input. What a pixel means (which frames, which mark) is decided by
 // the logic that drives it.
 
+#include <string>
 #include <vector>
 
 #include "platform/SelectionBarView.h"
@@ -12,7 +13,7 @@
 namespace korvane {
 
 // The lowest and highest value of each pixel column of each lane, each in [-1, 1]. Lanes are drawn
-// one above the other (a stereo file has two; the logic mixes more channels into one).
+// one above the other, sharing the height (one per channel; the logic mixes many into one).
 struct WaveColumns {
     int channels = 0;  // lanes
     int columns = 0;   // from pixel 0; pixels past them are past the data and stay empty
@@ -63,6 +64,15 @@ enum class WaveKey {
     Delete,
 };
 
+// What assistive technology reads of the waveform: its value, the play position in seconds (from 0
+// to the length), and a description of what it shows.
+struct WaveAccessible {
+    double position = 0.0;
+    double length = 0.0;
+    std::string description;
+    bool operator==(const WaveAccessible&) const = default;
+};
+
 // The pointer's shape over the waveform: over a mark it shows that the mark can be dragged.
 enum class WavePointer { Normal, MoveMark };
 
@@ -81,17 +91,21 @@ class WaveformInput {
     virtual void OnWaveDragEnd(int x) = 0;
     // The pointer moved over x with no button down.
     virtual void OnWaveHover(int x) = 0;
-    // The wheel turned over x: steps > 0 away from the user (zoom in), < 0 towards.
-    virtual void OnWaveWheel(int x, int steps) = 0;
+    // The wheel turned over x: steps > 0 away from the user, < 0 towards; shift: with Shift held
+    // (which scrolls, where the wheel alone zooms).
+    virtual void OnWaveWheel(int x, int steps, bool shift) = 0;
     // A key went down (and each repeat of a held key) while the waveform had the focus.
     virtual void OnWaveKey(WaveKey key, bool shift) = 0;
     // The drawing area became width pixels wide (also when first shown).
     virtual void OnWaveResize(int width) = 0;
     // The user moved the scroll bar to value (never for SetScroll's own changes).
     virtual void OnWaveScroll(int value) = 0;
+    // Assistive technology set the value: the play position to seconds.
+    virtual void OnWaveValueSet(double seconds) = 0;
 };
 
-// Accessible name "Waveform"; takes the keyboard focus by click and by Tab. The time ruler is drawn
+// Accessible name "Waveform", its value and description as SetAccessible gives them; takes the
+// keyboard focus by click and by Tab. The time ruler is drawn
 // above it, in its pixel columns, and the selection bar below it.
 class WaveformView {
   public:
@@ -115,6 +129,9 @@ class WaveformView {
     virtual void SetGaps(const std::vector<PixelSpan>& gaps) = 0;
     virtual void SetScroll(const WaveScroll& scroll) = 0;
     virtual void SetPointer(WavePointer pointer) = 0;
+    // Each lane's label, top to bottom, written at its top left corner.
+    virtual void SetLaneNames(const std::vector<std::string>& names) = 0;
+    virtual void SetAccessible(const WaveAccessible& accessible) = 0;
 
     // Read back, for the logic's tests and the contract.
     virtual int PlayLine() const = 0;
@@ -124,6 +141,8 @@ class WaveformView {
     virtual std::vector<PixelSpan> Gaps() const = 0;
     virtual WaveScroll Scroll() const = 0;
     virtual WavePointer Pointer() const = 0;
+    virtual std::vector<std::string> LaneNames() const = 0;
+    virtual WaveAccessible Accessible() const = 0;
 
     // The pieces beside the drawing area.
     virtual TimeRulerView& Ruler() = 0;

@@ -9,6 +9,7 @@
 //   MainDlgFile.cpp      opening and closing the source
 //   MainDlgTransport.cpp transport buttons, position readout and seek slider
 //   MainDlgMarks.cpp     the waveform, the marks, their import and export
+//   MainDlgWaveform.cpp  the waveform's zoom, its lanes' names and the scan's progress
 
 #include <cstdint>
 #include <map>
@@ -160,6 +161,13 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     const Marks& MarksOfFile() const { return m_marks; }
     const WaveformController* Waveform() const { return m_waveform.get(); }
 
+    // --- The waveform's zoom (MainDlgWaveform.cpp) ---
+    // In and out around the play line (or the middle), the whole file, and the selection.
+    void OnZoomIn() override;
+    void OnZoomOut() override;
+    void OnZoomFit() override;
+    void OnZoomToSelection() override;
+
     // --- Source file (MainDlgFile.cpp) ---
     // Opens another source. Every step works on the new file alone: when one fails, the file that
     // was open (if any) stays open as it was, its player included.
@@ -216,6 +224,14 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::unique_ptr<LevelSummary> StartDecodedSummary(std::int64_t totalFrames,
                                                       const LevelSummary::Finished& ended);
     void OnPlayerPositionTimer();
+    // The open file's channels' names: the iXML's tracks, else the speakers of its channel mask
+    // (a plain stereo file's left and right, "Mono"); empty where neither tells
+    // (MainDlgWaveform.cpp).
+    std::vector<std::string> ChannelNames() const;
+    // The summary's progress in the status bar while it runs; empty once it has ended.
+    void StartScanStatus();
+    void ShowScanStatus();
+    void EndScanStatus();
     // --- The selection (MainDlgSelection.cpp) ---
     enum class SelectionSource { Waveform, Bar, Fields, PlayPosition };
     void InitSelection();
@@ -330,6 +346,7 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::string m_pendingNote;      // for the status line once the file shows
     std::unique_ptr<SelectionBar> m_selectionBar;
     TimerId m_positionTimer = 0;
+    TimerId m_scanTimer = 0;  // the scan's progress in the status bar
     std::int64_t m_lastPlayerPos = -1;
     std::int64_t m_soughtPos = -1;  // the position the waveform last sought, and its exact frame
     std::int64_t m_soughtFrame = 0;

@@ -97,6 +97,7 @@ void CMainDlg::InitMarks() {
 }
 
 void CMainDlg::StopSummary() {
+    EndScanStatus();
     if (m_summary) {
         m_summary->Cancel();
         m_summary.reset();
@@ -162,10 +163,11 @@ void CMainDlg::OnSourceOpened() {
     TakeFileMarkers();
     m_marksTable->SetSampleRate(m_source.SampleRate());
 
-    m_waveform->Open(WaveSource{total, m_source.SampleRate(), StartSummary()});
+    m_waveform->Open(WaveSource{total, m_source.SampleRate(), StartSummary(), ChannelNames()});
     if (!m_summary) {
         m_waveform->SummaryEnded();
     }
+    StartScanStatus();
     ResetSelection();
     if (m_selectionBar) {
         m_selectionBar->SetNote(m_pendingNote);
@@ -189,6 +191,7 @@ ColumnSource CMainDlg::StartSummary() {
         events.Post([weak] {
             if (auto self = weak.lock(); self && (*self)->m_waveform) {
                 (*self)->m_waveform->SummaryEnded();
+                (*self)->EndScanStatus();
             }
         });
     };
@@ -256,6 +259,7 @@ void CMainDlg::OnPlayerPositionTimer() {
         ShowPieceNames();  // the template was typed: the names follow it
     }
     const bool playing = m_pPlayer->State() == PlayerState::STATE_RUNNING;
+    m_waveform->SetFollowing(playing);
     if (playing) {
         m_pPlayer->RefreshPosition();  // asks the session, and shows it on the slider too
     }

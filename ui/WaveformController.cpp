@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/Times.h"
+
 namespace korvane {
 
 namespace {
@@ -15,7 +17,7 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// More than two channels are drawn in one lane: the lowest and highest of any channel.
+// Many channels are drawn in one lane: the lowest and highest of any channel.
 void MixToOneLane(const WaveColumns& in, WaveColumns& out) {
     out.channels = 1;
     out.columns = in.columns;
@@ -35,6 +37,14 @@ void MixToOneLane(const WaveColumns& in, WaveColumns& out) {
         out.minimum[static_cast<std::size_t>(i)] = low;
         out.maximum[static_cast<std::size_t>(i)] = high;
     }
+}
+
+// "3 marks", "1 region", "no marks".
+std::string Counted(std::size_t count, const char* one, const char* many) {
+    if (count == 0) {
+        return std::string("no ") + many;
+    }
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace
@@ -60,9 +70,23 @@ void WaveformController::Open(WaveSource source) {
     m_source.totalFrames = std::max<std::int64_t>(m_source.totalFrames, 0);
     m_summaryEnded = false;
     ShowWhole();
+    ShowLaneNames();
     PullColumns();
     ShowLines();
     ShowScroll();
+}
+
+void WaveformController::ShowLaneNames() {
+    const std::vector<std::string>& names = m_source.channelNames;
+    m_laneNames.clear();
+    if (names.size() > static_cast<std::size_t>(kMaxLanes)) {
+        m_laneNames.push_back("Mix of " + std::to_string(names.size()) + " channels");
+    } else {
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            m_laneNames.push_back(names[c].empty() ? "Channel " + std::to_string(c + 1) : names[c]);
+        }
+    }
+    m_view.SetLaneNames(m_laneNames);
 }
 
 void WaveformController::ShowWhole() {
@@ -80,7 +104,9 @@ void WaveformController::Close() {
     m_source = {};
     m_open = false;
     m_summaryEnded = true;
+    m_following = false;
     ShowWhole();
+    ShowLaneNames();
     m_view.SetColumns(WaveColumns{});
     ShowLines();
     ShowScroll();
@@ -149,10 +175,44 @@ void WaveformController::SetView(std::int64_t first, std::int64_t spanFrames) {
 }
 
 void WaveformController::ZoomAt(int x, int steps) {
+    if (m_following) {
+        ZoomBy(steps);
+    } else {
+        ZoomAround(FrameAtX(x), x, steps);
+    }
+}
+
+void WaveformController::ZoomBy(int steps) {
+    const int middle = m_width / 2;
+    if (m_play >= m_first && m_play < EndFrame()) {
+        ZoomAround(m_play, XOfFrame(m_play), steps);
+    } else if (m_following) {
+        ZoomAround(m_play, middle, steps);
+    } else {
+        ZoomAround(FrameAtX(middle), middle, steps);
+    }
+}
+
+void WaveformController::ZoomToFit() {
+    if (IsOpen()) {
+        SetView(0, MaxSpan());
+    }
+}
+
+void WaveformController::ZoomToFrames(std::int64_t first, std::int64_t end) {
+    first = ClampFrame(first);
+    end = ClampFrame(end);
+    if (!IsOpen() || m_width <= 0 || end <= first) {
+        return;
+    }
+    const std::int64_t spanFrames = std::max<std::int64_t>(end - first, m_width);
+    SetView(first - (spanFrames - (end - first)) / 2, spanFrames);
+}
+
+void WaveformController::ZoomAround(std::int64_t anchor, int x, int steps) {
     if (!IsOpen() || m_width <= 0 || steps == 0) {
         return;
     }
-    const std::int64_t anchor = FrameAtX(x);
     const double wanted = static_cast<double>(m_spanFrames) / std::pow(kZoomStep, steps);
     const auto spanFrames = static_cast<std::int64_t>(std::clamp(
         std::llround(wanted), static_cast<long long>(m_width), static_cast<long long>(MaxSpan())));
@@ -173,7 +233,7 @@ void WaveformController::PullColumns() {
             dataEnd == EndFrame() ? m_width : std::min(XOfFrame(dataEnd - 1) + 1, m_width);
         m_source.columns(m_first, dataEnd, std::max(columns, 1), m_pulled);
         complete = m_pulled.knownColumns >= m_pulled.columns;
-        if (m_pulled.channels > 2) {
+        if (m_pulled.channels > kMaxLanes) {
             MixToOneLane(m_pulled, m_shown);
             m_view.SetColumns(m_shown);
         } else {
@@ -218,6 +278,38 @@ void WaveformController::ShowLines() {
     m_view.SetMarkLines(lines);
     m_view.SetGaps(gaps);
     ShowRegionsAndRuler();
+    ShowAccessible();
+}
+
+void WaveformController::ShowAccessible() {
+    if (!IsOpen() || m_source.sampleRate == 0) {
+        m_view.SetAccessible(WaveAccessible{});
+        return;
+    }
+    const double rate = m_source.sampleRate;
+    m_view.SetAccessible(WaveAccessible{static_cast<double>(m_play) / rate,
+                                        static_cast<double>(m_source.totalFrames) / rate,
+                                        Description()});
+}
+
+std::string WaveformController::Description() const {
+    const std::uint32_t rate = m_source.sampleRate;
+    std::string text = m_span && m_span->first < m_span->second
+                           ? "Selection " + FrameToDisplayTime(m_span->first, rate) + " to " +
+                                 FrameToDisplayTime(m_span->second, rate)
+                           : std::string("No selection");
+    const std::vector<Mark>& marks = m_marks.List();
+    const auto regions = static_cast<std::size_t>(
+        std::count_if(marks.begin(), marks.end(), [](const Mark& m) { return m.end.has_value(); }));
+    text += ", " + Counted(marks.size() - regions, "mark", "marks") + ", " +
+            Counted(regions, "region", "regions");
+    // The zoom: how many times the whole file is magnified, and which part of it shows.
+    const double zoom = static_cast<double>(MaxSpan()) / static_cast<double>(m_spanFrames);
+    const long long tenths = std::llround(zoom * 10.0);
+    text += ", zoom " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+            "x showing " + FrameToDisplayTime(m_first, rate) + " to " +
+            FrameToDisplayTime(std::min(EndFrame(), m_source.totalFrames), rate);
+    return text;
 }
 
 void WaveformController::ShowRegionsAndRuler() {
@@ -360,8 +452,22 @@ void WaveformController::OnWaveHover(int x) {
     m_view.SetPointer(IsOpen() && MarkAt(x) >= 0 ? WavePointer::MoveMark : WavePointer::Normal);
 }
 
-void WaveformController::OnWaveWheel(int x, int steps) {
-    ZoomAt(x, steps);
+void WaveformController::OnWaveWheel(int x, int steps, bool shift) {
+    if (!shift) {
+        ZoomAt(x, steps);
+        return;
+    }
+    // Away from the user pans towards the start, as a scroll bar's wheel does.
+    const std::int64_t step = std::max<std::int64_t>(1, m_spanFrames / kScrollSteps);
+    ScrollTo(m_first - steps * step);
+}
+
+void WaveformController::OnWaveValueSet(double seconds) {
+    if (IsOpen() && std::isfinite(seconds)) {
+        const double frame = std::round(seconds * m_source.sampleRate);
+        SeekTo(static_cast<std::int64_t>(
+            std::clamp(frame, 0.0, static_cast<double>(m_source.totalFrames))));
+    }
 }
 
 void WaveformController::OnWaveKey(WaveKey key, bool shift) {
@@ -394,12 +500,9 @@ void WaveformController::OnWaveKey(WaveKey key, bool shift) {
             SeekTo(m_source.totalFrames);
             break;
         case WaveKey::ZoomIn:
-        case WaveKey::ZoomOut: {
-            const int line = m_view.PlayLine();
-            const int x = line >= 0 && line < m_width ? line : m_width / 2;
-            ZoomAt(x, key == WaveKey::ZoomIn ? 1 : -1);
+        case WaveKey::ZoomOut:
+            ZoomBy(key == WaveKey::ZoomIn ? 1 : -1);
             break;
-        }
         case WaveKey::Delete:
             m_marks.RemoveSelected();
             break;

@@ -1,14 +1,16 @@
 #pragma once
 
 // The waveform's logic: which frames the view shows (the whole file at first, zoomed around the
-// pointer down to one frame per pixel, panned by the scroll bar), what each pixel column holds
-// (pulled from a column source such as the engine's level summary, again while it grows), the
-// play position, the span to cut, the marks and the gaps as lines and shading, and what clicks,
-// drags, the wheel and keys do.
+// pointer down to one frame per pixel, to the selection or back to the whole, panned by the scroll
+// bar and Shift+wheel), what each pixel column holds (pulled from a column source such as the
+// engine's level summary, again while it grows; a lane per channel up to kMaxLanes), the play
+// position, the span to cut, the marks and the gaps as lines and shading, what clicks, drags,
+// the wheel and keys do, and what assistive technology reads of it.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,9 @@ struct WaveSource {
     std::int64_t totalFrames = 0;
     std::uint32_t sampleRate = 0;
     ColumnSource columns;
+    // Each channel's name (a track's or a speaker's), from the first; an empty or missing one
+    // shows the channel's number.
+    std::vector<std::string> channelNames;
 };
 
 // What the waveform asks of its owner (the main window's logic).
@@ -48,6 +53,8 @@ class WaveformController final : public WaveformInput {
     static constexpr unsigned kGrowPeriodMs = 100;           // pulls again while the summary grows
     static constexpr int kHitPixels = 4;                     // a mark this near the pointer is hit
     static constexpr double kZoomStep = 1.4142135623730951;  // one wheel step or + / -
+    static constexpr int kMaxLanes = 8;      // more channels than this are mixed into one lane
+    static constexpr int kScrollSteps = 10;  // one Shift+wheel step pans a tenth of the view
 
     WaveformController(WaveformView& view, EventLoop& loop, Marks& marks, WaveformOwner& owner);
     ~WaveformController() override;
@@ -87,6 +94,18 @@ class WaveformController final : public WaveformInput {
     void ZoomAt(int x, int steps);
     // Shows frames from first on at the present zoom (limited to the file).
     void ScrollTo(std::int64_t first);
+    // Zooms by steps around the play line where it shows (or while following it), else around
+    // the middle of the view.
+    void ZoomBy(int steps);
+    // The whole file in view.
+    void ZoomToFit();
+    // Frames [first, end) fill the view (a span shorter than the width is centred at one frame
+    // per pixel); nothing for an empty span.
+    void ZoomToFrames(std::int64_t first, std::int64_t end);
+    // While the play position is followed (the file plays), every zoom keeps it in view.
+    void SetFollowing(bool following) { m_following = following; }
+    // The names of the lanes shown: one per channel, or one for the mix.
+    const std::vector<std::string>& LaneNames() const { return m_laneNames; }
 
     // WaveformInput
     void OnWaveClick(int x) override;
@@ -94,12 +113,20 @@ class WaveformController final : public WaveformInput {
     void OnWaveDragMove(int x) override;
     void OnWaveDragEnd(int x) override;
     void OnWaveHover(int x) override;
-    void OnWaveWheel(int x, int steps) override;
+    void OnWaveWheel(int x, int steps, bool shift) override;
     void OnWaveKey(WaveKey key, bool shift) override;
     void OnWaveResize(int width) override;
     void OnWaveScroll(int value) override;
+    void OnWaveValueSet(double seconds) override;
 
   private:
+    // Zooms by steps keeping anchor at pixel x.
+    void ZoomAround(std::int64_t anchor, int x, int steps);
+    void ShowLaneNames();
+    // The value (play position) and the description (selection, marks, regions, zoom) that
+    // assistive technology reads.
+    void ShowAccessible();
+    std::string Description() const;
     // The frames the widest view shows: the file, or one per pixel for a file shorter than that.
     std::int64_t MaxSpan() const;
     std::int64_t ScrollUnit() const;
@@ -135,6 +162,8 @@ class WaveformController final : public WaveformInput {
     WaveSource m_source;
     bool m_open = false;  // a file is open (it may have no columns to show)
     bool m_summaryEnded = false;
+    bool m_following = false;
+    std::vector<std::string> m_laneNames;
     int m_width = 0;
     std::int64_t m_first = 0;
     std::int64_t m_spanFrames = 0;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QString>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QVBoxLayout>
@@ -56,13 +57,36 @@ std::optional<WaveKey> KeyOf(int key) {
 
 }  // namespace
 
+class WaveCanvas;
+
+// Announced as a drawing that takes the focus, not as a plain filler between controls, with the
+// play position in seconds as its value.
+class WaveAccessibility final : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit WaveAccessibility(WaveCanvas* canvas);
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override;
+    QVariant currentValue() const override;
+    void setCurrentValue(const QVariant& value) override;
+    QVariant maximumValue() const override;
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 0.001; }
+
+  private:
+    WaveCanvas* canvas_;
+};
+
 class WaveCanvas final : public QWidget {
   public:
     explicit WaveCanvas(QWidget* parent) : QWidget(parent) {
         setObjectName("waveform");
         setAccessibleName("Waveform");
-        // Announced as a drawing that takes the focus, not as a plain filler between controls.
-        QAccessible::registerAccessibleInterface(new QAccessibleWidget(this, QAccessible::Canvas));
+        QAccessible::registerAccessibleInterface(new WaveAccessibility(this));
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setMinimumHeight(48);
@@ -80,6 +104,8 @@ class WaveCanvas final : public QWidget {
     std::vector<MarkLine> marks;
     std::vector<RegionSpan> regions;
     std::vector<PixelSpan> gaps;
+    std::vector<std::string> laneNames;
+    WaveAccessible accessible;
 
     void ColumnsChanged() {
         dirty_ = true;
@@ -123,6 +149,7 @@ class WaveCanvas final : public QWidget {
             painter.fillRect(p.right - 1, 0, 1, h, band);
         }
         painter.drawImage(0, 0, image_);
+        PaintLaneNames(painter);
         for (const MarkLine& mark : marks) {
             painter.fillRect(mark.selected ? mark.x - 1 : mark.x, 0, mark.selected ? 3 : 1, h,
                              mark.selected ? QColor(210, 40, 30) : QColor(230, 140, 20));
@@ -196,7 +223,8 @@ class WaveCanvas final : public QWidget {
         const int steps = wheel_ / kWheelStep;
         wheel_ -= steps * kWheelStep;
         if (steps != 0 && input != nullptr) {
-            input->OnWaveWheel(static_cast<int>(std::floor(event->position().x())), steps);
+            input->OnWaveWheel(static_cast<int>(std::floor(event->position().x())), steps,
+                               event->modifiers().testFlag(Qt::ShiftModifier));
         }
         event->accept();
     }
@@ -224,6 +252,24 @@ class WaveCanvas final : public QWidget {
     }
 
   private:
+    // Lane i's top row and height: the lanes share the height, a pixel apart.
+    int LaneHeight(int lanes) const { return lanes > 0 ? (height() - (lanes - 1)) / lanes : 0; }
+
+    void PaintLaneNames(QPainter& painter) const {
+        const int lanes = columns.channels;
+        const int laneHeight = LaneHeight(lanes);
+        const int textHeight = fontMetrics().height();
+        if (laneNames.empty() || laneHeight < textHeight) {
+            return;  // no room for a label
+        }
+        painter.setPen(palette().color(QPalette::Text));
+        for (int lane = 0; lane < lanes && lane < static_cast<int>(laneNames.size()); ++lane) {
+            const QRect box(4, lane * (laneHeight + 1), width() - 8, textHeight);
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop,
+                             QString::fromStdString(laneNames[static_cast<std::size_t>(lane)]));
+        }
+    }
+
     static int XOf(const QMouseEvent* event) {
         return static_cast<int>(std::floor(event->position().x()));
     }
@@ -234,7 +280,8 @@ class WaveCanvas final : public QWidget {
     }
 
     // The columns as an image with a clear background: each lane's column a vertical run of
-    // pixels from its highest to its lowest value, silence a single pixel on the lane's middle.
+    // pixels from its highest to its lowest value, silence a single pixel on the lane's middle;
+    // columns not known yet hatched as pending.
     void DrawColumns() {
         dirty_ = false;
         if (image_.size() != size()) {
@@ -248,11 +295,12 @@ class WaveCanvas final : public QWidget {
             return;
         }
         const QRgb ink = palette().color(QPalette::Highlight).rgba();
-        const int laneHeight = (h - (lanes - 1)) / lanes;
+        const int laneHeight = LaneHeight(lanes);
         if (laneHeight <= 0) {
             return;
         }
         const int count = std::min({columns.knownColumns, columns.columns, w});
+        DrawPending(count, std::min(columns.columns, w));
         const auto bytesPerLine = static_cast<std::size_t>(image_.bytesPerLine());
         uchar* bits = image_.bits();
         const float half = static_cast<float>(laneHeight - 1) / 2.0F;
@@ -277,6 +325,16 @@ class WaveCanvas final : public QWidget {
         }
     }
 
+    void DrawPending(int from, int to) {
+        if (to <= from) {
+            return;
+        }
+        QPainter painter(&image_);
+        QColor hatch = palette().color(QPalette::Mid);
+        hatch.setAlpha(110);
+        painter.fillRect(from, 0, to - from, height(), QBrush(hatch, Qt::BDiagPattern));
+    }
+
     QImage image_;
     bool dirty_ = true;
     bool pressed_ = false;
@@ -284,6 +342,32 @@ class WaveCanvas final : public QWidget {
     int pressX_ = 0;
     int wheel_ = 0;
 };
+
+WaveAccessibility::WaveAccessibility(WaveCanvas* canvas)
+    : QAccessibleWidget(canvas, QAccessible::Canvas), canvas_(canvas) {}
+
+QString WaveAccessibility::text(QAccessible::Text kind) const {
+    if (kind == QAccessible::Value) {
+        return QString::number(canvas_->accessible.position, 'f', 3);
+    }
+    return QAccessibleWidget::text(kind);
+}
+
+QVariant WaveAccessibility::currentValue() const {
+    return canvas_->accessible.position;
+}
+
+QVariant WaveAccessibility::maximumValue() const {
+    return canvas_->accessible.length;
+}
+
+void WaveAccessibility::setCurrentValue(const QVariant& value) {
+    bool number = false;
+    const double seconds = value.toDouble(&number);
+    if (number && canvas_->input != nullptr) {
+        canvas_->input->OnWaveValueSet(seconds);
+    }
+}
 
 QtWaveformView::QtWaveformView(QWidget* parent)
     : container_(std::make_unique<QWidget>(parent)),
@@ -394,6 +478,34 @@ void QtWaveformView::SetScroll(const WaveScroll& scroll) {
     scrollBar_->setSingleStep(std::max(1, page / 10));
     scrollBar_->setValue(scroll.value);
     settingScroll_ = false;
+}
+
+void QtWaveformView::SetLaneNames(const std::vector<std::string>& names) {
+    if (names != canvas_->laneNames) {
+        canvas_->laneNames = names;
+        canvas_->update();
+    }
+}
+
+void QtWaveformView::SetAccessible(const WaveAccessible& accessible) {
+    WaveAccessible& shown = canvas_->accessible;
+    if (accessible.description != shown.description) {
+        canvas_->setAccessibleDescription(QString::fromStdString(accessible.description));
+    }
+    const bool moved = accessible.position != shown.position;
+    shown = accessible;
+    if (moved && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent change(canvas_, accessible.position);
+        QAccessible::updateAccessibility(&change);
+    }
+}
+
+std::vector<std::string> QtWaveformView::LaneNames() const {
+    return canvas_->laneNames;
+}
+
+WaveAccessible QtWaveformView::Accessible() const {
+    return canvas_->accessible;
 }
 
 void QtWaveformView::SetPointer(WavePointer pointer) {

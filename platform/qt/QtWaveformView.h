@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/WaveformView.h"
@@ -43,6 +44,8 @@ class QtWaveformView final : public WaveformView {
     void SetGaps(const std::vector<PixelSpan>& gaps) override;
     void SetScroll(const WaveScroll& scroll) override;
     void SetPointer(WavePointer pointer) override;
+    void SetLaneNames(const std::vector<std::string>& names) override;
+    void SetAccessible(const WaveAccessible& accessible) override;
     int PlayLine() const override;
     PixelSpan Span() const override;
     std::vector<MarkLine> MarkLines() const override;
@@ -50,6 +53,8 @@ class QtWaveformView final : public WaveformView {
     std::vector<PixelSpan> Gaps() const override;
     WaveScroll Scroll() const override;
     WavePointer Pointer() const override;
+    std::vector<std::string> LaneNames() const override;
+    WaveAccessible Accessible() const override;
     TimeRulerView& Ruler() override { return *ruler_; }
     SelectionBarView& SelectionBar() override { return *selectionBar_; }
     QtTimeRulerView& QtRuler() const { return *ruler_; }

@@ -17,7 +17,7 @@
 #include "CliTestSupport.h"
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
-#include "cli/Ixml.h"
+#include "ixml/Ixml.h"
 #include "tests/support/Faults.h"
 #include "tests/support/LoopMount.h"
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -16,6 +17,7 @@
 #include <QWheelEvent>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/qt/QtMarksTableView.h"
@@ -63,14 +65,18 @@ class RecordingInput : public WaveformInput {
     void OnWaveDragMove(int x) override { calls.push_back("move " + std::to_string(x)); }
     void OnWaveDragEnd(int x) override { calls.push_back("end " + std::to_string(x)); }
     void OnWaveHover(int x) override { calls.push_back("hover " + std::to_string(x)); }
-    void OnWaveWheel(int x, int steps) override {
-        calls.push_back("wheel " + std::to_string(x) + " " + std::to_string(steps));
+    void OnWaveWheel(int x, int steps, bool shift) override {
+        calls.push_back("wheel " + std::to_string(x) + " " + std::to_string(steps) +
+                        (shift ? " shift" : ""));
     }
     void OnWaveKey(WaveKey key, bool shift) override {
         calls.push_back("key " + std::to_string(static_cast<int>(key)) + (shift ? " shift" : ""));
     }
     void OnWaveResize(int width) override { calls.push_back("resize " + std::to_string(width)); }
     void OnWaveScroll(int value) override { calls.push_back("scroll " + std::to_string(value)); }
+    void OnWaveValueSet(double seconds) override {
+        calls.push_back("value " + std::to_string(seconds));
+    }
 };
 
 class FakeWaveDriver {
@@ -79,7 +85,7 @@ class FakeWaveDriver {
     void Settle() {}
     void Click(int x) { view_.Click(x); }
     void Drag(int from, const std::vector<int>& through) { view_.Drag(from, through); }
-    void Wheel(int x, int notches) { view_.Wheel(x, notches); }
+    void Wheel(int x, int notches, bool shift = false) { view_.Wheel(x, notches, shift); }
     void Hover(int x) { view_.Hover(x); }
     void Press(const UserKey& key) {
         if (key.reported) {
@@ -88,6 +94,11 @@ class FakeWaveDriver {
     }
     void Resize(int width) { view_.Resize(width); }
     void MoveScrollBar(int value) { view_.MoveScrollBar(value); }
+    // What assistive technology reads (value, its range, description) and sets.
+    std::tuple<double, double, std::string> ReadAccessible() const {
+        return {view_.accessible.position, view_.accessible.length, view_.accessible.description};
+    }
+    void SetAccessibleValue(double seconds) { view_.SetValueByAssistiveTechnology(seconds); }
     void TypeInBar(SelectionField field, const std::string& text) {
         view_.selectionBar.Type(field, text);
     }
@@ -121,10 +132,11 @@ class QtWaveDriver {
         QTest::mouseRelease(Canvas(), Qt::LeftButton, {},
                             QPoint(through.empty() ? from : through.back(), 20));
     }
-    void Wheel(int x, int notches) {
+    void Wheel(int x, int notches, bool shift = false) {
         const QPointF at(x, 20);
         QWheelEvent wheel(at, Canvas()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                          Qt::NoButton, shift ? Qt::ShiftModifier : Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(Canvas(), &wheel);
     }
     void Press(const UserKey& key) { QTest::keyClick(Canvas(), key.key, key.modifiers); }
@@ -137,6 +149,15 @@ class QtWaveDriver {
     void Resize(int width) {
         view_.Widget()->resize(width, 160);
         contract::RunQtUntil([this, width] { return view_.Width() == width; }, 3000);
+    }
+    std::tuple<double, double, std::string> ReadAccessible() {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(Canvas());
+        QAccessibleValueInterface* value = access->valueInterface();
+        return {value->currentValue().toDouble(), value->maximumValue().toDouble(),
+                access->text(QAccessible::Description).toStdString()};
+    }
+    void SetAccessibleValue(double seconds) {
+        QAccessible::queryAccessibleInterface(Canvas())->valueInterface()->setCurrentValue(seconds);
     }
     // As the user drags the thumb there.
     void MoveScrollBar(int value) {
@@ -199,6 +220,12 @@ TYPED_TEST(WaveformContract, WhatItIsGivenReadsBackAndNothingIsReported) {
     EXPECT_EQ(view.Pointer(), WavePointer::MoveMark);
     view.SetPointer(WavePointer::Normal);
     EXPECT_EQ(view.Pointer(), WavePointer::Normal);
+    const std::vector<std::string> lanes{"FL", "FR"};
+    view.SetLaneNames(lanes);
+    EXPECT_EQ(view.LaneNames(), lanes);
+    const WaveAccessible accessible{1.5, 13.91, "No selection, 2 marks"};
+    view.SetAccessible(accessible);
+    EXPECT_EQ(view.Accessible(), accessible);
     view.SetGaps({{1, 4}, {9, 9}, {100, 200}});
     EXPECT_EQ(view.Gaps(), (std::vector<PixelSpan>{{1, 4}, {100, 200}}));
     view.SetRegions({{{10, 90}, true}, {{95, 95}, false}, {{200, 640}, false}});
@@ -231,11 +258,13 @@ TYPED_TEST(WaveformContract, ClicksDragsAndTheWheelReportTheirPixels) {
     this->driver_.Drag(300, {250, -20});  // past the left edge
     this->driver_.Wheel(70, 1);
     this->driver_.Wheel(600, -2);
+    this->driver_.Wheel(80, 1, true);
     this->driver_.Hover(12);
-    EXPECT_EQ(this->input_.calls,
-              (std::vector<std::string>{"click 37", "click 50", "start 100", "move 110", "move 200",
-                                        "end 200", "start 300", "move 250", "move -20", "end -20",
-                                        "wheel 70 1", "wheel 600 -2", "hover 12"}));
+    EXPECT_EQ(
+        this->input_.calls,
+        (std::vector<std::string>{"click 37", "click 50", "start 100", "move 110", "move 200",
+                                  "end 200", "start 300", "move 250", "move -20", "end -20",
+                                  "wheel 70 1", "wheel 600 -2", "wheel 80 1 shift", "hover 12"}));
 }
 
 TYPED_TEST(WaveformContract, KeysAreReportedWithShift) {
@@ -288,6 +317,14 @@ TYPED_TEST(WaveformContract, TheSelectionBarShowsItsTextsAndReportsTyping) {
     bar.SetEditable(false);
     EXPECT_FALSE(bar.Editable());
     bar.SetInput(nullptr);
+}
+
+TYPED_TEST(WaveformContract, AssistiveTechnologyReadsThePositionAndSetsIt) {
+    this->driver_.View().SetAccessible({2.5, 13.91, "Selection 0:00:01.000 to 0:00:02.000"});
+    EXPECT_EQ(this->driver_.ReadAccessible(),
+              std::make_tuple(2.5, 13.91, std::string("Selection 0:00:01.000 to 0:00:02.000")));
+    this->driver_.SetAccessibleValue(4.25);
+    EXPECT_EQ(this->input_.calls, std::vector<std::string>{"value 4.250000"});
 }
 
 TYPED_TEST(WaveformContract, TheUsersScrollAndResizeAreReported) {

@@ -36,9 +36,9 @@ void FakeWaveformView::Drag(int from, const std::vector<int>& through) const {
     }
 }
 
-void FakeWaveformView::Wheel(int x, int steps) const {
+void FakeWaveformView::Wheel(int x, int steps, bool shift) const {
     if (input != nullptr && steps != 0) {
-        input->OnWaveWheel(x, steps);
+        input->OnWaveWheel(x, steps, shift);
     }
 }
 
@@ -69,6 +69,12 @@ void FakeWaveformView::MoveScrollBar(int value) {
     scroll.value = value;
     if (input != nullptr) {
         input->OnWaveScroll(value);
+    }
+}
+
+void FakeWaveformView::SetValueByAssistiveTechnology(double seconds) const {
+    if (input != nullptr) {
+        input->OnWaveValueSet(seconds);
     }
 }
 

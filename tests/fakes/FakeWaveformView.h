@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/WaveformView.h"
@@ -19,12 +20,14 @@ class FakeWaveformView : public WaveformView {
     // Presses at from, moves through each of the points, and lets go at the last one. A drag
     // that never gets further than kDragDistance pixels from where it started is a click.
     void Drag(int from, const std::vector<int>& through) const;
-    void Wheel(int x, int steps) const;
+    void Wheel(int x, int steps, bool shift = false) const;
     void Hover(int x) const;
     void Press(WaveKey key, bool shift = false) const;
     void Resize(int width);
     // Moves the scroll bar to value, limited as the real one is; reported when it moved.
     void MoveScrollBar(int value);
+    // Assistive technology sets the value (the play position in seconds).
+    void SetValueByAssistiveTechnology(double seconds) const;
 
     static constexpr int kDragDistance = 3;  // the widget's start of a drag, at least
 
@@ -39,6 +42,8 @@ class FakeWaveformView : public WaveformView {
     FakeSelectionBarView selectionBar;
     WaveScroll scroll;
     WavePointer pointer = WavePointer::Normal;
+    std::vector<std::string> laneNames;
+    WaveAccessible accessible;
     WaveformInput* input = nullptr;
 
     // WaveformView
@@ -52,6 +57,8 @@ class FakeWaveformView : public WaveformView {
     void SetGaps(const std::vector<PixelSpan>& to) override;
     void SetScroll(const WaveScroll& to) override;
     void SetPointer(WavePointer to) override { pointer = to; }
+    void SetLaneNames(const std::vector<std::string>& to) override { laneNames = to; }
+    void SetAccessible(const WaveAccessible& to) override { accessible = to; }
     int PlayLine() const override { return playLine; }
     PixelSpan Span() const override { return span; }
     std::vector<MarkLine> MarkLines() const override { return markLines; }
@@ -59,6 +66,8 @@ class FakeWaveformView : public WaveformView {
     std::vector<PixelSpan> Gaps() const override { return gaps; }
     WaveScroll Scroll() const override { return scroll; }
     WavePointer Pointer() const override { return pointer; }
+    std::vector<std::string> LaneNames() const override { return laneNames; }
+    WaveAccessible Accessible() const override { return accessible; }
     TimeRulerView& Ruler() override { return ruler; }
     SelectionBarView& SelectionBar() override { return selectionBar; }
 

@@ -119,13 +119,27 @@ TEST_F(WaveformPicture, TheTonesAreDrawnAndTheGapsStayBlank) {
     EXPECT_GT(toneColumns, 250);
     EXPECT_GT(gapColumns, 250);
 
-    // Columns not known yet are not drawn: the third tone vanishes while it is pending.
+    // Columns not known yet are hatched as pending: the third tone gives way to the hatch, in
+    // none of the waveform's ink.
     WaveColumns pending = recording.Columns(kWidth);
     pending.knownColumns = kWidth * 4 / 6;
     view.SetColumns(pending);
     const QImage partial = Picture();
-    EXPECT_GT(InkAwayFromTheMiddle(partial, kWidth * 3 / 6, background), 0);
-    EXPECT_EQ(InkAwayFromTheMiddle(partial, kWidth * 10 / 12, background), 0);
+    const QRgb ink = view.Canvas()->palette().color(QPalette::Highlight).rgb();
+    const auto inkIn = [&](int x) {
+        int count = 0;
+        for (int y = 0; y < partial.height(); ++y) {
+            count += partial.pixel(x, y) == ink ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_GT(inkIn(kWidth * 3 / 6), kHeight / 4);
+    int hatched = 0;
+    for (int x = kWidth * 9 / 12; x < kWidth * 11 / 12; ++x) {
+        EXPECT_EQ(inkIn(x), 0) << x;
+        hatched += InkAwayFromTheMiddle(partial, x, background) > 0 ? 1 : 0;
+    }
+    EXPECT_GT(hatched, kWidth / 12);
 }
 
 TEST_F(WaveformPicture, ThePlayLineAndMarksShowOverTheSilence) {

@@ -80,7 +80,7 @@ TEST_F(LevelColumnsTest, TheSummaryAndTheSamplesShowTheTonesAndTheSilence) {
     ASSERT_NE(summary, nullptr);
     summary->Wait();
 
-    wave.Open({kFrames, kRate, LevelColumns(summary, source, layout, dataEnd)});
+    wave.Open({kFrames, kRate, LevelColumns(summary, source, layout, dataEnd), {}});
     wave.SummaryEnded();
     ASSERT_EQ(view.columns.knownColumns, kWidth);
     ASSERT_EQ(view.columns.channels, 1);
@@ -108,7 +108,7 @@ TEST_F(LevelColumnsTest, TheSummaryAndTheSamplesShowTheTonesAndTheSilence) {
 }
 
 TEST_F(LevelColumnsTest, AFileWithoutASummaryShowsNoPictureButSeeksAndMarks) {
-    wave.Open({kFrames, kRate, LevelColumns(nullptr, nullptr, WavLayout{}, 0)});
+    wave.Open({kFrames, kRate, LevelColumns(nullptr, nullptr, WavLayout{}, 0), {}});
     EXPECT_EQ(view.columns.channels, 0);
     EXPECT_EQ(loop.TimerCount(), 0U);  // nothing to wait for
     view.Click(300);

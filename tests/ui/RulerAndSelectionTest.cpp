@@ -81,7 +81,7 @@ TEST(TimeRuler, ATickStandsInTheColumnThatHoldsItsFrame) {
     Marks marks;
     Owner owner;
     WaveformController waveform(view, loop, marks, owner);
-    waveform.Open(WaveSource{613431, kRate, nullptr});
+    waveform.Open(WaveSource{613431, kRate, nullptr, {}});
     int labelled = 0;
     for (const RulerTick& tick : view.ruler.ticks) {
         if (!tick.label.empty()) {
@@ -101,7 +101,7 @@ TEST(WaveformRegions, RegionsShadeAndFlagTheRulerAndTheirEndsDrag) {
     Owner owner;
     WaveformController waveform(view, loop, marks, owner);
     marks.Reset(1000);
-    waveform.Open(WaveSource{1000, kRate, nullptr});
+    waveform.Open(WaveSource{1000, kRate, nullptr, {}});
     EXPECT_FALSE(view.ruler.ticks.empty());
 
     // A region of the span dragged out.

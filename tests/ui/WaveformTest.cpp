@@ -76,9 +76,9 @@ class WaveformTest : public ::testing::Test {
   protected:
     WaveformTest() { marks.Reset(kTotal); }
 
-    void Open(std::int64_t total = kTotal) {
+    void Open(std::int64_t total = kTotal, std::vector<std::string> names = {}) {
         marks.Reset(total);
-        wave.Open(WaveSource{total, kRate, source.Source()});
+        wave.Open(WaveSource{total, kRate, source.Source(), std::move(names)});
     }
     // The frame each pixel's column starts at, and the pixel of each frame, agree.
     void ExpectPixelsAndFramesAgree() const {
@@ -180,6 +180,90 @@ TEST_F(WaveformTest, PlusAndMinusZoomAroundThePlayLine) {
     EXPECT_EQ(view.playLine, line);
     view.Press(WaveKey::ZoomOut);
     EXPECT_EQ(wave.EndFrame() - wave.FirstFrame(), kTotal);
+}
+
+TEST_F(WaveformTest, ZoomToFramesFitAndTheCommandsZoomAroundThePlayLineOrTheMiddle) {
+    Open();
+    // Two seconds fill the view; a span narrower than the width is centred at a frame per pixel.
+    wave.ZoomToFrames(kRate * 3, kRate * 5);
+    EXPECT_EQ(wave.FirstFrame(), kRate * 3);
+    EXPECT_EQ(wave.EndFrame(), kRate * 5);
+    EXPECT_EQ(source.asks.back().first, kRate * 3);
+    wave.ZoomToFrames(50000, 50100);
+    EXPECT_EQ(wave.FirstFrame(), 50050 - kWidth / 2);
+    EXPECT_EQ(wave.EndFrame() - wave.FirstFrame(), kWidth);
+    wave.ZoomToFrames(600, 600);  // empty: nothing changes
+    EXPECT_EQ(wave.FirstFrame(), 50050 - kWidth / 2);
+    wave.ZoomToFrames(kTotal - 10, kTotal + 5000);  // limited to the file
+    EXPECT_EQ(wave.EndFrame(), kTotal);
+    wave.ZoomToFit();
+    EXPECT_EQ(wave.FirstFrame(), 0);
+    EXPECT_EQ(wave.EndFrame(), kTotal);
+
+    // The play line stays where it shows; out of view, the middle frame stays in the middle.
+    wave.SetPlayPosition(kTotal / 4);
+    const int line = view.playLine;
+    wave.ZoomBy(2);
+    EXPECT_EQ(view.playLine, line);
+    EXPECT_EQ(wave.EndFrame() - wave.FirstFrame(), kTotal / 2);
+    wave.ScrollTo(kTotal / 2);
+    ASSERT_EQ(view.playLine, -1);
+    const std::int64_t middle = wave.FrameAtX(kWidth / 2);
+    wave.ZoomBy(1);
+    EXPECT_NEAR(static_cast<double>(wave.FrameAtX(kWidth / 2)), static_cast<double>(middle),
+                wave.FramesPerPixel());
+}
+
+TEST_F(WaveformTest, WhilePlayingEveryZoomKeepsThePlayLineInView) {
+    Open();
+    wave.SetFollowing(true);
+    wave.SetPlayPosition(kTotal / 3);
+    const int line = view.playLine;
+    view.Wheel(900, 4);  // the pointer far from the play line: the play line stays put
+    EXPECT_EQ(view.playLine, line);
+    wave.ScrollTo(0);
+    ASSERT_EQ(view.playLine, -1);
+    wave.ZoomBy(1);  // out of view: it comes back, in the middle
+    EXPECT_EQ(view.playLine, kWidth / 2);
+    wave.SetFollowing(false);
+    view.Wheel(10, 1);  // no longer playing: around the pointer
+    EXPECT_NE(view.playLine, kWidth / 2);
+}
+
+TEST_F(WaveformTest, ShiftAndTheWheelPanATenthOfTheView) {
+    Open();
+    wave.ZoomToFrames(kRate * 4, kRate * 6);
+    view.Wheel(300, -2, true);  // towards the user: later
+    EXPECT_EQ(wave.FirstFrame(), kRate * 4 + 2 * (2 * kRate / 10));
+    EXPECT_EQ(wave.EndFrame() - wave.FirstFrame(), 2 * kRate);
+    view.Wheel(300, 100, true);  // far away: the start
+    EXPECT_EQ(wave.FirstFrame(), 0);
+    EXPECT_EQ(view.scroll.value, 0);
+}
+
+TEST_F(WaveformTest, AssistiveTechnologyReadsThePositionAndWhatShows) {
+    Open();
+    EXPECT_EQ(view.accessible.length, 10.0);
+    EXPECT_EQ(view.accessible.description,
+              "No selection, no marks, no regions, zoom 1.0x showing 0:00:00.000 to 0:00:10.000");
+    marks.Add(kRate);
+    marks.Add(kRate * 2);
+    marks.AddRegion(kRate * 3, kRate * 4);
+    wave.SetSpan(std::make_pair(kRate / 2, kRate * 3 / 2));
+    wave.ZoomToFrames(kRate * 2, kRate * 7);
+    wave.SetPlayPosition(kRate * 5 / 2);
+    EXPECT_EQ(view.accessible.position, 2.5);
+    EXPECT_EQ(view.accessible.description,
+              "Selection 0:00:00.500 to 0:00:01.500, 2 marks, 1 region, zoom 2.0x showing "
+              "0:00:02.000 to 0:00:07.000");
+    // Set by assistive technology: the play position moves there, and the owner seeks.
+    view.SetValueByAssistiveTechnology(8.25);
+    EXPECT_EQ(wave.PlayPosition(), kRate * 33 / 4);
+    EXPECT_EQ(owner.seeks.back(), kRate * 33 / 4);
+    view.SetValueByAssistiveTechnology(-3.0);
+    EXPECT_EQ(wave.PlayPosition(), 0);
+    wave.Close();
+    EXPECT_EQ(view.accessible, WaveAccessible{});
 }
 
 TEST_F(WaveformTest, TheScrollBarPansAndFollowsTheView) {
@@ -368,14 +452,39 @@ TEST_F(WaveformTest, ColumnsArePulledAgainWhileTheSummaryGrows) {
     EXPECT_EQ(loop.TimerCount(), 0U);
 }
 
-TEST_F(WaveformTest, MoreThanTwoChannelsShowInOneLane) {
-    source.channels = 6;
-    Open();
-    EXPECT_EQ(view.columns.channels, 1);
-    EXPECT_EQ(view.columns.columns, kWidth);
-    // The lowest and highest of any channel.
-    EXPECT_FLOAT_EQ(view.columns.minimum[0], -0.6F);
-    EXPECT_FLOAT_EQ(view.columns.maximum[kWidth - 1], 0.6F);
+TEST_F(WaveformTest, EachChannelHasItsNamedLaneUpToEightAndMoreAreMixed) {
+    struct Case {
+        int channels;
+        std::vector<std::string> names;
+        std::vector<std::string> lanes;
+    };
+    const Case cases[] = {
+        {2, {"FL", "FR"}, {"FL", "FR"}},
+        {6,
+         {"Boom", "Lav 1", "", "FC", "LFE", "BL"},
+         {"Boom", "Lav 1", "Channel 3", "FC", "LFE", "BL"}},
+        {8,
+         std::vector<std::string>(8),
+         {"Channel 1", "Channel 2", "Channel 3", "Channel 4", "Channel 5", "Channel 6", "Channel 7",
+          "Channel 8"}},
+        {10, std::vector<std::string>(10, "x"), {"Mix of 10 channels"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        source.channels = c.channels;
+        Open(kTotal, c.names);
+        EXPECT_EQ(view.laneNames, c.lanes);
+        ASSERT_EQ(view.columns.channels, static_cast<int>(c.lanes.size()));
+        EXPECT_EQ(view.columns.columns, kWidth);
+        // A lane per channel holds that channel; the mix the lowest and highest of any channel.
+        const int last = view.columns.channels - 1;
+        const float loudest = 0.1F * static_cast<float>(c.channels <= 8 ? last + 1 : c.channels);
+        EXPECT_FLOAT_EQ(view.columns.minimum[static_cast<std::size_t>(last * kWidth)], -loudest);
+        EXPECT_FLOAT_EQ(view.columns.maximum[static_cast<std::size_t>(last * kWidth + kWidth - 1)],
+                        loudest);
+    }
+    wave.Close();
+    EXPECT_TRUE(view.laneNames.empty());
 }
 
 TEST_F(WaveformTest, AResizeKeepsTheFramesInViewAndTheWholeFileWhole) {

@@ -122,13 +122,23 @@ class WaveformMarksTest : public windowtest::RealWindowTest {
     QWidget* Canvas() const { return window_->QtWaveform().Canvas(); }
 
     // How many pixels of column x differ from the waveform's background.
-    int InkInColumn(const QImage& image, int x) const {
-        const QRgb background = image.pixel(XOf(kTones[0][0] / 2), 1);
-        int ink = 0;
+    // The pixels of column x painted over the background (shading too).
+    int PaintedInColumn(const QImage& image, int x) const {
+        const QRgb background = image.pixel(XOf(kTones[0][0] / 2), image.height() - 2);
+        int painted = 0;
         for (int y = 0; y < image.height(); ++y) {
-            ink += image.pixel(x, y) != background ? 1 : 0;
+            painted += image.pixel(x, y) != background ? 1 : 0;
         }
-        return ink;
+        return painted;
+    }
+    // The pixels of column x in the waveform's ink (the lanes' labels are written in another).
+    int InkInColumn(const QImage& image, int x) const {
+        const QRgb ink = Canvas()->palette().color(QPalette::Highlight).rgb();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            count += image.pixel(x, y) == ink ? 1 : 0;
+        }
+        return count;
     }
     int XOf(std::int64_t frame) const { return dlg_.Waveform()->XOfFrame(frame); }
 
@@ -312,8 +322,8 @@ TEST_F(WaveformMarksTest, FindSilencesPlacesTheMarksInTheGaps) {
     // Shaded while the dialog is open.
     ASSERT_TRUE(WaitUntil([&] {
         const QImage image = Canvas()->grab().toImage();
-        return InkInColumn(image, middleX(between[0])) > Canvas()->height() / 2 &&
-               InkInColumn(image, middleX(between[1])) > Canvas()->height() / 2;
+        return PaintedInColumn(image, middleX(between[0])) > Canvas()->height() / 2 &&
+               PaintedInColumn(image, middleX(between[1])) > Canvas()->height() / 2;
     }));
 
     QTest::keyClick(minimum, Qt::Key_Return);  // OK

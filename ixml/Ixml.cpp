@@ -1,11 +1,13 @@
-#include "cli/Ixml.h"
+#include "ixml/Ixml.h"
 
 #include <algorithm>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
 
-namespace korvane::cli {
+#include "engine/WaveMetadata.h"
+
+namespace korvane {
 
 namespace {
 
@@ -63,6 +65,17 @@ void RemoveWithIndent(pugi::xml_node node) {
 }
 
 }  // namespace
+
+std::vector<char> IxmlChunkOf(const SourceMetadata& metadata) {
+    for (const HeaderChunk& chunk : metadata.chunks) {
+        if (chunk.id == kIxmlId) {
+            const auto body = metadata.header.begin() +
+                              static_cast<std::ptrdiff_t>(chunk.offset + kChunkHeaderBytes);
+            return {body, body + static_cast<std::ptrdiff_t>(chunk.size)};
+        }
+    }
+    return {};
+}
 
 std::vector<std::string> IxmlTrackNames(const std::vector<char>& ixml, int channelCount) {
     std::vector<std::string> names(static_cast<std::size_t>(channelCount));
@@ -127,4 +140,4 @@ std::optional<std::vector<char>> IxmlForGroup(const std::vector<char>& ixml,
     return std::vector<char>(saved.begin(), saved.end());
 }
 
-}  // namespace korvane::cli
+}  // namespace korvane

@@ -1,15 +1,20 @@
 #pragma once
 
 // The iXML chunk's TRACK_LIST, read and rewritten with pugixml: the names a field recorder gives
-// its tracks, and the list a file of some of the tracks keeps.
+// its tracks, and the list a file of some of the tracks keeps. Shared by korvane-split and the
+// window; the engine itself stays free of the XML library.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Channels.h"
+#include "engine/PieceMetadata.h"
 
-namespace korvane::cli {
+namespace korvane {
+
+// The source's iXML chunk's text; empty without one.
+std::vector<char> IxmlChunkOf(const SourceMetadata& metadata);
 
 // The name of each of channelCount channels (from 0) as the TRACK_LIST gives it: the TRACK whose
 // INTERLEAVE_INDEX is the channel's number, else the TRACK at its place in the list; empty where
@@ -22,4 +27,4 @@ std::vector<std::string> IxmlTrackNames(const std::vector<char>& ixml, int chann
 std::optional<std::vector<char>> IxmlForGroup(const std::vector<char>& ixml,
                                               const ChannelGroup& group);
 
-}  // namespace korvane::cli
+}  // namespace korvane
