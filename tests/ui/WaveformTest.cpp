@@ -19,7 +19,8 @@ namespace korvane {
 namespace {
 
 constexpr std::uint32_t kRate = 44100;
-constexpr std::int64_t kTotal = std::int64_t{10} * kRate;  // ten seconds
+constexpr std::int64_t kSecond = kRate;
+constexpr std::int64_t kTotal = 10 * kSecond;  // ten seconds
 constexpr int kWidth = 1000;
 
 class RecordingOwner : public WaveformOwner {
@@ -185,10 +186,10 @@ TEST_F(WaveformTest, PlusAndMinusZoomAroundThePlayLine) {
 TEST_F(WaveformTest, ZoomToFramesFitAndTheCommandsZoomAroundThePlayLineOrTheMiddle) {
     Open();
     // Two seconds fill the view; a span narrower than the width is centred at a frame per pixel.
-    wave.ZoomToFrames(kRate * 3, kRate * 5);
-    EXPECT_EQ(wave.FirstFrame(), kRate * 3);
-    EXPECT_EQ(wave.EndFrame(), kRate * 5);
-    EXPECT_EQ(source.asks.back().first, kRate * 3);
+    wave.ZoomToFrames(kSecond * 3, kSecond * 5);
+    EXPECT_EQ(wave.FirstFrame(), kSecond * 3);
+    EXPECT_EQ(wave.EndFrame(), kSecond * 5);
+    EXPECT_EQ(source.asks.back().first, kSecond * 3);
     wave.ZoomToFrames(50000, 50100);
     EXPECT_EQ(wave.FirstFrame(), 50050 - kWidth / 2);
     EXPECT_EQ(wave.EndFrame() - wave.FirstFrame(), kWidth);
@@ -232,10 +233,10 @@ TEST_F(WaveformTest, WhilePlayingEveryZoomKeepsThePlayLineInView) {
 
 TEST_F(WaveformTest, ShiftAndTheWheelPanATenthOfTheView) {
     Open();
-    wave.ZoomToFrames(kRate * 4, kRate * 6);
+    wave.ZoomToFrames(kSecond * 4, kSecond * 6);
     view.Wheel(300, -2, true);  // towards the user: later
-    EXPECT_EQ(wave.FirstFrame(), kRate * 4 + 2 * (2 * kRate / 10));
-    EXPECT_EQ(wave.EndFrame() - wave.FirstFrame(), 2 * kRate);
+    EXPECT_EQ(wave.FirstFrame(), kSecond * 4 + 2 * (2 * kSecond / 10));
+    EXPECT_EQ(wave.EndFrame() - wave.FirstFrame(), 2 * kSecond);
     view.Wheel(300, 100, true);  // far away: the start
     EXPECT_EQ(wave.FirstFrame(), 0);
     EXPECT_EQ(view.scroll.value, 0);
@@ -246,20 +247,20 @@ TEST_F(WaveformTest, AssistiveTechnologyReadsThePositionAndWhatShows) {
     EXPECT_EQ(view.accessible.length, 10.0);
     EXPECT_EQ(view.accessible.description,
               "No selection, no marks, no regions, zoom 1.0x showing 0:00:00.000 to 0:00:10.000");
-    marks.Add(kRate);
-    marks.Add(kRate * 2);
-    marks.AddRegion(kRate * 3, kRate * 4);
-    wave.SetSpan(std::make_pair(kRate / 2, kRate * 3 / 2));
-    wave.ZoomToFrames(kRate * 2, kRate * 7);
-    wave.SetPlayPosition(kRate * 5 / 2);
+    marks.Add(kSecond);
+    marks.Add(kSecond * 2);
+    marks.AddRegion(kSecond * 3, kSecond * 4);
+    wave.SetSpan(std::make_pair(kSecond / 2, kSecond * 3 / 2));
+    wave.ZoomToFrames(kSecond * 2, kSecond * 7);
+    wave.SetPlayPosition(kSecond * 5 / 2);
     EXPECT_EQ(view.accessible.position, 2.5);
     EXPECT_EQ(view.accessible.description,
               "Selection 0:00:00.500 to 0:00:01.500, 2 marks, 1 region, zoom 2.0x showing "
               "0:00:02.000 to 0:00:07.000");
     // Set by assistive technology: the play position moves there, and the owner seeks.
     view.SetValueByAssistiveTechnology(8.25);
-    EXPECT_EQ(wave.PlayPosition(), kRate * 33 / 4);
-    EXPECT_EQ(owner.seeks.back(), kRate * 33 / 4);
+    EXPECT_EQ(wave.PlayPosition(), kSecond * 33 / 4);
+    EXPECT_EQ(owner.seeks.back(), kSecond * 33 / 4);
     view.SetValueByAssistiveTechnology(-3.0);
     EXPECT_EQ(wave.PlayPosition(), 0);
     wave.Close();

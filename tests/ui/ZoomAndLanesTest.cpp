@@ -9,7 +9,8 @@
 namespace korvane::test {
 namespace {
 
-constexpr std::uint32_t kRate = 44100;
+constexpr std::uint32_t kSampleRate = 44100;
+constexpr std::int64_t kRate = kSampleRate;
 constexpr std::uint32_t kFrames = 4410;
 
 class ZoomAndLanesTest : public UiFixture {
@@ -50,7 +51,7 @@ TEST_F(ZoomAndLanesTest, TheCommandsZoomToTheSelectionFitAndStep) {
 // An extensible file names its lanes by its speakers, the iXML's tracks come before them, and a
 // plain file is left and right, or mono.
 TEST_F(ZoomAndLanesTest, LanesAreNamedByTheTracksOrTheSpeakers) {
-    const PcmFormat surround{6, kRate, 16, 1};
+    const PcmFormat surround{6, kSampleRate, 16, 1};
     Bytes wav = WavBuilder().Fmt(surround, 40).Data(kFrames).Build();
     WriteLe32(wav, 20 + 20, 0x60F);  // FL FR FC LFE SL SR
     OpenMade("Surround.wav", wav);
@@ -62,15 +63,15 @@ TEST_F(ZoomAndLanesTest, LanesAreNamedByTheTracksOrTheSpeakers) {
         "<TRACK><INTERLEAVE_INDEX>1</INTERLEAVE_INDEX><NAME>Boom</NAME></TRACK>"
         "<TRACK><INTERLEAVE_INDEX>3</INTERLEAVE_INDEX><NAME>Lav 2</NAME></TRACK>"
         "</TRACK_LIST></BWFXML>";
-    const PcmFormat poly{3, kRate, 24, 1};
+    const PcmFormat poly{3, kSampleRate, 24, 1};
     OpenMade(
         "Take.wav",
         WavBuilder().Fmt(poly).Chunk("iXML", Bytes(xml.begin(), xml.end())).Data(kFrames).Build());
     EXPECT_EQ(window->waveform.laneNames, (std::vector<std::string>{"Boom", "Channel 2", "Lav 2"}));
 
-    OpenMade("Stereo.wav", MakeCanonicalWav(PcmFormat{2, kRate, 16, 1}, kFrames));
+    OpenMade("Stereo.wav", MakeCanonicalWav(PcmFormat{2, kSampleRate, 16, 1}, kFrames));
     EXPECT_EQ(window->waveform.laneNames, (std::vector<std::string>{"FL", "FR"}));
-    OpenMade("Mono.wav", MakeCanonicalWav(PcmFormat{1, kRate, 16, 1}, kFrames));
+    OpenMade("Mono.wav", MakeCanonicalWav(PcmFormat{1, kSampleRate, 16, 1}, kFrames));
     EXPECT_EQ(window->waveform.laneNames, std::vector<std::string>{"Mono"});
     dlg->OnCloseFile();
     EXPECT_TRUE(window->waveform.laneNames.empty());
