@@ -5,7 +5,9 @@
 namespace korvane::qt {
 
 // Message boxes as QMessageBox, owned by the owner window; the wait cursor as an
-// override cursor.
+// override cursor. Every box is titled "Korvane" and shows its caption as the heading above its
+// text (and as its accessible description), unless the caption is the program's name; a message
+// box is centred on its owner, or on the active window when it has none.
 class QtBoxes : public Boxes {
   public:
     QtBoxes() = default;
@@ -30,6 +32,8 @@ class QtBoxes : public Boxes {
     int WaitCursorCount() const { return waitCount_; }
 
   private:
+    bool ShowsCaption(std::string_view caption) const;
+
     int waitCount_ = 0;
 };
 

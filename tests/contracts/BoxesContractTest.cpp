@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -40,6 +41,11 @@ struct SeenBox {
     std::vector<std::string> buttons;
     bool warningIcon = false;
     bool ownerBlocked = false;  // the owner window took no input while the box was up
+    // Seen on the screen only: the window's title, the heading above the text, and how far the
+    // box's centre lies from its window's.
+    std::string title;
+    std::string heading;
+    int offCentre = 0;
 };
 
 // The notice on the screen now, as the user sees it.
@@ -76,7 +82,11 @@ class FakeDriver {
     }
     SeenBox LastBox() const {
         const fakes::FakeBoxes::Box& box = boxes_.Last();
-        SeenBox seen{box.text, box.caption, {}, box.icon != BoxIcon::None, box.owner == &owner_};
+        SeenBox seen;
+        seen.text = box.text;
+        seen.caption = box.caption;
+        seen.warningIcon = box.icon != BoxIcon::None;
+        seen.ownerBlocked = box.owner == &owner_;
         seen.buttons = box.buttons == BoxButtons::YesNo ? std::vector<std::string>{"Yes", "No"}
                                                         : std::vector<std::string>{"OK"};
         return seen;
@@ -125,6 +135,7 @@ class QtDriver {
 
     Boxes& boxes() { return boxes_; }
     const Window* Owner() const { return &owner_; }
+    QWidget* OwnerWidget() { return owner_.Widget(); }
 
     void WillAnswer(Answer answer) { answers_.push_back(answer); }
     SeenBox LastBox() const { return seen_.empty() ? SeenBox{} : seen_.back(); }
@@ -140,7 +151,7 @@ class QtDriver {
         }
         return SeenNotice{true,
                           box->text().toStdString(),
-                          box->windowTitle().toStdString(),
+                          box->accessibleDescription().toStdString(),
                           box->checkBox() != nullptr ? box->checkBox()->text().toStdString() : "",
                           box->icon() == QMessageBox::Warning,
                           OwnerTakesNoClick()};
@@ -164,7 +175,7 @@ class QtDriver {
         if (dialog == nullptr) {
             return {};
         }
-        return SeenProgress{true, dialog->windowTitle().toStdString(),
+        return SeenProgress{true, dialog->accessibleDescription().toStdString(),
                             dialog->labelText().toStdString(), dialog->value(),
                             OwnerTakesNoClick()};
     }
@@ -224,7 +235,14 @@ class QtDriver {
         SeenBox seen;
         seen.text =
             (box->textFormat() == Qt::PlainText ? "" : "(rich)") + box->text().toStdString();
-        seen.caption = box->windowTitle().toStdString();
+        seen.caption = box->accessibleDescription().toStdString();
+        seen.title = box->windowTitle().toStdString();
+        const auto* heading = box->findChild<QLabel*>(QStringLiteral("korvane_box_heading"));
+        seen.heading = heading != nullptr && heading->isVisible() ? heading->text().toStdString()
+                                                                  : "";
+        seen.offCentre =
+            (box->frameGeometry().center() - owner_.Widget()->frameGeometry().center())
+                .manhattanLength();
         for (QAbstractButton* button : box->buttons()) {
             seen.buttons.push_back(button->text().remove(QLatin1Char('&')).toStdString());
         }
@@ -400,6 +418,43 @@ TYPED_TEST(BoxesContract, TheApplicationNameIsAFileNameWithoutExtension) {
     const std::string name = this->driver_.boxes().ApplicationName();
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(name.find_first_of("/."), std::string::npos) << name;
+}
+
+// Whatever the caption, a box is titled with the program's name and keeps its caption as the
+// heading above the text (an application box's caption, the program's name, needs none); boxes
+// with or without an owner sit centred on the window.
+TEST(QtBoxesOnScreen, TitledKorvaneWithTheCaptionAsHeadingCentredOnTheWindow) {
+    QtDriver driver;
+    QWidget* window = driver.OwnerWidget();
+    window->move(40, 30);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    struct Case {
+        std::string caption;
+        bool owned;
+        std::string heading;
+    };
+    const std::string application = driver.boxes().ApplicationName();
+    const Case cases[] = {
+        {"Error", true, "Error"},
+        {"Message", true, "Message"},
+        {"Warning", false, "Warning"},  // the replace question has no owner
+        {"error", false, "error"},
+        {application, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        driver.WillAnswer(Answer::Ok);
+        driver.boxes().ShowBox(c.owned ? driver.Owner() : nullptr, "Splitting is done!",
+                               c.caption, BoxButtons::Ok, BoxIcon::None);
+        const SeenBox seen = driver.LastBox();
+        EXPECT_EQ(seen.title, "Korvane");
+        EXPECT_EQ(seen.heading, c.heading);
+        EXPECT_EQ(seen.caption, c.caption) << "the accessible description";
+        EXPECT_EQ(seen.text, "Splitting is done!");
+        EXPECT_LE(seen.offCentre, 2);
+        EXPECT_EQ(seen.ownerBlocked, c.owned);
+    }
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ void BoxAnswerer::Poll() {
         return;
     }
     box->setProperty("korvaneAnswered", true);
-    shown_.push_back(Shown{box->text().toStdString(), box->windowTitle().toStdString()});
+    shown_.push_back(Shown{box->text().toStdString(), box->accessibleDescription().toStdString()});
     QAbstractButton* button = box->button(QMessageBox::Ok);
     if (button == nullptr) {
         button = box->button(answer_);
