@@ -55,10 +55,16 @@ enum Style : unsigned {
     kNoTicks = 1u << 9,      // trackbar
     kHidden = 1u << 10,      // created hidden
     kGroup = 1u << 11,
-    // In a resizable template: the control takes the extra width (or height) the window gets;
-    // a control that lies wholly below (or right of) one that stretches moves with its edge.
+    // In a resizable template: the control takes the extra width (or height) the window gets,
+    // its right (or bottom) edge following the window's; a control that lies wholly below (or
+    // right of) one that stretches moves with its edge.
     kStretchX = 1u << 12,
     kStretchY = 1u << 13,
+    // In a resizable template: the control takes half the extra width, as a column sharing the
+    // room with the one beside it (whatever lies wholly right of it moves with its edge) ...
+    kStretchHalfX = 1u << 14,
+    // ... and a control at that column's right edge moves with it.
+    kMoveHalfX = 1u << 15,
 };
 
 // The split modes a control of the main window shows in, one bit per SplitMode.

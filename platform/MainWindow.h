@@ -136,6 +136,9 @@ class MainWindowController {
     virtual void OnSeekButtonUp() = 0;
     virtual void OnReleasedCaptureSeek() = 0;
     virtual void OnSeekStepped() = 0;
+    // What slider position pos reads as to assistive technology: the time it stands for,
+    // "H:MM:SS"; empty while no length is known (the position itself is read then).
+    virtual std::string SeekPosText(int /*pos*/) const { return {}; }
 
     // Keys and the window: Escape, the close box, an item of the window menu (the
     // background's context menu), and the need to repaint (exposed, restored, invalidated).

@@ -47,7 +47,8 @@ constexpr ControlTemplate Bind(ControlTemplate control, ControlBinding binding) 
 }
 
 // The main window. Template order is the tab order: the screen's, top to bottom and left to
-// right, the marks column on the right after the controls on the left.
+// right, the marks column on the right after the controls on the left. A wider window gives half
+// its extra width to the left column (its slider, frame and long fields) and half to the marks.
 constexpr std::array kMainControls = {
     Bind(ControlTemplate{IDC_OPEN_WAV, K::PushButton, "Open WAV", 7, 7, 50, 14, kButton},
          Runs(&C::OnOpenWav)),
@@ -64,11 +65,11 @@ constexpr std::array kMainControls = {
          Selects(SplitMode::ByTime, &C::OnModeByTime)),
     Bind(ControlTemplate{IDC_MODE_BY_MARKS, K::AutoRadioButton, "By marks", 192, 39, 48, 10, kNone},
          Selects(SplitMode::ByMarks, &C::OnModeByMarks)),
-    ControlTemplate{IDC_STATIC, K::GroupBox, "Split mode", 7, 29, 263, 27, kGroup},
+    ControlTemplate{IDC_STATIC, K::GroupBox, "Split mode", 7, 29, 263, 27, kGroup | kStretchHalfX},
     ControlTemplate{IDC_WAVEFORM, K::Waveform, "", 7, 60, 451, 72, kTabStop | kStretchX | kStretchY,
                     0, "Waveform"},
-    ControlTemplate{IDC_SEEK, K::Trackbar, "", 7, 140, 229, 14, kTabStop | kNoTicks, 0,
-                    "Play position"},
+    ControlTemplate{IDC_SEEK, K::Trackbar, "", 7, 140, 229, 14, kTabStop | kNoTicks | kStretchHalfX,
+                    0, "Play position"},
     Bind(ControlTemplate{IDC_POSITION, K::Static, "", 237, 143, 30, 8, kNone},
          Holds(MainField::Position)),
     Bind(ControlTemplate{IDC_PLAY, K::PushButton, "Play", 13, 164, 42, 14, kButton},
@@ -103,7 +104,7 @@ constexpr std::array kMainControls = {
          In(kTime)),
     Bind(ControlTemplate{IDC_NAME_TEMPLATE_LABEL, K::Static, "Name template", 7, 190, 54, 8, kNone},
          In(kMarks)),
-    Bind(ControlTemplate{IDC_NAME_TEMPLATE, K::Edit, "", 64, 186, 169, 14, kEdit, 0,
+    Bind(ControlTemplate{IDC_NAME_TEMPLATE, K::Edit, "", 64, 186, 169, 14, kEdit | kStretchHalfX, 0,
                          "Name template"},
          Holds(MainField::NameTemplate, kMarks)),
     Bind(ControlTemplate{IDC_START_TIME, K::PushButton, "Start Time", 7, 186, 42, 14, kButton},
@@ -122,7 +123,7 @@ constexpr std::array kMainControls = {
     Bind(ControlTemplate{IDC_OUTPUT_FOLDER_LABEL, K::Static, "Output directory", 7, 211, 51, 8,
                          kNone},
          In(kPieces)),
-    Bind(ControlTemplate{IDC_OUTPUT_FOLDER, K::Edit, "", 64, 209, 169, 13, kEdit, 0,
+    Bind(ControlTemplate{IDC_OUTPUT_FOLDER, K::Edit, "", 64, 209, 169, 13, kEdit | kStretchHalfX, 0,
                          "Output directory"},
          Holds(MainField::OutputFolder, kPieces)),
     Bind(ControlTemplate{IDC_BROWSE_FOLDER, K::PushButton, "Browse", 235, 208, 34, 14, kButton},
@@ -141,7 +142,8 @@ constexpr std::array kMainControls = {
          Holds(MainField::EndSecond, kSample)),
     Bind(ControlTemplate{IDC_OUTPUT_FILE_LABEL, K::Static, "Output File", 7, 238, 40, 8, kNone},
          In(kSample)),
-    Bind(ControlTemplate{IDC_OUTPUT_FILE, K::Edit, "", 59, 235, 173, 14, kEdit, 0, "Output File"},
+    Bind(ControlTemplate{IDC_OUTPUT_FILE, K::Edit, "", 59, 235, 173, 14, kEdit | kStretchHalfX, 0,
+                         "Output File"},
          Holds(MainField::OutputFile, kSample)),
     Bind(
         ControlTemplate{IDC_BROWSE_OUTPUT_FILE, K::PushButton, "Browse", 236, 235, 34, 14, kButton},
@@ -154,9 +156,10 @@ constexpr std::array kMainControls = {
          Runs(&C::OnSplitByTime, kTime)),
     Bind(ControlTemplate{IDC_START_BY_MARKS, K::PushButton, "Start", 7, 258, 50, 14, kButton},
          Runs(&C::OnSplitByMarks, kMarks)),
-    Bind(ControlTemplate{IDC_HOMEPAGE, K::PushButton, "Homepage", 150, 258, 50, 14, kButton},
+    Bind(ControlTemplate{IDC_HOMEPAGE, K::PushButton, "Homepage", 150, 258, 50, 14,
+                         kButton | kMoveHalfX},
          Runs(&C::OnHomepage)),
-    Bind(ControlTemplate{IDC_HELP, K::PushButton, "Help", 220, 258, 50, 14, kButton},
+    Bind(ControlTemplate{IDC_HELP, K::PushButton, "Help", 220, 258, 50, 14, kButton | kMoveHalfX},
          Runs(&C::OnOpenHelp)),
     ControlTemplate{IDC_MARKS, K::MarksTable, "", 280, 140, 178, 54, kTabStop | kStretchX, 0,
                     "Marks"},

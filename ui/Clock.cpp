@@ -12,11 +12,22 @@ Clock ClockOfSeconds(std::int64_t totalSeconds) {
     return clock;
 }
 
-std::string FormatClock(const Clock& clock) {
+namespace {
+
+std::string Formatted(const char* pattern, const Clock& clock) {
     char text[48];
-    (void)std::snprintf(text, sizeof text, "%02d:%02d:%02d", clock.hours, clock.minutes,
-                        clock.seconds);
+    (void)std::snprintf(text, sizeof text, pattern, clock.hours, clock.minutes, clock.seconds);
     return text;
+}
+
+}  // namespace
+
+std::string FormatClock(const Clock& clock) {
+    return Formatted("%02d:%02d:%02d", clock);
+}
+
+std::string FormatReadClock(const Clock& clock) {
+    return Formatted("%d:%02d:%02d", clock);
 }
 
 }  // namespace korvane

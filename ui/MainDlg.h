@@ -191,6 +191,10 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnSeekButtonDown() override;
     void OnSeekButtonUp() override;
 
+    // --- What assistive technology reads (MainDlgAccess.cpp) ---
+    // The time slider position pos stands for, "H:MM:SS"; empty while no length is known.
+    std::string SeekPosText(int pos) const override;
+
   private:
     // The file chooser of the marks import and export: cue sheets and label files.
     FileChooserRequest ListChooserRequest(const char* title) const;

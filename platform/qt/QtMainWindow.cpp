@@ -186,6 +186,7 @@ TemplateFormHooks QtMainWindowView::FormHooks() {
         }
     };
     hooks.slider = [this](int /*id*/, SliderEvent event) { OnSlider(event); };
+    hooks.sliderValueText = [this](int /*id*/, int pos) { return controller_.SeekPosText(pos); };
     hooks.custom = [this](const form::ControlTemplate& spec, QWidget& parent) {
         return MakeCustom(spec, parent);
     };

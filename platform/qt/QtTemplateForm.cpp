@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
+#include <numeric>
 
 #include "platform/qt/QtIcons.h"
 
@@ -50,6 +51,14 @@ class NotifyingSlider : public QSlider {
     NotifyingSlider(QWidget* parent, std::function<void(SliderEvent)> notify)
         : QSlider(Qt::Horizontal, parent), notify_(std::move(notify)) {
         connect(this, &QAbstractSlider::actionTriggered, this, [this] { stepped_ = true; });
+    }
+
+    // Moves the thumb to value (kept within the range) as a step of the keys does.
+    void StepTo(int value) {
+        Step([&] {
+            setValue(std::clamp(value, minimum(), maximum()));
+            stepped_ = true;
+        });
     }
 
   protected:
@@ -91,6 +100,46 @@ class NotifyingSlider : public QSlider {
 
     std::function<void(SliderEvent)> notify_;
     bool stepped_ = false;
+};
+
+// A slider to assistive technology: its value reads as the text the form's hook gives for its
+// position (a time), which is also its description, where a plain slider reads a bare number;
+// a value set through assistive technology moves the thumb as a step of the keys does.
+class SliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    SliderAccessible(NotifyingSlider* slider, std::function<std::string(int pos)> valueText)
+        : QAccessibleWidget(slider, QAccessible::Slider), valueText_(std::move(valueText)) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value || kind == QAccessible::Description) {
+            const QString read = ValueText();
+            if (!read.isEmpty() || kind == QAccessible::Value) {
+                return read.isEmpty() ? QString::number(Slider()->value()) : read;
+            }
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QVariant currentValue() const override { return Slider()->value(); }
+    void setCurrentValue(const QVariant& value) override { Slider()->StepTo(value.toInt()); }
+    QVariant maximumValue() const override { return Slider()->maximum(); }
+    QVariant minimumValue() const override { return Slider()->minimum(); }
+    QVariant minimumStepSize() const override { return Slider()->singleStep(); }
+
+  private:
+    NotifyingSlider* Slider() const { return static_cast<NotifyingSlider*>(widget()); }
+    QString ValueText() const {
+        return valueText_ ? ToQString(valueText_(Slider()->value())) : QString();
+    }
+
+    std::function<std::string(int pos)> valueText_;
 };
 
 // A radio button of a template. It reports being chosen however that happens (a click, the arrow
@@ -344,6 +393,10 @@ QSlider* TemplateForm::MakeSlider(const form::ControlTemplate& spec) {
     slider->setTickPosition(QSlider::NoTicks);
     slider->setRange(0, 100);
     slider->setPageStep(20);
+    QAccessible::registerAccessibleInterface(
+        new SliderAccessible(slider, [this, id = spec.id](int pos) {
+            return hooks_.sliderValueText ? hooks_.sliderValueText(id, pos) : std::string();
+        }));
     return slider;
 }
 
@@ -440,37 +493,63 @@ void TemplateForm::ChainTabOrder() {
 void TemplateForm::Lay(const QSize& size) {
     const int wider = std::max(0, size.width() - baseSize_.width());
     const int taller = std::max(0, size.height() - baseSize_.height());
-    // The edges the stretching controls push: whatever lies wholly beyond one moves with it.
-    std::vector<int> rightEdges;
+    const std::vector<int> shifts = ShiftsRight(wider);
+    // The bottom edges the stretching controls push: whatever lies wholly below one moves down.
     std::vector<int> bottomEdges;
     for (const Item& control : controls_) {
-        if ((control.spec->style & form::kStretchX) != 0) {
-            rightEdges.push_back(control.base.right());
-        }
         if ((control.spec->style & form::kStretchY) != 0) {
             bottomEdges.push_back(control.base.bottom());
         }
     }
-    const auto beyond = [](const std::vector<int>& edges, int start) {
-        return std::any_of(edges.begin(), edges.end(), [start](int edge) { return start > edge; });
-    };
-    for (const Item& control : controls_) {
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const Item& control = controls_[i];
         QRect rect = control.base;
         const unsigned style = control.spec->style;
-        if (beyond(rightEdges, rect.left())) {
-            rect.translate(wider, 0);
-        }
-        if (beyond(bottomEdges, rect.top())) {
+        rect.translate(shifts[i], 0);
+        if (std::any_of(bottomEdges.begin(), bottomEdges.end(),
+                        [&rect](int edge) { return rect.top() > edge; })) {
             rect.translate(0, taller);
         }
         if ((style & form::kStretchX) != 0) {
-            rect.setWidth(rect.width() + wider);
+            rect.setRight(control.base.right() + wider);  // up to the window's right edge
+        } else if ((style & form::kStretchHalfX) != 0) {
+            rect.setWidth(rect.width() + wider / 2);
         }
         if ((style & form::kStretchY) != 0) {
             rect.setHeight(rect.height() + taller);
         }
         control.widget->setGeometry(rect);
     }
+}
+
+std::vector<int> TemplateForm::ShiftsRight(int wider) const {
+    // From left to right: a control moves with the right edge of every stretching control that
+    // lies wholly left of it (the farthest of those edges), or by half when it keeps to the right
+    // edge of a half column.
+    std::vector<std::size_t> order(controls_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return controls_[a].base.left() < controls_[b].base.left();
+    });
+    std::vector<int> shifts(controls_.size(), 0);
+    std::vector<std::pair<int, int>> edges;  // each stretching control's right edge and its shift
+    for (const std::size_t i : order) {
+        const Item& control = controls_[i];
+        const unsigned style = control.spec->style;
+        int shift = (style & form::kMoveHalfX) != 0 ? wider / 2 : 0;
+        for (const auto& [edge, edgeShift] : edges) {
+            if (control.base.left() > edge) {
+                shift = std::max(shift, edgeShift);
+            }
+        }
+        shifts[i] = shift;
+        if ((style & form::kStretchX) != 0) {
+            edges.emplace_back(control.base.right(), wider);
+        } else if ((style & form::kStretchHalfX) != 0) {
+            edges.emplace_back(control.base.right(), shift + wider / 2);
+        }
+    }
+    return shifts;
 }
 
 void TemplateForm::CentreRadiosInTheirFrames() {

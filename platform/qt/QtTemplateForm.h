@@ -35,6 +35,8 @@ struct TemplateFormHooks {
     // undone, or set through assistive technology. Not when SetText or an up-down writes it.
     std::function<void(int id)> edited;
     std::function<void(int id, SliderEvent event)> slider;
+    // What a slider's position reads as to assistive technology; unset or empty: the number.
+    std::function<std::string(int id, int pos)> sliderValueText;
     // Makes the widget of a control the form does not make itself (a waveform, a marks table) on
     // parent, and names the widget inside it that takes the focus. Unset: an empty widget.
     struct Custom {
@@ -109,6 +111,8 @@ class TemplateForm {
     void CentreRadiosInTheirFrames();
     // Places the controls for a host of size, from their places at the template's size.
     void Lay(const QSize& size);
+    // How far right each control moves when the host is wider by wider pixels.
+    std::vector<int> ShiftsRight(int wider) const;
     friend class FormResizeWatch;
     const Item* Find(int id) const;
 

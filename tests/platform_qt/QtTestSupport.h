@@ -18,6 +18,8 @@ class RecordingController : public MainWindowController {
     // handler sees it.
     std::function<void()> onSplitCountEdited;
     std::function<void()> onSeekStepped;
+    // What a slider position reads as; unset: nothing (the number is read).
+    std::function<std::string(int pos)> seekPosText;
 
     std::vector<std::string> Without(const std::string& call) const;
 
@@ -60,6 +62,9 @@ class RecordingController : public MainWindowController {
         if (onSeekStepped) {
             onSeekStepped();
         }
+    }
+    std::string SeekPosText(int pos) const override {
+        return seekPosText ? seekPosText(pos) : std::string();
     }
     void OnCancel() override { calls.push_back("OnCancel"); }
     void OnClose() override { calls.push_back("OnClose"); }
