@@ -238,11 +238,10 @@ class QtDriver {
         seen.caption = box->accessibleDescription().toStdString();
         seen.title = box->windowTitle().toStdString();
         const auto* heading = box->findChild<QLabel*>(QStringLiteral("korvane_box_heading"));
-        seen.heading = heading != nullptr && heading->isVisible() ? heading->text().toStdString()
-                                                                  : "";
-        seen.offCentre =
-            (box->frameGeometry().center() - owner_.Widget()->frameGeometry().center())
-                .manhattanLength();
+        seen.heading =
+            heading != nullptr && heading->isVisible() ? heading->text().toStdString() : "";
+        seen.offCentre = (box->frameGeometry().center() - owner_.Widget()->frameGeometry().center())
+                             .manhattanLength();
         for (QAbstractButton* button : box->buttons()) {
             seen.buttons.push_back(button->text().remove(QLatin1Char('&')).toStdString());
         }
@@ -436,17 +435,15 @@ TEST(QtBoxesOnScreen, TitledKorvaneWithTheCaptionAsHeadingCentredOnTheWindow) {
     };
     const std::string application = driver.boxes().ApplicationName();
     const Case cases[] = {
-        {"Error", true, "Error"},
-        {"Message", true, "Message"},
+        {"Error", true, "Error"},      {"Message", true, "Message"},
         {"Warning", false, "Warning"},  // the replace question has no owner
-        {"error", false, "error"},
-        {application, true, ""},
+        {"error", false, "error"},     {application, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         driver.WillAnswer(Answer::Ok);
-        driver.boxes().ShowBox(c.owned ? driver.Owner() : nullptr, "Splitting is done!",
-                               c.caption, BoxButtons::Ok, BoxIcon::None);
+        driver.boxes().ShowBox(c.owned ? driver.Owner() : nullptr, "Splitting is done!", c.caption,
+                               BoxButtons::Ok, BoxIcon::None);
         const SeenBox seen = driver.LastBox();
         EXPECT_EQ(seen.title, "Korvane");
         EXPECT_EQ(seen.heading, c.heading);
