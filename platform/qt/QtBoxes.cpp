@@ -92,7 +92,7 @@ class CaptionedMessageBox final : public QMessageBox {
         QFont bold = heading->font();
         bold.setBold(true);
         heading->setFont(bold);
-        grid->replaceWidget(text, column);
+        delete grid->replaceWidget(text, column);  // the item that held the text is ours
         stack->addWidget(heading);
         stack->addWidget(text);
     }
