@@ -220,6 +220,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // so); and the marks kept again after a change.
     std::vector<Mark> KeptMarks();
     void KeepMarks();
+    // Keeps the marks under the open file's identity as it is now, changed or not.
+    void KeepMarksOfFile();
     // Marks imported or found: added to the marks, or, where there are marks already and the
     // user says so, in their place (one undo step either way).
     void TakeNewMarks(const std::vector<Mark>& marks);

@@ -93,7 +93,11 @@ void CMainDlg::OnSaveMarksIntoFile() {
     if (const MarkerWriteFailure failure = WriteMarkersInPlace(m_source.Path(), MarkersToSave())) {
         CWindowReporter(m_platform.boxes, OwnerWindow())
             .ApplicationBox(failure.text, {failure.path, failure.systemError});
+        return;
     }
+    // Writing the markers changed the file's size and modification time: the kept marks follow
+    // its new identity, or the next open would find them kept for a file changed since.
+    KeepMarksOfFile();
 }
 
 void CMainDlg::OnSaveMarksIntoCopy() {

@@ -143,6 +143,10 @@ void CMainDlg::KeepMarks() {
     if (m_marks.Dragging() || m_marks.List() == m_keptMarks) {
         return;  // a drag is kept when it ends; the selection is not kept
     }
+    KeepMarksOfFile();
+}
+
+void CMainDlg::KeepMarksOfFile() {
     if (const std::optional<FileIdentity> file = IdentityOf(m_source.Path())) {
         m_marksStore.Save(*file, m_marks.List());
         m_keptMarks = m_marks.List();

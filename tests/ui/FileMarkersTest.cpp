@@ -11,6 +11,7 @@
 #include "res/Resources.h"
 #include "tests/support/MarkerFixtures.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/MarksStore.h"
 
 namespace korvane::test {
 namespace {
@@ -77,6 +78,26 @@ TEST_F(FileMarkersTest, AFilesMarkersShowAsMarksAndEditedOnesAreSavedIntoIt) {
                   {0, 0, "", ""}, {44100, 44100, "Intro", "soft"}, {88200, 132300, "Verse", ""}}));
     const Bytes after = ReadFile(path);
     EXPECT_EQ(Bytes(after.begin() + 44, after.begin() + 44 + 1'764'000), samples);
+}
+
+// Saving the markers changes the file's size and modification time; its kept marks follow it, so
+// the next run finds them kept for the file as it is: no note that it changed, no question.
+TEST_F(FileMarkersTest, MarksSavedIntoTheFileAreKeptForItsNewIdentity) {
+    const std::filesystem::path path = MarkedSource();
+    dlg->OpenSourceFile(path.string());
+    dlg->OnAddMark();
+    Click(res::IDC_SAVE_MARKS);
+    ASSERT_TRUE(boxes.Shown().empty()) << boxes.Texts().front();
+    dlg->DestroyWindow();
+    dlg.reset();
+
+    OpenWindow();
+    dlg->OpenSourceFile(path.string());
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Texts().front();
+    EXPECT_EQ(window->waveform.selectionBar.note, "");
+    EXPECT_EQ(dlg->MarksOfFile().Count(), 3U);
+    const MarksStore store(MarksStore::DefaultFolder());
+    EXPECT_EQ(store.Load(*IdentityOf(path.string())).found, MarksStore::Found::Kept);
 }
 
 TEST_F(FileMarkersTest, WithMarksKeptForTheFileTheUserChoosesWhichToShow) {

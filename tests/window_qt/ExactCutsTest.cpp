@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <filesystem>
@@ -19,41 +18,20 @@ namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
-using windowtest::BoxAnswerer;
 using windowtest::WaitUntil;
 
 constexpr std::uint32_t kRateHz = 8000;
 constexpr std::int64_t kRate = kRateHz;
 constexpr std::uint32_t kFrames = 111'280;  // 13.91 s of 16-bit mono
-constexpr std::size_t kHeader = 44;
 
 class ExactCutsTest : public windowtest::RealWindowTest {
   protected:
     void SetUp() override {
-        source_ = test::MakeCanonicalWav(test::PcmFormat{1, kRateHz, 16, 1}, kFrames);
-        ShowWindowFor(source_, "Odd.wav");
+        ShowWindowFor(test::MakeCanonicalWav(test::PcmFormat{1, kRateHz, 16, 1}, kFrames),
+                      "Odd.wav");
         Click(res::IDC_OPEN_WAV);
         ASSERT_TRUE(WaitUntil([&] { return dlg_.Source().IsOpen(); }));
     }
-    void SetField(int id, const std::string& text) {
-        qobject_cast<QLineEdit*>(window_->Form().Control(id))
-            ->setText(QString::fromStdString(text));
-    }
-    void Start(int id) {
-        BoxAnswerer answerer;
-        Click(id);
-        ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
-        EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Splitting is done!"});
-    }
-    // The piece at path holds exactly the source's frames [first, end).
-    void ExpectFrames(const fs::path& path, std::int64_t first, std::int64_t end) {
-        const test::Bytes piece = test::ReadFile(path);
-        ASSERT_EQ(piece.size(), kHeader + 2 * static_cast<std::size_t>(end - first)) << path;
-        EXPECT_TRUE(std::equal(piece.begin() + kHeader, piece.end(),
-                               source_.begin() + static_cast<std::ptrdiff_t>(kHeader) + 2 * first))
-            << path;
-    }
-    test::Bytes source_;
 };
 
 TEST_F(ExactCutsTest, ADraggedSelectionIsCutToItsFrames) {
@@ -76,7 +54,7 @@ TEST_F(ExactCutsTest, ADraggedSelectionIsCutToItsFrames) {
 
     const fs::path output = folder_.path() / "dragged.wav";
     SetField(res::IDC_OUTPUT_FILE, output.string());
-    Start(res::IDC_START_BY_SAMPLE);
+    StartCut(res::IDC_START_BY_SAMPLE);
     ExpectFrames(output, first, end);
 }
 
@@ -95,7 +73,7 @@ TEST_F(ExactCutsTest, TypedWholeSecondsCutExactlyThoseSeconds) {
     EXPECT_EQ(*dlg_.Selection(), (FrameRange{4 * kRate, 8 * kRate}));
     const fs::path output = folder_.path() / "typed.wav";
     SetField(res::IDC_OUTPUT_FILE, output.string());
-    Start(res::IDC_START_BY_SAMPLE);
+    StartCut(res::IDC_START_BY_SAMPLE);
     ExpectFrames(output, 4 * kRate, 8 * kRate);
 
     // An end at the shown length, 13 s, reaches the end of the data.
@@ -108,7 +86,7 @@ TEST_F(ExactCutsTest, ByTimeCutsPiecesOfExactlyTheSeconds) {
     const fs::path out = folder_.path() / "pieces";  // made by the cut
     SetField(res::IDC_OUTPUT_FOLDER, out.string());
     SetField(res::IDC_SPLIT_SECONDS, "5");
-    Start(res::IDC_START_BY_TIME);
+    StartCut(res::IDC_START_BY_TIME);
     ExpectFrames(out / "Odd_0.wav", 0, 5 * kRate);
     ExpectFrames(out / "Odd_1.wav", 5 * kRate, 10 * kRate);
     ExpectFrames(out / "Odd_2.wav", 10 * kRate, kFrames);

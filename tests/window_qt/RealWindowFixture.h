@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +39,9 @@ class PickingChoosers final : public Choosers {
     }
 };
 
+// The bytes of a WAV file's "data" chunk; empty when it has none.
+test::Bytes SampleDataOf(const test::Bytes& wav);
+
 class RealWindowTest : public ::testing::Test {
   protected:
     RealWindowTest();
@@ -48,7 +53,17 @@ class RealWindowTest : public ::testing::Test {
 
     // Clicks the button of a control id and lets the window answer.
     void Click(int id);
+    // Puts text into the field of a control id, as typing it whole would.
+    void SetField(int id, const std::string& text);
+    // Presses the Start button of a control id and waits for the cut's one box, which must say
+    // "Splitting is done!".
+    void StartCut(int id);
+    // The piece at path holds exactly the source's frames [first, end) as its samples. The
+    // source is a canonical WAV (its fmt chunk first).
+    void ExpectFrames(const std::filesystem::path& path, std::int64_t first,
+                      std::int64_t end) const;
 
+    test::Bytes source_;  // the file ShowWindowFor wrote
     test::TempFolder folder_;
     qt::QtEventLoop events_;
     GstMediaGraphFactory media_{events_, "fakesink sync=true"};

@@ -13,7 +13,6 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
@@ -22,8 +21,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,7 +46,6 @@ using windowtest::WaitUntil;
 
 constexpr std::uint32_t kRate = 8000;
 constexpr std::int64_t kFrames = std::int64_t{4} * kRate;
-constexpr std::int64_t kHeader = 44;
 // The tones, [first, end) in frames; silence elsewhere.
 constexpr std::int64_t kTones[3][2] = {
     {kRate / 4, kRate}, {3 * kRate / 2, 9 * kRate / 4}, {11 * kRate / 4, 7 * kRate / 2}};
@@ -88,34 +84,11 @@ test::Bytes ThreeTones() {
     return out;
 }
 
-test::Bytes ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The sample data of a piece (what follows its "data" chunk header).
-test::Bytes SampleData(const test::Bytes& piece) {
-    for (std::size_t at = 12; at + 8 <= piece.size();) {
-        std::uint32_t size = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            size |= static_cast<std::uint32_t>(piece[at + 4 + i]) << (8 * i);
-        }
-        if (std::equal(piece.begin() + static_cast<std::ptrdiff_t>(at),
-                       piece.begin() + static_cast<std::ptrdiff_t>(at) + 4, "data")) {
-            const auto begin = piece.begin() + static_cast<std::ptrdiff_t>(at + 8);
-            return {begin, begin + size};
-        }
-        at += 8 + size + (size & 1);
-    }
-    return {};
-}
-
 class WaveformMarksTest : public windowtest::RealWindowTest {
   protected:
     void SetUp() override {
-        source_ = ThreeTones();
         fs::create_directory(Out());
-        ShowWindowFor(source_);
+        ShowWindowFor(ThreeTones());
     }
 
     fs::path Out() const { return folder_.path() / "pieces"; }
@@ -168,12 +141,8 @@ class WaveformMarksTest : public windowtest::RealWindowTest {
     // Chooses By marks, types Out() as the folder and presses Start: the cut ends with its box.
     void CutByMarksWithTheMouse() {
         Click(res::IDC_MODE_BY_MARKS);
-        qobject_cast<QLineEdit*>(window_->Form().Control(res::IDC_OUTPUT_FOLDER))
-            ->setText(QString::fromStdString(Out().string()));
-        BoxAnswerer answerer;
-        Click(res::IDC_START_BY_MARKS);
-        ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
-        EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Splitting is done!"});
+        SetField(res::IDC_OUTPUT_FOLDER, Out().string());
+        StartCut(res::IDC_START_BY_MARKS);
     }
 
     // Cuts By marks into Out() and checks each piece's samples against the source's, from mark
@@ -183,16 +152,10 @@ class WaveformMarksTest : public windowtest::RealWindowTest {
         bounds.insert(bounds.end(), marks.begin(), marks.end());
         bounds.push_back(kFrames);
         for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
-            const fs::path piece = Out() / ("Song_" + std::to_string(i) + ".wav");
-            ASSERT_TRUE(fs::exists(piece)) << piece;
-            const test::Bytes expected(source_.begin() + kHeader + bounds[i] * 2,
-                                       source_.begin() + kHeader + bounds[i + 1] * 2);
-            EXPECT_EQ(SampleData(ReadAll(piece)), expected) << piece;
+            ExpectFrames(Out() / ("Song_" + std::to_string(i) + ".wav"), bounds[i], bounds[i + 1]);
         }
         EXPECT_FALSE(fs::exists(Out() / ("Song_" + std::to_string(marks.size() + 1) + ".wav")));
     }
-
-    test::Bytes source_;
 };
 
 TEST_F(WaveformMarksTest, TonesShowAndMarksCutExactly) {

@@ -91,6 +91,7 @@ void UseScratchHome(const fs::path& folder) {
     qputenv("HOME", QByteArray::fromStdString(home.string()));
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder / "config").string()));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder / "data").string()));
     PointSettingsAt(folder / "config");
 }
 
