@@ -33,6 +33,7 @@ using windowtest::BoxAnswerer;
 using windowtest::WaitUntil;
 
 constexpr std::uint32_t kRate = 8000;
+constexpr std::int64_t kSecond = kRate;        // frames
 constexpr std::uint32_t kFrames = 60 * kRate;  // a minute of 16-bit mono
 
 class MarksWorkTest : public windowtest::RealWindowTest {
@@ -111,8 +112,8 @@ TEST_F(MarksWorkTest, ImportedRegionsAreCutExactlyUnderTheNamesTheTableShows) {
 
     StartCut(res::IDC_START_BY_MARKS);
     EXPECT_EQ(test::FilesIn(out), (std::vector<std::string>{"01 Region A.wav", "02 Region B.wav"}));
-    ExpectFrames(out / "01 Region A.wav", kRate / 2, 49 * kRate / 2);
-    ExpectFrames(out / "02 Region B.wav", 272 * kRate / 10, 588 * kRate / 10);
+    ExpectFrames(out / "01 Region A.wav", kSecond / 2, 49 * kSecond / 2);
+    ExpectFrames(out / "02 Region B.wav", 272 * kSecond / 10, 588 * kSecond / 10);
 }
 
 TEST_F(MarksWorkTest, ALabelTypedInTheTableIsTypedEvenWhereItsLettersAreKeys) {
@@ -147,7 +148,7 @@ TEST_F(MarksWorkTest, TheMarksComeBackWhenTheProgramStartsAgain) {
     QTest::keyClick(window_->Widget(), Qt::Key_R);
     ASSERT_EQ(dlg_.MarksOfFile().Count(), 2U);
     TypeLabel(1, "chorus");
-    const std::vector<Mark> expected{{0}, {10 * kRate, "chorus", 20 * kRate}};
+    const std::vector<Mark> expected{{0}, {10 * kSecond, "chorus", 20 * kSecond}};
     {
         BoxAnswerer answerer;
         CloseByTheCloseBox(dlg_);
