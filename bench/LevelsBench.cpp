@@ -189,12 +189,11 @@ void BenchAdpcm(const fs::path& recording, const fs::path& work) {
         return;
     }
     Warm(path);
-    korvane::OpenFailure failure = korvane::OpenFailure::kNone;
-    int error = 0;
-    std::shared_ptr<korvane::ByteSource> source = korvane::FileSource::Open(path, failure, error);
+    korvane::Failure failure;
+    std::shared_ptr<korvane::ByteSource> source = korvane::FileSource::Open(path, failure);
     korvane::WavLayout layout;
     if (!source ||
-        korvane::ProbeLayout(*source, source->Size(), layout) != korvane::ProbeFailure::kNone) {
+        korvane::ProbeLayout(*source, source->Size(), layout).code != korvane::ErrorCode::kNone) {
         throw std::runtime_error("cannot probe " + path.string());
     }
     const std::int64_t dataEnd = korvane::SampleDataEnd(layout, source->Size());
@@ -270,14 +269,13 @@ int Run(int argc, char** argv) {
     std::printf("source: %ld minutes of 16-bit stereo at 44.1 kHz, %.0f MB, %d gaps of 2 s\n",
                 minutes, static_cast<double>(fs::file_size(path)) / 1e6, gapsWritten);
 
-    korvane::OpenFailure failure = korvane::OpenFailure::kNone;
-    int error = 0;
-    std::shared_ptr<korvane::ByteSource> source = korvane::FileSource::Open(path, failure, error);
+    korvane::Failure failure;
+    std::shared_ptr<korvane::ByteSource> source = korvane::FileSource::Open(path, failure);
     if (!source) {
         throw std::runtime_error("cannot open " + path.string());
     }
     korvane::WavLayout layout;
-    if (korvane::ProbeLayout(*source, source->Size(), layout) != korvane::ProbeFailure::kNone) {
+    if (korvane::ProbeLayout(*source, source->Size(), layout).code != korvane::ErrorCode::kNone) {
         throw std::runtime_error("cannot probe " + path.string());
     }
     const std::int64_t dataEnd = korvane::SampleDataEnd(layout, source->Size());

@@ -72,7 +72,7 @@ double WriteInPlace(const fs::path& wav, int round, std::int64_t& bytesRead) {
     korvane::WavLayout layout;
     korvane::WavMarkers old;
     const std::int64_t size = file.Size();
-    if (korvane::ProbeLayout(file, size, layout) != korvane::ProbeFailure::kNone ||
+    if (korvane::ProbeLayout(file, size, layout).code != korvane::ErrorCode::kNone ||
         !korvane::ReadWavMarkers(file, layout, korvane::SampleDataEnd(layout, size), old)) {
         throw std::runtime_error("can not read the WAV file");
     }

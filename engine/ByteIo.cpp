@@ -14,12 +14,12 @@ namespace korvane {
 
 namespace {
 
-// The kind of what path names, links followed; kNone when it is a regular file or absent.
-OpenFailure KindOf(const struct stat& info) {
+// Why what path names (links followed) is not read as a source; kNone for a regular file.
+ErrorCode RefusalOfKind(const struct stat& info) {
     if (S_ISREG(info.st_mode)) {
-        return OpenFailure::kNone;
+        return ErrorCode::kNone;
     }
-    return S_ISDIR(info.st_mode) ? OpenFailure::kFolder : OpenFailure::kNotRegular;
+    return S_ISDIR(info.st_mode) ? ErrorCode::kSourceIsFolder : ErrorCode::kSourceNotRegular;
 }
 
 }  // namespace
@@ -46,25 +46,21 @@ std::int64_t ReadFileAt(int fd, std::int64_t offset, void* buffer, std::size_t s
 
 // --- FileSource ---------------------------------------------------------------------------------
 
-std::unique_ptr<FileSource> FileSource::Open(const std::string& path, OpenFailure& failure,
-                                             int& error) {
-    failure = OpenFailure::kNone;
-    error = 0;
+std::unique_ptr<FileSource> FileSource::Open(const std::string& path, Failure& failure) {
+    failure = {};
     // Non-blocking: a FIFO must not wait for a writer before it can be refused.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        failure = OpenFailure::kSystem;
-        error = errno;
+        failure = {ErrorCode::kCanNotOpenSource, path, errno};
         return nullptr;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        error = errno;
-        failure = OpenFailure::kSystem;
-    } else {
-        failure = KindOf(info);
+        failure = {ErrorCode::kCanNotOpenSource, path, errno};
+    } else if (const ErrorCode refused = RefusalOfKind(info); refused != ErrorCode::kNone) {
+        failure = {refused, path, 0};
     }
-    if (failure != OpenFailure::kNone) {
+    if (failure) {
         ::close(fd);
         return nullptr;
     }

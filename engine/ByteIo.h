@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Failure.h"
+
 namespace korvane {
 
 class ByteSource {
@@ -56,20 +58,12 @@ std::int64_t ReadFileAt(int fd, std::int64_t offset, void* buffer, std::size_t s
 
 // --- Files --------------------------------------------------------------------------------------
 
-// Why a file could not be opened as a source or an output.
-enum class OpenFailure {
-    kNone,
-    kSystem,      // the system refused; the error number tells why
-    kFolder,      // the path names a folder
-    kNotRegular,  // a device, FIFO or socket: never read as a source nor replaced as an output
-};
-
 class FileSource final : public ByteSource {
   public:
     // Opens path for reading without ever blocking (a FIFO does not wait for a writer); only a
-    // regular file, or a link to one, is opened. Null with failure (and error) set otherwise.
-    static std::unique_ptr<FileSource> Open(const std::string& path, OpenFailure& failure,
-                                            int& error);
+    // regular file, or a link to one, is opened. Null otherwise, with failure saying why:
+    // kSourceIsFolder, kSourceNotRegular (a device, FIFO or socket) or kCanNotOpenSource.
+    static std::unique_ptr<FileSource> Open(const std::string& path, Failure& failure);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;

@@ -16,26 +16,6 @@ namespace {
 // Too short to hold "RIFF", its size and "WAVE".
 constexpr std::int64_t kSmallestSource = kFirstChunkOffset;
 
-ErrorCode CodeOf(ProbeFailure failure) {
-    switch (failure) {
-        case ProbeFailure::kNone:
-            return ErrorCode::kNone;
-        case ProbeFailure::kReadError:
-            return ErrorCode::kCanNotReadHead;
-        case ProbeFailure::kChunkListBroken:
-            return ErrorCode::kChunkListBroken;
-        case ProbeFailure::kBlockAlignZero:
-            return ErrorCode::kBlockAlignZero;
-        case ProbeFailure::kNotWav:
-            return ErrorCode::kNotWav;
-        case ProbeFailure::kWave64:
-            return ErrorCode::kNotWave64;
-        case ProbeFailure::kRifx:
-            return ErrorCode::kNotRifx;
-    }
-    return ErrorCode::kNotWav;
-}
-
 // A file whose chunks are found but whose sample data would be cut wrong: MPEG and MP3 frames vary
 // in size (a cut every block align bytes lands inside them), and a PCM frame that the block
 // alignment says is wider or narrower than its channels and samples would be cut inside frames.
@@ -115,18 +95,11 @@ std::int64_t FrameAtOffset(const WavLayout& layout, std::int64_t offset, std::in
 
 OpenWavResult OpenWav(const std::string& path) {
     OpenWavResult result;
-    result.failure.path = path;
-    OpenFailure openFailure = OpenFailure::kNone;
-    int error = 0;
-    std::unique_ptr<FileSource> source = FileSource::Open(path, openFailure, error);
+    std::unique_ptr<FileSource> source = FileSource::Open(path, result.failure);
     if (!source) {
-        result.failure.code = openFailure == OpenFailure::kFolder ? ErrorCode::kSourceIsFolder
-                              : openFailure == OpenFailure::kNotRegular
-                                  ? ErrorCode::kSourceNotRegular
-                                  : ErrorCode::kCanNotOpenSource;
-        result.failure.systemError = error;
         return result;
     }
+    result.failure.path = path;
     const std::int64_t size = source->Size();
     if (size < 0) {
         result.failure = {ErrorCode::kCanNotReadHead, path, source->SystemError()};
@@ -137,10 +110,9 @@ OpenWavResult OpenWav(const std::string& path) {
         return result;
     }
     WavLayout layout;
-    const ProbeFailure probe = ProbeLayout(*source, size, layout);
-    if (probe != ProbeFailure::kNone) {
-        result.failure.code = CodeOf(probe);
-        result.failure.systemError = probe == ProbeFailure::kReadError ? source->SystemError() : 0;
+    if (Failure probed = ProbeLayout(*source, size, layout)) {
+        probed.path = path;
+        result.failure = std::move(probed);
         return result;
     }
     if (Failure refused = RefuseUnsplittable(layout, path)) {

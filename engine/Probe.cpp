@@ -49,19 +49,23 @@ void ApplyWaveChunks(const WaveChunks& chunks, std::int64_t fileSize, WavLayout&
 }
 
 // Why a file that is not RIFF/WAVE is refused: what it is, where its first bytes tell.
-ProbeFailure NotWaveKind(ByteSource& source) {
+ErrorCode NotWaveKind(ByteSource& source) {
     unsigned char head[sizeof kWave64Guid] = {};
     const std::int64_t got = source.ReadAt(0, head, sizeof head);
     if (got < 0) {
-        return ProbeFailure::kReadError;
+        return ErrorCode::kCanNotReadHead;
     }
     if (got == sizeof head && std::memcmp(head, kWave64Guid, sizeof head) == 0) {
-        return ProbeFailure::kWave64;
+        return ErrorCode::kNotWave64;
     }
     if (got >= 4 && ReadLe32(head) == kRifxId) {
-        return ProbeFailure::kRifx;
+        return ErrorCode::kNotRifx;
     }
-    return ProbeFailure::kNotWav;
+    return ErrorCode::kNotWav;
+}
+
+Failure Probed(ErrorCode code, const ByteSource& source) {
+    return {code, {}, code == ErrorCode::kCanNotReadHead ? source.SystemError() : 0};
 }
 
 }  // namespace
@@ -74,26 +78,22 @@ bool IsRf64Layout(const WavLayout& layout) {
     return layout.nDs64Offset >= 0;
 }
 
-ProbeFailure ProbeLayout(ByteSource& source, std::int64_t fileSize, WavLayout& layout) {
-    WavLayout probed = layout;
+Failure ProbeLayout(ByteSource& source, std::int64_t fileSize, WavLayout& layout) {
     const ChunkWalkResult found = FindWaveChunks(source, fileSize);
-    switch (found.walk) {
-        case ChunkWalk::kFound:
-            ApplyWaveChunks(found.chunks, fileSize, probed);
-            break;
-        case ChunkWalk::kNotRiffWave:
-            return NotWaveKind(source);
-        case ChunkWalk::kBroken:
-            return ProbeFailure::kChunkListBroken;
-        case ChunkWalk::kReadError:
-            return ProbeFailure::kReadError;
+    if (found.failure.code == ErrorCode::kNotWav) {
+        return Probed(NotWaveKind(source), source);
     }
+    if (found.failure) {
+        return Probed(found.failure.code, source);
+    }
+    WavLayout probed = layout;
+    ApplyWaveChunks(found.chunks, fileSize, probed);
     // Frame alignment divides by it.
     if (probed.nBlockAlign == 0) {
-        return ProbeFailure::kBlockAlignZero;
+        return Probed(ErrorCode::kBlockAlignZero, source);
     }
     layout = probed;
-    return ProbeFailure::kNone;
+    return {};
 }
 
 std::int64_t SampleDataEnd(const WavLayout& layout, std::int64_t streamSize) {

@@ -7,25 +7,17 @@
 #include <optional>
 
 #include "engine/ByteIo.h"
+#include "engine/Failure.h"
 #include "engine/WavLayout.h"
 
 namespace korvane {
 
-// Why a probe of bytes already open failed.
-enum class ProbeFailure {
-    kNone,
-    kReadError,
-    kChunkListBroken,
-    kBlockAlignZero,
-    kNotWav,  // not RIFF, RF64 or BW64 WAVE
-    kWave64,
-    kRifx,
-};
-
 // The layout of the RIFF, RF64 or BW64 WAVE file in source, fileSize bytes long: its chunk list is
-// walked for "fmt " and "data"; any other file is refused (saying what it is where it can tell).
+// walked for "fmt " and "data"; any other file is refused (kNotWav, or kNotWave64 and kNotRifx
+// where its first bytes tell), and so are kChunkListBroken and kBlockAlignZero; a read error is
+// kCanNotReadHead with the source's error. The failure names no file (the caller knows it).
 // Leaves nFileSize alone; layout is changed only on success.
-ProbeFailure ProbeLayout(ByteSource& source, std::int64_t fileSize, WavLayout& layout);
+Failure ProbeLayout(ByteSource& source, std::int64_t fileSize, WavLayout& layout);
 
 // End of the sample data to cut from, for a source that now measures streamSize bytes.
 std::int64_t SampleDataEnd(const WavLayout& layout, std::int64_t streamSize);

@@ -109,24 +109,24 @@ ChunkWalkResult FindWaveChunks(ByteSource& source, std::int64_t fileSize) {
     ChunkWalkResult result;
     unsigned char head[12];
     if (!ReadExactly(source, 0, head, sizeof head)) {
-        result.walk = ChunkWalk::kReadError;
+        result.failure.code = ErrorCode::kCanNotReadHead;
         return result;
     }
     const std::uint32_t formId = ReadLe32(head);
     if (!IsRiffFormId(formId) || std::memcmp(head + 8, "WAVE", 4) != 0) {
-        result.walk = ChunkWalk::kNotRiffWave;
+        result.failure.code = ErrorCode::kNotWav;
         return result;
     }
     WaveChunks& chunks = result.chunks;
     chunks.formId = formId;
     const bool rf64 = IsRf64FormId(formId);
     bool fmtFound = false;
-    result.walk = ChunkWalk::kBroken;
+    result.failure.code = ErrorCode::kChunkListBroken;
     std::int64_t position = kFirstChunkOffset;
     for (int count = 0; count < kMostChunks && position + kChunkHeaderBytes <= fileSize; ++count) {
         unsigned char header[kChunkHeaderBytes];
         if (!ReadExactly(source, position, header, sizeof header)) {
-            result.walk = ChunkWalk::kReadError;
+            result.failure.code = ErrorCode::kCanNotReadHead;
             return result;
         }
         const std::uint32_t size = ReadLe32(header + 4);
@@ -154,12 +154,13 @@ ChunkWalkResult FindWaveChunks(ByteSource& source, std::int64_t fileSize) {
                 chunks.dataSize = sizeInDs64 ? static_cast<std::int64_t>(std::min<std::uint64_t>(
                                                    chunks.ds64.dataSize, INT64_MAX))
                                              : std::int64_t{size};
-                result.walk = ChunkWalk::kFound;
+                result.failure.code = ErrorCode::kNone;
             }
             return result;
         }
         if (!read) {
-            result.walk = body + size > fileSize ? ChunkWalk::kBroken : ChunkWalk::kReadError;
+            result.failure.code = body + size > fileSize ? ErrorCode::kChunkListBroken
+                                                         : ErrorCode::kCanNotReadHead;
             return result;
         }
         position = NextChunk(source, body, size, fileSize);

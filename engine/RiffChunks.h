@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/ByteIo.h"
+#include "engine/Failure.h"
 #include "engine/Rf64.h"
 
 namespace korvane {
@@ -29,15 +30,10 @@ struct WaveChunks {
     std::int64_t dataSize = 0;
 };
 
-enum class ChunkWalk {
-    kFound,        // fmt and data found
-    kNotRiffWave,  // no "RIFF" ... "WAVE" at the start
-    kBroken,       // RIFF/WAVE, but no usable fmt chunk before a data chunk could be found
-    kReadError,
-};
-
+// The chunks found, or why not: kNotWav (no "RIFF" ... "WAVE" at the start), kChunkListBroken
+// (no usable fmt chunk before a data chunk) or kCanNotReadHead (the source's SystemError tells why).
 struct ChunkWalkResult {
-    ChunkWalk walk = ChunkWalk::kNotRiffWave;
+    Failure failure;
     WaveChunks chunks;
 };
 

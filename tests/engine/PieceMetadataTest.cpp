@@ -145,8 +145,8 @@ std::optional<Chunk> Find(const std::vector<Chunk>& chunks, const std::string& i
 SourceMetadata Read(const Bytes& wav) {
     MemorySource source(wav);
     WavLayout layout;
-    EXPECT_EQ(ProbeLayout(source, static_cast<std::int64_t>(wav.size()), layout),
-              ProbeFailure::kNone);
+    EXPECT_EQ(ProbeLayout(source, static_cast<std::int64_t>(wav.size()), layout).code,
+              ErrorCode::kNone);
     layout.nFileSize = static_cast<std::int64_t>(wav.size());
     SourceMetadata metadata;
     EXPECT_TRUE(ReadSourceMetadata(source, layout, metadata));

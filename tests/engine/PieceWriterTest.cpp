@@ -26,8 +26,8 @@ struct Source {
     WavLayout layout;
     Source() {
         MemorySource probe(bytes);
-        EXPECT_EQ(ProbeLayout(probe, static_cast<std::int64_t>(bytes.size()), layout),
-                  ProbeFailure::kNone);
+        EXPECT_EQ(ProbeLayout(probe, static_cast<std::int64_t>(bytes.size()), layout).code,
+                  ErrorCode::kNone);
     }
 };
 

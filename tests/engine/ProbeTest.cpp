@@ -226,8 +226,8 @@ TEST(ProbeTest, ReadsTheFormatAndTheFactChunk) {
                           .Build();
     MemorySource source(wav);
     WavLayout layout;
-    ASSERT_EQ(ProbeLayout(source, static_cast<std::int64_t>(wav.size()), layout),
-              ProbeFailure::kNone);
+    ASSERT_EQ(ProbeLayout(source, static_cast<std::int64_t>(wav.size()), layout).code,
+              ErrorCode::kNone);
     EXPECT_EQ(layout.nFormatTag, kFormatFloat) << "the extensible format's sub-format";
     EXPECT_EQ(layout.nChannels, 6);
     EXPECT_EQ(layout.nSampleRate, 96000U);

@@ -158,9 +158,8 @@ TEST(Rf64PieceTest, APieceThatFitsBecomesAPlainWavFileOfTheSameHeaderLength) {
     test::WriteAt(source.path, static_cast<std::uint64_t>(from), Bytes{'m', 'a', 'r', 'k'});
     const Bytes sourceHeader = source.builder.Build();
 
-    OpenFailure failure = OpenFailure::kNone;
-    int error = 0;
-    const auto file = FileSource::Open(source.path.string(), failure, error);
+    Failure failure;
+    const auto file = FileSource::Open(source.path.string(), failure);
     ASSERT_TRUE(file);
     SparseSink piece(source.DataOffset());
     test::RecordingReporter reporter;
@@ -190,9 +189,8 @@ TEST(Rf64PieceTest, APiecePastFourGibibytesStaysRf64WithItsDs64SizesRewritten) {
     const std::int64_t from = source.DataOffset() + kGiB + 4000;
     const std::int64_t to = source.DataOffset() + 6 * kGiB;
     test::WriteAt(source.path, static_cast<std::uint64_t>(to - 4), Bytes{'e', 'n', 'd', '!'});
-    OpenFailure failure = OpenFailure::kNone;
-    int error = 0;
-    const auto file = FileSource::Open(source.path.string(), failure, error);
+    Failure failure;
+    const auto file = FileSource::Open(source.path.string(), failure);
     ASSERT_TRUE(file);
     const CutRange range{from, to};
     const PieceShape shape = SharingShape(range, source.layout, 4096);
@@ -235,8 +233,8 @@ struct ManyFramesSource {
         test::WriteLe32(bytes, kDs64Body + 16, static_cast<std::uint32_t>(kFrames));
         test::WriteLe32(bytes, kDs64Body + 20, static_cast<std::uint32_t>(kFrames >> 32));
         MemorySource probe(bytes);
-        EXPECT_EQ(ProbeLayout(probe, static_cast<std::int64_t>(bytes.size()), layout),
-                  ProbeFailure::kNone);
+        EXPECT_EQ(ProbeLayout(probe, static_cast<std::int64_t>(bytes.size()), layout).code,
+                  ErrorCode::kNone);
     }
 };
 

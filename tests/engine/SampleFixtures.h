@@ -69,8 +69,8 @@ inline Bytes MakeSampleWav(const PcmFormat& format, const Channels& values) {
 inline WavLayout LayoutOf(const Bytes& wav) {
     MemorySource source(wav);
     WavLayout layout;
-    EXPECT_EQ(ProbeLayout(source, static_cast<std::int64_t>(wav.size()), layout),
-              ProbeFailure::kNone);
+    EXPECT_EQ(ProbeLayout(source, static_cast<std::int64_t>(wav.size()), layout).code,
+              ErrorCode::kNone);
     return layout;
 }
 

@@ -296,9 +296,8 @@ TEST(SilenceTest, AFileIsReadFromSeveralThreadsWithTheSameResult) {
     const auto size = static_cast<std::int64_t>(wav.size());
     test::TempFolder folder;
     test::WriteFile(folder / "set.wav", wav);
-    OpenFailure failure = OpenFailure::kNone;
-    int error = 0;
-    std::shared_ptr<ByteSource> file = FileSource::Open(folder / "set.wav", failure, error);
+    Failure failure;
+    std::shared_ptr<ByteSource> file = FileSource::Open(folder / "set.wav", failure);
     ASSERT_NE(file, nullptr);
     MemorySource memory(wav);
     const SilenceResult fromFile = FindSilences(*file, layout, size, {});

@@ -44,7 +44,7 @@ Read ReadOf(const Bytes& wav) {
     Read read;
     MemorySource source(wav);
     const auto size = static_cast<std::int64_t>(wav.size());
-    EXPECT_EQ(ProbeLayout(source, size, read.layout), ProbeFailure::kNone);
+    EXPECT_EQ(ProbeLayout(source, size, read.layout).code, ErrorCode::kNone);
     read.dataEnd = SampleDataEnd(read.layout, size);
     EXPECT_TRUE(ReadWavMarkers(source, read.layout, read.dataEnd, read.markers));
     return read;

@@ -64,8 +64,8 @@ TEST(WritePieceTest, OddSizedSampleDataIsFollowedByItsPadByte) {
     const Bytes source = test::MakeCanonicalWav(test::PcmFormat{1, 8000, 8}, 1001);
     MemorySource stream(source);
     WavLayout layout;
-    ASSERT_EQ(ProbeLayout(stream, static_cast<std::int64_t>(source.size()), layout),
-              ProbeFailure::kNone);
+    ASSERT_EQ(ProbeLayout(stream, static_cast<std::int64_t>(source.size()), layout).code,
+              ErrorCode::kNone);
     struct Case {
         CutRange range;
         std::int64_t sinkFailsAt;  // -1: never

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryMarkerFile file(std::vector<std::uint8_t>(data, data + size));
     const auto fileSize = static_cast<std::int64_t>(size);
     korvane::WavLayout layout;
-    if (korvane::ProbeLayout(file, fileSize, layout) != korvane::ProbeFailure::kNone) {
+    if (korvane::ProbeLayout(file, fileSize, layout).code != korvane::ErrorCode::kNone) {
         return 0;
     }
     const std::int64_t dataEnd = korvane::SampleDataEnd(layout, fileSize);
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(korvane::ApplyMarkerWrites(file, plan));
     korvane::WavLayout after;
-    FUZZ_CHECK(korvane::ProbeLayout(file, file.Size(), after) == korvane::ProbeFailure::kNone);
+    FUZZ_CHECK(korvane::ProbeLayout(file, file.Size(), after).code == korvane::ErrorCode::kNone);
     FUZZ_CHECK(after.nHeaderSize == layout.nHeaderSize);
     FUZZ_CHECK(std::equal(data + layout.nHeaderSize, data + dataEnd,
                           file.Bytes().begin() + layout.nHeaderSize));

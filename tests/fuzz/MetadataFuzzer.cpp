@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvane::MemorySource source(std::vector<std::uint8_t>(data, data + size));
     const auto fileSize = static_cast<std::int64_t>(size);
     korvane::WavLayout layout;
-    if (korvane::ProbeLayout(source, fileSize, layout) != korvane::ProbeFailure::kNone) {
+    if (korvane::ProbeLayout(source, fileSize, layout).code != korvane::ErrorCode::kNone) {
         return 0;
     }
     layout.nFileSize = fileSize;

@@ -259,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvane::MemorySource source{Bytes(original)};
     const auto fileSize = static_cast<std::int64_t>(original.size());
     WavLayout layout;
-    if (korvane::ProbeLayout(source, fileSize, layout) != korvane::ProbeFailure::kNone) {
+    if (korvane::ProbeLayout(source, fileSize, layout).code != korvane::ErrorCode::kNone) {
         return 0;
     }
     layout.nFileSize = fileSize;

@@ -20,7 +20,7 @@
 
 namespace {
 
-using korvane::ProbeFailure;
+using korvane::ErrorCode;
 using korvane::WavLayout;
 using Span = std::span<const std::uint8_t>;
 
@@ -63,7 +63,7 @@ bool Printable(Span bytes, std::int64_t at) {
 }
 
 struct Expected {
-    ProbeFailure failure = ProbeFailure::kNone;
+    ErrorCode failure = ErrorCode::kNone;
     WavLayout layout;
 };
 
@@ -74,9 +74,9 @@ Expected NotWave(Span bytes, const WavLayout& before) {
     Expected expected;
     expected.layout = before;
     expected.failure = bytes.size() >= 16 && std::equal(kWave64, kWave64 + 16, bytes.begin())
-                           ? ProbeFailure::kWave64
-                       : TagIs(bytes, 0, "RIFX") ? ProbeFailure::kRifx
-                                                 : ProbeFailure::kNotWav;
+                           ? ErrorCode::kNotWave64
+                       : TagIs(bytes, 0, "RIFX") ? ErrorCode::kNotRifx
+                                                 : ErrorCode::kNotWav;
     return expected;
 }
 
@@ -100,7 +100,7 @@ std::int64_t Clamped(std::uint64_t value) {
 Expected ChunkList(Span bytes, const WavLayout& before, bool rf64) {
     const auto size = static_cast<std::int64_t>(bytes.size());
     Expected broken;
-    broken.failure = ProbeFailure::kChunkListBroken;
+    broken.failure = ErrorCode::kChunkListBroken;
     broken.layout = before;
 
     std::optional<WavLayout> format;
@@ -185,7 +185,7 @@ Expected ChunkList(Span bytes, const WavLayout& before, bool rf64) {
                 found.layout.nFactFrames = Clamped(ds64.sampleCount);
             }
             if (found.layout.nBlockAlign == 0) {
-                found.failure = ProbeFailure::kBlockAlignZero;
+                found.failure = ErrorCode::kBlockAlignZero;
                 found.layout = before;
             }
             return found;
@@ -232,8 +232,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     before.nHeaderSize = 7;
     before.nDataEnd = 99;
     WavLayout probed = before;
-    const ProbeFailure failure =
-        korvane::ProbeLayout(source, static_cast<std::int64_t>(size), probed);
+    const ErrorCode failure =
+        korvane::ProbeLayout(source, static_cast<std::int64_t>(size), probed).code;
 
     const Expected expected = Read(bytes, before);
     FUZZ_CHECK(failure == expected.failure);
@@ -241,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::equal(bytes.begin(), bytes.end(), source.Bytes().begin()));
 
     // What every successful probe promises, whatever the chunk list held.
-    if (failure == ProbeFailure::kNone) {
+    if (failure == ErrorCode::kNone) {
         FUZZ_CHECK(probed.nBlockAlign > 0);
         FUZZ_CHECK(probed.nHeaderSize >= 20);
         FUZZ_CHECK(probed.nDataEnd == -1 || (probed.nDataEnd >= probed.nHeaderSize &&

@@ -73,8 +73,8 @@ TEST_F(LevelColumnsTest, TheSummaryAndTheSamplesShowTheTonesAndTheSilence) {
     const test::Bytes bytes = ThreeTones();
     auto source = std::make_shared<MemorySource>(bytes);
     WavLayout layout;
-    ASSERT_EQ(ProbeLayout(*source, static_cast<std::int64_t>(bytes.size()), layout),
-              ProbeFailure::kNone);
+    ASSERT_EQ(ProbeLayout(*source, static_cast<std::int64_t>(bytes.size()), layout).code,
+              ErrorCode::kNone);
     const auto dataEnd = static_cast<std::int64_t>(bytes.size());
     std::shared_ptr<LevelSummary> summary = LevelSummary::Start(source, layout, dataEnd);
     ASSERT_NE(summary, nullptr);
