@@ -23,6 +23,7 @@
 #include "engine/LevelSummary.h"
 #include "engine/OpenWav.h"
 #include "engine/Silence.h"
+#include "engine/Snap.h"
 #include "engine/WavLayout.h"
 #include "engine/WavMarkers.h"
 #include "platform/Platform.h"
@@ -168,6 +169,16 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnZoomFit() override;
     void OnZoomToSelection() override;
 
+    // --- Snapping to zero crossings (MainDlgSnap.cpp) ---
+    // Z: the selected marks (a region's start and end), or without a selected mark the
+    // selection's ends, move to the nearest frame within 10 ms where the sum of the channels
+    // changes sign (else the frame of least absolute sum there); the marks in one undo step.
+    void OnSnapToZeroCrossing() override;
+    // "Snap new marks to zero crossings", kept in the settings: while on, "Add mark" and "Add
+    // region" put their frames on zero crossings.
+    void OnSnapNewMarks(bool on) override;
+    bool SnapsNewMarks() const { return m_snapNewMarks; }
+
     // --- Source file (MainDlgFile.cpp) ---
     // Opens another source. Every step works on the new file alone: when one fails, the file that
     // was open (if any) stays open as it was, its player included.
@@ -238,6 +249,19 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void StartScanStatus();
     void ShowScanStatus();
     void EndScanStatus();
+
+    // --- Snapping (MainDlgSnap.cpp) ---
+    // Reads the option "Snap new marks to zero crossings" from the settings.
+    void InitSnap();
+    // A snapper of the open file's zero crossings; nothing, after a box that says why unless
+    // quietly, when the open file's frames can not be snapped.
+    std::optional<Snapper> ZeroCrossingSnapper(bool quietly);
+    // A frame where a new mark goes: on a zero crossing in [low, high] while the option is on and
+    // the file's frames can be snapped; nothing after a box when the file could not be read.
+    std::optional<std::int64_t> NewMarkFrame(std::int64_t frame, std::int64_t low,
+                                             std::int64_t high);
+    // The box of a snap whose samples could not be read.
+    void ShowSnapReadFailure(const Snapper& snapper);
     // --- The selection (MainDlgSelection.cpp) ---
     enum class SelectionSource { Waveform, Bar, Fields, PlayPosition };
     void InitSelection();
@@ -360,6 +384,7 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::unique_ptr<CSilenceFinder> m_silenceFinder;
     std::unique_ptr<CWindowCut> m_cut;  // the cut running, if any
     SilenceOptions m_silenceOptions;    // as the user last left them, for the run
+    bool m_snapNewMarks = false;        // "Snap new marks to zero crossings"
 
     // Shared with calls posted through the event loop, which do nothing once the window is gone.
     std::shared_ptr<CMainDlg*> m_self = std::make_shared<CMainDlg*>(this);

@@ -79,6 +79,7 @@ void CMainDlg::InitMarks() {
         OnWaveSeek(frame);
     });
     InitSelection();
+    InitSnap();
     m_view->SetText(MainField::NameTemplate, kDefaultNameTemplate);
     m_view->SetWindowTitle(kWindowName);
     m_marksSubscription = m_marks.Subscribe([this] {
@@ -305,7 +306,12 @@ void CMainDlg::OnAddMark() {
     }
     // The new mark is left unselected: the arrow keys go on moving the play position (they
     // nudge a mark once it is selected in the table or on the waveform).
-    if (m_source.IsOpen() && m_waveform && m_marks.Add(m_waveform->PlayPosition())) {
+    if (!m_source.IsOpen() || !m_waveform) {
+        return;
+    }
+    const std::optional<std::int64_t> frame =
+        NewMarkFrame(m_waveform->PlayPosition(), 0, m_source.TotalFrames());
+    if (frame && m_marks.Add(*frame)) {
         m_marks.ClearSelection();
     }
 }
@@ -315,8 +321,16 @@ void CMainDlg::OnAddRegion() {
         return;
     }
     // Selected, so that the table and the waveform show which one it is.
-    if (m_source.IsOpen() && m_selection) {
-        m_marks.AddRegion(m_selection->first, m_selection->second);
+    if (!m_source.IsOpen() || !m_selection) {
+        return;
+    }
+    const std::optional<std::int64_t> first =
+        NewMarkFrame(m_selection->first, 0, m_selection->second - 1);
+    const std::optional<std::int64_t> end =
+        first ? NewMarkFrame(m_selection->second, *first + 1, m_source.TotalFrames())
+              : std::nullopt;
+    if (end) {
+        m_marks.AddRegion(*first, *end);
     }
 }
 

@@ -200,6 +200,41 @@ bool Marks::NudgeSelected(std::int64_t delta) {
     return true;
 }
 
+Marks::Placed Marks::PlaceSelected(const Placer& place) {
+    std::vector<Mark> placed = m_marks;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (!m_selected[i]) {
+            continue;
+        }
+        // After the mark before (where it went), before the mark after (where it still is).
+        const std::int64_t low = i == 0 ? 0 : placed[i - 1].frame + 1;
+        std::int64_t high = i + 1 < placed.size() ? placed[i + 1].frame - 1 : m_total;
+        if (placed[i].end) {
+            high = std::min(high, m_total - 1);  // room for the region's end
+        }
+        const std::optional<std::int64_t> start = place(placed[i].frame, low, high);
+        if (!start) {
+            return Placed::Failed;
+        }
+        placed[i].frame = *start;
+        if (placed[i].end) {
+            const std::int64_t end = std::max(*placed[i].end, *start + 1);
+            const std::optional<std::int64_t> moved = place(end, *start + 1, m_total);
+            if (!moved) {
+                return Placed::Failed;
+            }
+            placed[i].end = *moved;
+        }
+    }
+    if (placed == m_marks) {
+        return Placed::Unchanged;
+    }
+    State before = Snapshot();
+    m_marks = std::move(placed);
+    Commit(std::move(before));
+    return Placed::Moved;
+}
+
 bool Marks::SetLabel(std::size_t index, std::string label) {
     if (index >= m_marks.size() || m_marks[index].label == label) {
         return false;

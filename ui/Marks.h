@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,16 @@ class Marks {
     // so that none leaves [0, total frames]; false (nothing moves) when the step comes to 0 or a
     // moved mark would land on a mark that stays.
     bool NudgeSelected(std::int64_t delta);
+    // Where place puts a frame: one in [low, high] (low <= frame <= high), or nothing when it can
+    // not say (a read error).
+    using Placer = std::function<std::optional<std::int64_t>(std::int64_t frame, std::int64_t low,
+                                                             std::int64_t high)>;
+    enum class Placed { Moved, Unchanged, Failed };
+    // Moves the start of each selected mark, and the end of each selected region, where place
+    // puts it, as one undo step: a start between the marks beside it (they keep their order and
+    // their frames apart), a region's end after its start. Unchanged when none is selected or
+    // nothing moves; Failed (nothing moves) when place could not say for one of them.
+    Placed PlaceSelected(const Placer& place);
     bool SetLabel(std::size_t index, std::string label);
     // Adds every mark of batch (limited to the range; a frame already taken keeps its mark, the
     // label of a batch mark fills an empty one) as one step; the added ones are selected.

@@ -18,6 +18,8 @@ inline constexpr const char* kShareExtents = "share_extents";
 // Whether the box that tells of silent playback (no sound output) stays away: "1" when the user
 // asked not to see it again, anything else shows it once a run.
 inline constexpr const char* kHideNoSoundOutput = "hide_no_sound_output";
+// Whether new marks go to the nearest zero crossing: "1" on, anything else off.
+inline constexpr const char* kSnapNewMarks = "snap_new_marks";
 
 inline constexpr const char* kDefaultHomepage = "https://korvane.morrowlake.org/";
 

@@ -43,17 +43,13 @@ std::vector<std::vector<std::string>> PlanFields(const std::string& out) {
     return lines;
 }
 
-// The sum of the channels of each frame of a 16-bit file's data chunk (after its 44-byte header
-// or the extensible one of a piece: the data chunk is found).
+// The sum of the channels of each frame of a 16-bit file's data chunk.
 std::vector<int> FrameSums(const fs::path& wav, int channels) {
     const Bytes bytes = ReadFile(wav);
-    std::size_t at = 12;
-    while (at + 8 <= bytes.size() && std::memcmp(bytes.data() + at, "data", 4) != 0) {
-        const std::uint32_t size = ReadLe32(bytes, at + 4);
-        at += 8 + size + (size & 1);
-    }
+    const RawPcmSource data = ::korvane::test::BlocksOf(bytes);
     std::vector<int> sums;
-    for (std::size_t p = at + 8; p + 2 * static_cast<std::size_t>(channels) <= bytes.size();) {
+    for (auto p = static_cast<std::size_t>(data.dataStart);
+         p + 2 * static_cast<std::size_t>(channels) <= static_cast<std::size_t>(data.dataEnd);) {
         int sum = 0;
         for (int c = 0; c < channels; ++c, p += 2) {
             std::int16_t v = 0;
