@@ -1,8 +1,11 @@
-// A redraw of the waveform after a zoom, and after a move of the play line, at 1920 pixels: the
-// logic pulls the new columns from a level summary of one hour of 44.1 kHz stereo (min/max per
-// 256 frames and levels of 16 below it, as the engine keeps them), hands them to the Qt widget,
-// and the widget paints at once. Prints the median, 95th percentile and worst of each. A
-// benchmark, not a test: run it by hand (QT_QPA_PLATFORM=offscreen for no screen).
+// A redraw of the waveform after a zoom, after a scroll, and after a move of the play line, at
+// 1920 pixels: the logic pulls the new columns from a level summary of one hour of 44.1 kHz sound
+// of eight channels (or CHANNELS; min/max per 256 frames and levels of 16 below it, as the engine
+// keeps them), hands them to the Qt widget, which draws a lane per channel, and the widget paints
+// at once. Prints the median, 95th percentile and worst of each. A benchmark, not a test: run it
+// by hand (QT_QPA_PLATFORM=offscreen for no screen).
+//
+//   korvane-waveform-bench [WIDTH] [ROUNDS] [CHANNELS]   (defaults: 1920, 300, 8)
 
 #include <QApplication>
 #include <QEvent>
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/qt/QtEventLoop.h"
@@ -30,7 +34,6 @@ constexpr std::int64_t kRate = 44100;
 constexpr std::int64_t kFrames = kRate * 3600;
 constexpr std::int64_t kBlock = 256;
 constexpr std::int64_t kFactor = 16;
-constexpr int kChannels = 2;
 
 std::size_t Cell(int channel, int columns, int column) {
     return static_cast<std::size_t>(channel) * static_cast<std::size_t>(columns) +
@@ -41,18 +44,18 @@ std::size_t Cell(int channel, int columns, int column) {
 // changes slowly, so that columns differ.
 class Pyramid {
   public:
-    Pyramid() {
+    explicit Pyramid(int channels) : channels_(channels) {
         std::mt19937 random(7);
         std::uniform_real_distribution<double> spread(0.7, 1.0);
         std::int64_t blocks = (kFrames + kBlock - 1) / kBlock;
-        std::vector<std::int16_t> level(static_cast<std::size_t>(blocks * kChannels * 2));
+        std::vector<std::int16_t> level(static_cast<std::size_t>(blocks * channels_ * 2));
         for (std::int64_t b = 0; b < blocks; ++b) {
             const double loud = 0.5 + 0.45 * std::sin(static_cast<double>(b) / 3000.0);
-            for (int c = 0; c < kChannels; ++c) {
+            for (int c = 0; c < channels_; ++c) {
                 const auto peak = static_cast<std::int16_t>(loud * 32767 * spread(random));
-                level[static_cast<std::size_t>((b * kChannels + c) * 2)] =
+                level[static_cast<std::size_t>((b * channels_ + c) * 2)] =
                     static_cast<std::int16_t>(-peak);
-                level[static_cast<std::size_t>((b * kChannels + c) * 2 + 1)] = peak;
+                level[static_cast<std::size_t>((b * channels_ + c) * 2 + 1)] = peak;
             }
         }
         std::int64_t frames = kBlock;
@@ -60,21 +63,21 @@ class Pyramid {
         while (blocks > kFactor) {
             const Level& fine = levels_.back();
             const std::int64_t coarse = (blocks + kFactor - 1) / kFactor;
-            std::vector<std::int16_t> next(static_cast<std::size_t>(coarse * kChannels * 2));
+            std::vector<std::int16_t> next(static_cast<std::size_t>(coarse * channels_ * 2));
             for (std::int64_t b = 0; b < coarse; ++b) {
-                for (int c = 0; c < kChannels; ++c) {
+                for (int c = 0; c < channels_; ++c) {
                     std::int16_t low = 32767;
                     std::int16_t high = -32768;
                     for (std::int64_t k = b * kFactor; k < std::min(blocks, (b + 1) * kFactor);
                          ++k) {
                         low = std::min(
-                            low, fine.extremes[static_cast<std::size_t>((k * kChannels + c) * 2)]);
+                            low, fine.extremes[static_cast<std::size_t>((k * channels_ + c) * 2)]);
                         high = std::max(
                             high,
-                            fine.extremes[static_cast<std::size_t>((k * kChannels + c) * 2 + 1)]);
+                            fine.extremes[static_cast<std::size_t>((k * channels_ + c) * 2 + 1)]);
                     }
-                    next[static_cast<std::size_t>((b * kChannels + c) * 2)] = low;
-                    next[static_cast<std::size_t>((b * kChannels + c) * 2 + 1)] = high;
+                    next[static_cast<std::size_t>((b * channels_ + c) * 2)] = low;
+                    next[static_cast<std::size_t>((b * channels_ + c) * 2 + 1)] = high;
                 }
             }
             frames *= kFactor;
@@ -86,12 +89,12 @@ class Pyramid {
     // As the engine's summary answers: the coarsest level no longer than a column; each column
     // takes every entry it touches. (Finer zooms read samples; left out here.)
     void Columns(std::int64_t first, std::int64_t end, int columns, WaveColumns& out) const {
-        out.channels = kChannels;
+        out.channels = channels_;
         out.columns = columns;
         out.knownColumns = columns;
-        out.minimum.assign(static_cast<std::size_t>(kChannels) * static_cast<std::size_t>(columns),
+        out.minimum.assign(static_cast<std::size_t>(channels_) * static_cast<std::size_t>(columns),
                            0.0F);
-        out.maximum.assign(static_cast<std::size_t>(kChannels) * static_cast<std::size_t>(columns),
+        out.maximum.assign(static_cast<std::size_t>(channels_) * static_cast<std::size_t>(columns),
                            0.0F);
         const std::int64_t perColumn = (end - first) / columns;
         std::size_t l = 0;
@@ -104,15 +107,15 @@ class Pyramid {
             const std::int64_t c1 = std::max(first + (end - first) * (i + 1) / columns, c0 + 1);
             const std::int64_t b0 = c0 / level.frames;
             const std::int64_t b1 = std::min((c1 + level.frames - 1) / level.frames, level.blocks);
-            for (int c = 0; c < kChannels; ++c) {
+            for (int c = 0; c < channels_; ++c) {
                 std::int16_t low = 32767;
                 std::int16_t high = -32768;
                 for (std::int64_t b = b0; b < b1; ++b) {
                     low = std::min(
-                        low, level.extremes[static_cast<std::size_t>((b * kChannels + c) * 2)]);
+                        low, level.extremes[static_cast<std::size_t>((b * channels_ + c) * 2)]);
                     high = std::max(
                         high,
-                        level.extremes[static_cast<std::size_t>((b * kChannels + c) * 2 + 1)]);
+                        level.extremes[static_cast<std::size_t>((b * channels_ + c) * 2 + 1)]);
                 }
                 out.minimum[Cell(c, columns, i)] = low / 32768.0F;
                 out.maximum[Cell(c, columns, i)] = high / 32768.0F;
@@ -126,6 +129,7 @@ class Pyramid {
         std::int64_t blocks;
         std::vector<std::int16_t> extremes;
     };
+    int channels_;
     std::vector<Level> levels_;
 };
 
@@ -169,11 +173,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int width = argc > 1 ? std::atoi(argv[1]) : 1920;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 300;
+    const int channels = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 8) : 8;
 
-    const Pyramid pyramid;
+    const Pyramid pyramid(channels);
     korvane::qt::QtEventLoop loop;
     korvane::qt::QtWaveformView view;
-    view.Widget()->resize(width, 220);
+    view.Widget()->resize(width, 600);
     view.Widget()->show();
     while (view.Width() != width || view.Widget()->windowHandle() == nullptr ||
            !view.Widget()->windowHandle()->isExposed()) {
@@ -186,12 +191,11 @@ int main(int argc, char** argv) {
     }
     NoOwner owner;
     korvane::WaveformController wave(view, loop, marks, owner);
-    wave.Open({kFrames,
-               static_cast<std::uint32_t>(kRate),
+    wave.Open({kFrames, static_cast<std::uint32_t>(kRate),
                [&pyramid](std::int64_t first, std::int64_t end, int columns, WaveColumns& out) {
                    pyramid.Columns(first, end, columns, out);
                },
-               {}});
+               std::vector<std::string>(static_cast<std::size_t>(channels), "Channel")});
     wave.SummaryEnded();
     view.Canvas()->repaint();
 
@@ -206,6 +210,7 @@ int main(int argc, char** argv) {
     std::uniform_int_distribution<int> anyX(0, width - 1);
     std::vector<double> zooms;
     std::vector<double> pulls;
+    std::vector<double> scrolls;
     std::vector<double> lines;
     int direction = 1;
     for (int r = 0; r < rounds; ++r) {
@@ -222,6 +227,12 @@ int main(int argc, char** argv) {
         view.Canvas()->repaint();
         zooms.push_back(since(t));
 
+        // A tenth of the view on or back, as one Shift+wheel step pans it.
+        t = Clock::now();
+        wave.OnWaveWheel(x, (r & 1) != 0 ? 1 : -1, true);
+        view.Canvas()->repaint();
+        scrolls.push_back(since(t));
+
         t = Clock::now();
         wave.SetPlayPosition(wave.FrameAtX(anyX(random)));
         view.Canvas()->repaint();
@@ -230,12 +241,15 @@ int main(int argc, char** argv) {
     const Figures zoom = Summarise(zooms);
     const Figures pull = Summarise(pulls);
     const Figures line = Summarise(lines);
-    std::printf("waveform %d x %d px, one hour of 44.1 kHz stereo, %d rounds, %d paints\n", width,
-                view.Canvas()->height(), rounds, counter.paints);
+    const Figures scroll = Summarise(scrolls);
+    std::printf("waveform %d x %d px, one hour of 44.1 kHz, %d lanes, %d rounds, %d paints\n",
+                width, view.Canvas()->height(), channels, rounds, counter.paints);
     std::printf("  zoom step, pull and paint: median %.2f ms, 95%% %.2f ms, worst %.2f ms\n",
                 zoom.median, zoom.p95, zoom.worst);
     std::printf("    of which the pull:        median %.2f ms, 95%% %.2f ms, worst %.2f ms\n",
                 pull.median, pull.p95, pull.worst);
+    std::printf("  scroll step, pull and paint: median %.2f ms, 95%% %.2f ms, worst %.2f ms\n",
+                scroll.median, scroll.p95, scroll.worst);
     std::printf("  play line move and paint:  median %.2f ms, 95%% %.2f ms, worst %.2f ms\n",
                 line.median, line.p95, line.worst);
     return 0;

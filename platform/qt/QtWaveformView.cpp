@@ -255,9 +255,14 @@ class WaveCanvas final : public QWidget {
     // Lane i's top row and height: the lanes share the height, a pixel apart.
     int LaneHeight(int lanes) const { return lanes > 0 ? (height() - (lanes - 1)) / lanes : 0; }
 
+    // The lanes' labels, and a line in the pixel between two lanes.
     void PaintLaneNames(QPainter& painter) const {
         const int lanes = columns.channels;
         const int laneHeight = LaneHeight(lanes);
+        for (int lane = 1; lane < lanes && laneHeight > 0; ++lane) {
+            painter.fillRect(0, lane * (laneHeight + 1) - 1, width(), 1,
+                             palette().color(QPalette::Midlight));
+        }
         const int textHeight = fontMetrics().height();
         if (laneNames.empty() || laneHeight < textHeight) {
             return;  // no room for a label

@@ -85,6 +85,9 @@ class WaveformPicture : public ::testing::Test {
         const int lane = (height - 1) / 2;
         int ink = 0;
         for (int y = 2; y < height - 2; ++y) {
+            if (y == lane) {
+                continue;  // the line between the lanes
+            }
             const int inLane = y < lane ? y : y - lane - 1;
             if (std::abs(inLane - (lane - 1) / 2) <= 2) {
                 continue;
