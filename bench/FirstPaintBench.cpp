@@ -56,6 +56,16 @@ std::int64_t MonotonicNs() {
 
 // Prints the moment the waveform's first paint with a file open has ended, and ends the process.
 class FirstPaintWatch final : public QObject {
+  public:
+    FirstPaintWatch() {
+        after_.setSingleShot(true);
+        QObject::connect(&after_, &QTimer::timeout, [] {
+            std::printf("%lld\n", static_cast<long long>(MonotonicNs()));
+            (void)std::fflush(stdout);
+            std::_Exit(0);
+        });
+    }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -63,18 +73,14 @@ class FirstPaintWatch final : public QObject {
             widget->objectName() == kWaveformName &&
             widget->window()->windowTitle().endsWith(QStringLiteral(" - Korvane"))) {
             seen_ = true;
-            // After the paint itself: the next turn of the event loop.
-            QTimer::singleShot(0, [] {
-                std::printf("%lld\n", static_cast<long long>(MonotonicNs()));
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
+            after_.start(0);  // after the paint itself: the next turn of the event loop
         }
         return QObject::eventFilter(watched, event);
     }
 
   private:
     bool seen_ = false;
+    QTimer after_;
 };
 
 // The window program with the file open at start-up, as app/main.cpp builds it.
@@ -105,6 +111,7 @@ double TimeOneStart(const std::string& self, const std::string& file) {
     posix_spawn_file_actions_addclose(&actions, pipe[0]);
     std::vector<std::string> words{self, kChildFlag, file};
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
@@ -167,16 +174,17 @@ int main(int argc, char** argv) {
     // One start first, untimed: it builds the scratch home's GStreamer registry, as every user's
     // first start does once.
     if (TimeOneStart(self, file.string()) < 0) {
-        std::fprintf(stderr, "the window painted no file\n");
+        (void)std::fprintf(stderr, "the window painted no file\n");
         return 1;
     }
     std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(std::max(runs, 0)));
     std::printf("first paint of the window with %d minutes of 44.1 kHz stereo, from the spawn:\n",
                 minutes);
     for (int r = 0; r < runs; ++r) {
         const double ms = TimeOneStart(self, file.string());
         if (ms < 0) {
-            std::fprintf(stderr, "the window painted no file\n");
+            (void)std::fprintf(stderr, "the window painted no file\n");
             return 1;
         }
         times.push_back(ms);

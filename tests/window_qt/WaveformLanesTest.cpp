@@ -26,8 +26,8 @@ namespace {
 
 using windowtest::WaitUntil;
 
-constexpr std::uint32_t kRate = 8000;
-constexpr std::uint32_t kFrames = 4 * kRate;
+constexpr std::int64_t kRate = 8000;
+constexpr std::int64_t kFrames = 4 * kRate;
 constexpr int kChannels = 6;
 
 // Channel c's loudness of channels: the last at 6 / 7 of full scale, each one above it a seventh
@@ -38,15 +38,16 @@ double Loudness(int channel, int channels) {
 
 // 16-bit extensible WAV of 5.1 speakers (FL FR FC LFE BL BR); the tones sound for [from, to) and
 // silence is elsewhere.
-test::Bytes Tones(int channels, std::uint32_t from, std::uint32_t to) {
+test::Bytes Tones(int channels, std::int64_t from, std::int64_t to) {
     test::WavBuilder builder;
-    const test::PcmFormat format{static_cast<std::uint16_t>(channels), kRate, 16, 1};
-    test::Bytes wav = builder.Fmt(format, 40).Data(kFrames).Build();
+    const test::PcmFormat format{static_cast<std::uint16_t>(channels),
+                                 static_cast<std::uint32_t>(kRate), 16, 1};
+    test::Bytes wav = builder.Fmt(format, 40).Data(static_cast<std::uint32_t>(kFrames)).Build();
     test::WriteLe32(wav, 20 + 20, 0x3F);
     std::size_t at = builder.DataOffset();
-    for (std::uint32_t frame = 0; frame < kFrames; ++frame) {
+    for (std::int64_t frame = 0; frame < kFrames; ++frame) {
         for (int c = 0; c < channels; ++c) {
-            const double phase = 2 * M_PI * 400.0 * frame / kRate;
+            const double phase = 2 * M_PI * 400.0 * static_cast<double>(frame) / kRate;
             const double value =
                 frame >= from && frame < to ? Loudness(c, channels) * std::sin(phase) : 0;
             const auto sample =
@@ -150,7 +151,7 @@ TEST_F(WaveformLanesTest, ZoomToTheSelectionFillsTheViewAndTheScrollBarPans) {
     QImage image;
     const int width = Canvas()->width();
     const int toneEnd = Wave().XOfFrame(2 * kRate);
-    EXPECT_NEAR(toneEnd, width / 2, width / 20);
+    EXPECT_NEAR(toneEnd, width / 2.0, width / 20.0);
     // A few frames a pixel: a cycle of the tone spans a few columns, which reach from its
     // lowest to its highest value together.
     const auto reach = [&](int x) {
@@ -175,7 +176,7 @@ TEST_F(WaveformLanesTest, ZoomToTheSelectionFillsTheViewAndTheScrollBarPans) {
     EXPECT_EQ(bar->value(), static_cast<int>(first));
     bar->setValue(bar->value() + bar->pageStep() / 2);
     EXPECT_EQ(Wave().EndFrame() - Wave().FirstFrame(), end - first);
-    EXPECT_NEAR(Wave().XOfFrame(2 * kRate), toneEnd - width / 2, 2);
+    EXPECT_NEAR(Wave().XOfFrame(2 * kRate), toneEnd - width / 2.0, 2.0);
 
     dlg_.OnZoomFit();
     EXPECT_EQ(Wave().FirstFrame(), 0);
