@@ -196,6 +196,13 @@ constexpr std::array kAboutControls = {
                     11, kNoPrefix},
     ControlTemplate{IDC_STATIC, K::Static, "Support: support@morrowlake.org", 40, 55, 186, 10,
                     kNoPrefix},
+    // What the program does, and where to read more.
+    ControlTemplate{IDC_STATIC, K::Static,
+                    "Cuts WAV files by copying bytes: by sample, size, time or marks.", 40, 71, 188,
+                    8, kNone},
+    ControlTemplate{IDC_STATIC, K::Static,
+                    "Help (F1) tells how; Help > Keyboard shortcuts lists the keys.", 40, 82, 188,
+                    8, kNoPrefix},
 };
 
 constexpr DialogTemplate kMainDialog{
@@ -203,7 +210,7 @@ constexpr DialogTemplate kMainDialog{
 };
 
 constexpr DialogTemplate kAboutDialog{
-    IDD_ABOUTBOX, "About Korvane", 235, 79, "MS Sans Serif", 8, false, false, kAboutControls,
+    IDD_ABOUTBOX, "About Korvane", 235, 97, "MS Sans Serif", 8, false, false, kAboutControls,
 };
 
 constexpr std::array kPreviewMenu = {
