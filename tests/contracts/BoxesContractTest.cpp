@@ -421,7 +421,7 @@ TYPED_TEST(BoxesContract, TheApplicationNameIsAFileNameWithoutExtension) {
 
 // Whatever the caption, a box is titled with the program's name and keeps its caption as the
 // heading above the text (an application box's caption, the program's name, needs none); boxes
-// with or without an owner sit centred on the window.
+// with or without an owner sit centred on the window. (Whom each blocks is the contract's.)
 TEST(QtBoxesOnScreen, TitledKorvaneWithTheCaptionAsHeadingCentredOnTheWindow) {
     QtDriver driver;
     QWidget* window = driver.OwnerWidget();
@@ -450,7 +450,6 @@ TEST(QtBoxesOnScreen, TitledKorvaneWithTheCaptionAsHeadingCentredOnTheWindow) {
         EXPECT_EQ(seen.caption, c.caption) << "the accessible description";
         EXPECT_EQ(seen.text, "Splitting is done!");
         EXPECT_LE(seen.offCentre, 2);
-        EXPECT_EQ(seen.ownerBlocked, c.owned);
     }
 }
 
