@@ -113,16 +113,11 @@ struct MenuItemTemplate {
     std::string_view text;
 };
 
-// The name a screen reader announces for a control: its own accessible name, else its text
-// without the "&" that marks a mnemonic ("&&" is one "&"; kept as is with kNoPrefix).
-inline std::string AccessibleName(const ControlTemplate& control) {
-    if (!control.accessibleName.empty()) {
-        return std::string(control.accessibleName);
-    }
+// A text without the "&" that marks a mnemonic ("&&" is one "&").
+inline std::string WithoutMnemonics(std::string_view text) {
     std::string name;
-    const std::string_view text = control.text;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && (control.style & kNoPrefix) == 0) {
+        if (text[i] == '&') {
             if (i + 1 < text.size() && text[i + 1] == '&') {
                 name += '&';
                 ++i;
@@ -132,6 +127,18 @@ inline std::string AccessibleName(const ControlTemplate& control) {
         name += text[i];
     }
     return name;
+}
+
+// The name a screen reader announces for a control: its own accessible name, else its text
+// without the "&" that marks a mnemonic (kept as is with kNoPrefix).
+inline std::string AccessibleName(const ControlTemplate& control) {
+    if (!control.accessibleName.empty()) {
+        return std::string(control.accessibleName);
+    }
+    if ((control.style & kNoPrefix) != 0) {
+        return std::string(control.text);
+    }
+    return WithoutMnemonics(control.text);
 }
 
 }  // namespace form

@@ -4,8 +4,10 @@
 // MainWindowController; the controller reads and changes the window through MainWindowView.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/DialogTemplate.h"
 #include "platform/Geometry.h"
@@ -13,6 +15,7 @@
 #include "platform/Stacking.h"
 #include "platform/WaveformView.h"
 #include "platform/Window.h"
+#include "platform/WindowCommands.h"
 
 namespace korvane {
 
@@ -114,11 +117,19 @@ class MainWindowController {
     virtual void OnZoomFit() {}
     virtual void OnZoomToSelection() {}
 
-    // The menus' own commands: a file of Open Recent, Quit, Keyboard shortcuts and About.
+    // The menus' own commands: a file of Open Recent, Quit, Keyboard shortcuts and About; Start
+    // of the Cut menu runs the Start of the mode chosen.
     virtual void OnOpenRecent(const std::string& /*path*/) {}
     virtual void OnQuit() {}
     virtual void OnKeyboardShortcuts() {}
     virtual void OnAbout() {}
+    virtual void OnStartCut() {}
+
+    // Whether a command of the menus and keys can act now: the menus grey an item that can not,
+    // and its keys do nothing then.
+    virtual bool CanRun(WindowCommand /*command*/) const { return true; }
+    // Whether the button or radio whose click runs handler can act now; greyed when not.
+    virtual bool CanPress(void (MainWindowController::* /*handler*/)()) const { return true; }
 
     // One local file was dropped onto the window; called once the drop is over.
     virtual void OnFileDropped(const std::string& path) = 0;
@@ -157,9 +168,19 @@ class MainWindowView : public Window {
     // The text shown when the mouse rests on a field (the open source's full path on the title).
     virtual void SetToolTip(MainField field, std::string_view text) = 0;
 
-    // A part of the status bar.
-    virtual void SetStatus(StatusField /*field*/, std::string_view /*text*/) {}
-    virtual std::string Status(StatusField /*field*/) const { return {}; }
+    // A part of the status bar; a part with no text takes no room.
+    virtual void SetStatus(StatusField field, std::string_view text) = 0;
+    virtual std::string Status(StatusField field) const = 0;
+
+    // The menu bar and the keys, made from rows (which outlive the window).
+    virtual void SetCommands(std::span<const CommandRow> rows) = 0;
+    // Asks the controller again which buttons, radios, items and keys can act now (the menus ask
+    // whenever they open).
+    virtual void RefreshCommands() = 0;
+    // Checks or clears a Toggle item (the view turns it itself when the user chooses it).
+    virtual void SetChecked(WindowCommand command, bool on) = 0;
+    // The files of Open Recent, the latest first.
+    virtual void SetRecentFiles(const std::vector<std::string>& paths) = 0;
 
     // The window's own title (the caption of its frame).
     virtual void SetWindowTitle(std::string_view text) = 0;

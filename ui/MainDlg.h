@@ -10,6 +10,7 @@
 //   MainDlgTransport.cpp transport buttons, position readout and seek slider
 //   MainDlgMarks.cpp     the waveform, the marks, their import and export
 //   MainDlgWaveform.cpp  the waveform's zoom, its lanes' names and the scan's progress
+//   MainDlgMenus.cpp     the menus and keys: what can act now, their own handlers, the status bar
 
 #include <cstdint>
 #include <map>
@@ -31,6 +32,7 @@
 #include "ui/Marks.h"
 #include "ui/MarksStore.h"
 #include "ui/MarksTable.h"
+#include "ui/RecentFiles.h"
 #include "ui/SeekSlider.h"
 #include "ui/SelectionBar.h"
 #include "ui/SilenceFinder.h"
@@ -179,6 +181,23 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnSnapNewMarks(bool on) override;
     bool SnapsNewMarks() const { return m_snapNewMarks; }
 
+    // --- The menus, the keys and the status bar (MainDlgMenus.cpp) ---
+    // A command greys while it can not act; during a cut every command that would change the
+    // file, the marks or the fields.
+    bool CanRun(WindowCommand command) const override;
+    bool CanPress(void (MainWindowController::*handler)()) const override;
+    void OnStartCut() override;
+    void OnQuit() override;
+    void OnAbout() override;
+    // A box listing every key of the window, from the table that binds them.
+    void OnKeyboardShortcuts() override;
+    // Opens path as "Open WAV" does; a file that no longer opens leaves the list.
+    void OnOpenRecent(const std::string& path) override;
+    // The selected marks and regions go, in one undo step; every mark is selected.
+    void OnDeleteMarks() override;
+    void OnSelectAllMarks() override;
+    const RecentFiles& Recent() const { return m_recentFiles; }
+
     // --- Source file (MainDlgFile.cpp) ---
     // Opens another source. Every step works on the new file alone: when one fails, the file that
     // was open (if any) stays open as it was, its player included.
@@ -207,6 +226,17 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::string SeekPosText(int pos) const override;
 
   private:
+    // --- The menus and the status bar (MainDlgMenus.cpp) ---
+    void InitCommands();
+    void ShowRecentFiles();
+    // A file opened: it heads Open Recent, its format shows, and note (or nothing) as the outcome.
+    void ShowOpenedFile(const std::string& note);
+    void ShowClosedFile();
+    // The play position, in 100-ns units, as H:MM:SS.mmm.
+    void ShowPlayPosition(std::int64_t position);
+    // The cut has ended and its ending been shown: its outcome in the status bar.
+    void OnCutEnded(const CutOutcome& outcome);
+
     // The file chooser of the marks import and export: cue sheets and label files.
     FileChooserRequest ListChooserRequest(const char* title) const;
     bool OnInitDialog();
@@ -383,6 +413,7 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     int m_marksSubscription = 0;
     std::unique_ptr<CSilenceFinder> m_silenceFinder;
     std::unique_ptr<CWindowCut> m_cut;  // the cut running, if any
+    RecentFiles m_recentFiles{m_platform.settings};
     SilenceOptions m_silenceOptions;    // as the user last left them, for the run
     bool m_snapNewMarks = false;        // "Snap new marks to zero crossings"
 

@@ -124,6 +124,7 @@ bool CMainDlg::OnInitDialog() {
     if (const std::string_view about = res::LoadString(res::IDS_ABOUTBOX); !about.empty()) {
         view.AddWindowMenuItem(res::IDM_ABOUTBOX, about);
     }
+    InitCommands();
 
     view.SetSeekRange(0, CSeekSlider::kSteps);
     view.SetSeekPos(0);

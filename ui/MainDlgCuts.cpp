@@ -48,7 +48,9 @@ void CMainDlg::StartCut(PlanBuilder buildPlan, std::optional<PieceNaming> naming
     m_cut = std::make_unique<CWindowCut>(
         m_platform.events,
         std::make_unique<CWindowReporter>(m_platform.boxes, OwnerWindow(), &m_platform.events),
-        std::move(request), [this] { m_cut.reset(); });
+        std::move(request), [this](const CutOutcome& outcome) { OnCutEnded(outcome); });
+    // What would change the file, the marks or the fields greys until the cut has ended.
+    m_view->RefreshCommands();
 }
 
 bool CMainDlg::StopCutToClose() {
@@ -61,6 +63,7 @@ bool CMainDlg::StopCutToClose() {
         return !m_cut;  // the cut may have ended while the question was up
     }
     m_cut.reset();
+    m_view->RefreshCommands();
     return true;
 }
 

@@ -174,9 +174,7 @@ void CMainDlg::OnSourceOpened() {
     }
     StartScanStatus();
     ResetSelection();
-    if (m_selectionBar) {
-        m_selectionBar->SetNote(m_pendingNote);
-    }
+    ShowOpenedFile(m_pendingNote);
     m_pendingNote.clear();
     m_lastPlayerPos = -1;
     m_soughtPos = -1;
@@ -253,6 +251,7 @@ void CMainDlg::OnSourceClosed() {
     ResetSelection();
     m_marks.Reset(0);
     m_view->SetWindowTitle(kWindowName);
+    ShowClosedFile();
 }
 
 void CMainDlg::OnPlayerPositionTimer() {

@@ -30,6 +30,7 @@ void CMainDlg::UpdatePosition(std::int64_t position, std::int64_t stop) {
         return;
     }
     m_view->SetText(MainField::Position, FormatClock(ClockOf(position)));
+    ShowPlayPosition(position);
     m_view->SetSeekPos(CSeekSlider::PosFromTime(position, stop));
 }
 

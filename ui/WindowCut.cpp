@@ -68,7 +68,7 @@ class CutPoster final : public CutObserver {
 };
 
 CWindowCut::CWindowCut(EventLoop& events, std::unique_ptr<CutReport> report, CutRequest request,
-                       std::function<void()> finished)
+                       Finished finished)
     : m_shared(std::make_shared<Shared>()),
       m_report(std::move(report)),
       m_observer(*m_report),
@@ -124,9 +124,9 @@ void CWindowCut::OnEnded(const CutOutcome& outcome) {
     m_shared->owner = nullptr;
     m_observer.ShowEnding(outcome);
     // Last: it may destroy this cut.
-    const std::function<void()> finished = std::move(m_finished);
+    const Finished finished = std::move(m_finished);
     if (finished) {
-        finished();
+        finished(outcome);
     }
 }
 

@@ -18,10 +18,11 @@ namespace korvane {
 
 class CWindowCut {
   public:
+    using Finished = std::function<void(const CutOutcome& outcome)>;
     // Starts request's job on a worker at once. report is used on the user-interface thread only;
     // finished runs there once the ending has been shown (it may destroy this cut).
     CWindowCut(EventLoop& events, std::unique_ptr<CutReport> report, CutRequest request,
-               std::function<void()> finished);
+               Finished finished);
     // Stops the job and waits for the worker: the piece being written is discarded, the finished
     // pieces stay, and nothing the worker posted runs any more. No ending is shown.
     ~CWindowCut();
@@ -43,7 +44,7 @@ class CWindowCut {
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<CutReport> m_report;
     CutReportObserver m_observer;
-    std::function<void()> m_finished;
+    Finished m_finished;
     CutJob m_job;
     std::thread m_worker;
 };

@@ -11,12 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
-#include <QShortcut>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "platform/MainWindowBinding.h"
@@ -49,19 +50,11 @@ class MainWindowWidget : public QWidget {
         : QWidget(nullptr, flags), view_(view), controller_(controller) {}
 
   protected:
+    // Keys the control with the focus had no use for (Escape, Enter, Delete) come up here.
     void keyPressEvent(QKeyEvent* event) override {
-        const Qt::KeyboardModifiers modifiers =
-            event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-        if (modifiers == Qt::NoModifier) {
-            switch (event->key()) {
-                case Qt::Key_Escape:
-                    controller_.OnCancel();
-                    return;
-                default:
-                    break;
-            }
+        if (!view_.TakeUnclaimedKey(*event)) {
+            QWidget::keyPressEvent(event);
         }
-        QWidget::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent* event) override {
         if (view_.Ending()) {
@@ -163,14 +156,31 @@ QtMainWindowView::QtMainWindowView(const form::DialogTemplate& layout,
     QAccessible::registerAccessibleInterface(
         new QAccessibleWidget(widget_.data(), QAccessible::Window));
 
-    form_ = std::make_unique<TemplateForm>(*widget_, layout, FormHooks());
+    form_ = std::make_unique<TemplateForm>(MakeFrame(), layout, FormHooks());
+    // The frame takes the form's caption and font; its menus and status bar the font too.
+    widget_->setWindowTitle(page_->windowTitle());
+    widget_->setAccessibleName(page_->accessibleName());
+    widget_->setFont(page_->font());
     if (!waveform_) {
         waveform_ = std::make_unique<QtWaveformView>();
     }
     if (!marksTable_) {
         marksTable_ = std::make_unique<QtMarksTableView>();
     }
-    BindShortcuts();
+}
+
+QWidget& QtMainWindowView::MakeFrame() {
+    auto* column = new QVBoxLayout(widget_.data());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    menuBar_ = new QMenuBar(widget_.data());
+    column->setMenuBar(menuBar_.data());
+    page_ = new QWidget(widget_.data());
+    column->addWidget(page_.data(), 1);
+    statusBar_ = std::make_unique<QtStatusBar>(*widget_);
+    column->addWidget(statusBar_->Widget());
+    commands_ = std::make_unique<QtWindowCommands>(*widget_, *menuBar_, controller_);
+    return *page_;
 }
 
 TemplateFormHooks QtMainWindowView::FormHooks() {
@@ -226,20 +236,6 @@ TemplateFormHooks::Custom QtMainWindowView::MakeCustom(const form::ControlTempla
     return custom;
 }
 
-void QtMainWindowView::BindShortcuts() {
-    // The marks' keys work anywhere in the window; an edit keeps the letters and its own undo.
-    const auto bind = [this](const QKeySequence& keys, void (MainWindowController::*handler)()) {
-        auto* shortcut = new QShortcut(keys, widget_.data());
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, widget_.data(),
-                         [this, handler] { (controller_.*handler)(); });
-    };
-    bind(QKeySequence(Qt::Key_M), &MainWindowController::OnAddMark);
-    bind(QKeySequence(Qt::Key_R), &MainWindowController::OnAddRegion);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindowController::OnUndoMarks);
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindowController::OnRedoMarks);
-}
-
 int QtMainWindowView::ControlOf(MainField field) const {
     return mainwindow::ControlOf(form_->Template(), field);
 }
@@ -263,6 +259,7 @@ QtMainWindowView::~QtMainWindowView() {
     exposureWatch_.reset();
     waveform_.reset();
     marksTable_.reset();
+    commands_.reset();
     delete widget_.data();
 }
 
@@ -301,8 +298,44 @@ void QtMainWindowView::SetToolTip(MainField field, std::string_view text) {
     }
 }
 
+void QtMainWindowView::SetStatus(StatusField field, std::string_view text) {
+    statusBar_->Set(field, text);
+}
+
+std::string QtMainWindowView::Status(StatusField field) const {
+    return statusBar_->Text(field);
+}
+
+void QtMainWindowView::SetCommands(std::span<const CommandRow> rows) {
+    commands_->Set(rows);
+    RefreshCommands();
+}
+
+void QtMainWindowView::RefreshCommands() {
+    commands_->Refresh();
+    for (const form::ControlTemplate& spec : form_->Template().controls) {
+        if (spec.binding.command != nullptr) {
+            form_->Control(spec.id)->setEnabled(controller_.CanPress(spec.binding.command));
+        }
+    }
+}
+
+void QtMainWindowView::SetChecked(WindowCommand command, bool on) {
+    commands_->SetChecked(command, on);
+}
+
+void QtMainWindowView::SetRecentFiles(const std::vector<std::string>& paths) {
+    commands_->SetRecentFiles(paths);
+}
+
 void QtMainWindowView::ShowMode(SplitMode mode) {
-    form_->SetCheckedQuietly(mainwindow::RadioOf(form_->Template(), mode));
+    const int radio = mainwindow::RadioOf(form_->Template(), mode);
+    form_->SetCheckedQuietly(radio);
+    for (const form::ControlTemplate& spec : form_->Template().controls) {
+        if (spec.id == radio) {
+            commands_->CheckModeOf(spec.binding.command);
+        }
+    }
     for (const form::ControlTemplate& spec : form_->Template().controls) {
         if (const std::optional<bool> shown = mainwindow::ShownInMode(spec, mode)) {
             form_->Control(spec.id)->setVisible(*shown);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -9,14 +11,17 @@
 
 #include "platform/MainWindow.h"
 #include "platform/qt/QtMarksTableView.h"
+#include "platform/qt/QtStatusBar.h"
 #include "platform/qt/QtTemplateForm.h"
 #include "platform/qt/QtWaveformView.h"
+#include "platform/qt/QtWindowCommands.h"
 
 namespace korvane::qt {
 
 // The main window on Qt: a normal top-level widget (its own taskbar entry, neither a dialog nor
-// modal) that carries the controls of template IDD_MAIN. Each control's signal calls its handler
-// of the controller; keys, the close box, the background's menu and exposure do the same.
+// modal) with the menu bar on top, the controls of template IDD_MAIN below it and the status bar
+// at the bottom. Each control's signal calls its handler of the controller; the menus' items,
+// keys, the close box, the background's menu and exposure do the same.
 class QtMainWindowView : public MainWindowView {
   public:
     QtMainWindowView(const form::DialogTemplate& layout, MainWindowController& controller);
@@ -26,12 +31,23 @@ class QtMainWindowView : public MainWindowView {
 
     QWidget* Widget() const { return widget_.data(); }
     const TemplateForm& Form() const { return *form_; }
+    QMenuBar* MenuBar() const { return menuBar_.data(); }
+    // The form's host, between the menu bar and the status bar.
+    QWidget* Page() const { return page_.data(); }
+    const QtWindowCommands& Commands() const { return *commands_; }
+    const QtStatusBar& StatusBar() const { return *statusBar_; }
 
     // MainWindowView
     std::string Text(MainField field) const override;
     void SetText(MainField field, std::string_view text) override;
     void SetFocus(MainField field) override;
     void SetToolTip(MainField field, std::string_view text) override;
+    void SetStatus(StatusField field, std::string_view text) override;
+    std::string Status(StatusField field) const override;
+    void SetCommands(std::span<const CommandRow> rows) override;
+    void RefreshCommands() override;
+    void SetChecked(WindowCommand command, bool on) override;
+    void SetRecentFiles(const std::vector<std::string>& paths) override;
     void SetWindowTitle(std::string_view text) override;
     WaveformView& Waveform() override { return *waveform_; }
     MarksTableView& MarksTable() override { return *marksTable_; }
@@ -53,6 +69,8 @@ class QtMainWindowView : public MainWindowView {
 
     // Called by the window's widget.
     bool Ending() const { return ended_; }
+    // A key no control used; true when a command took it.
+    bool TakeUnclaimedKey(const QKeyEvent& event) { return commands_->TakeUnclaimedKey(event); }
     void ShowWindowMenu(const QPoint& globalPos);
     // Opened once the drop is over: the drag's source is not kept waiting behind a box.
     void OnFileDropped(const QString& path);
@@ -69,7 +87,8 @@ class QtMainWindowView : public MainWindowView {
     void OnSlider(SliderEvent event);
     // The waveform and the marks table, which the form leaves to the window.
     TemplateFormHooks::Custom MakeCustom(const form::ControlTemplate& spec, QWidget& parent);
-    void BindShortcuts();
+    // The menu bar above the form's page and the status bar below it.
+    QWidget& MakeFrame();
     // The controls the template binds to a field, an up-down, the seek slider.
     int ControlOf(MainField field) const;
     int ControlOf(MainUpDown upDown) const;
@@ -77,6 +96,10 @@ class QtMainWindowView : public MainWindowView {
 
     MainWindowController& controller_;
     QPointer<QWidget> widget_;  // deleted with this object
+    QPointer<QMenuBar> menuBar_;
+    QPointer<QWidget> page_;  // the form's host
+    std::unique_ptr<QtStatusBar> statusBar_;
+    std::unique_ptr<QtWindowCommands> commands_;
     // Inside the widget; deleted before it.
     std::unique_ptr<QtWaveformView> waveform_;
     std::unique_ptr<QtMarksTableView> marksTable_;

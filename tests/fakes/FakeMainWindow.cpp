@@ -68,6 +68,9 @@ FakeMainWindow::Control& FakeMainWindow::Item(int id) {
 
 void FakeMainWindow::Click(int id) {
     Control& control = Lookup(id);
+    if (!control.enabled) {
+        return;
+    }
     if (control.kind == res::ControlKind::AutoRadioButton) {
         for (SplitMode mode : mainwindow::kSplitModes) {
             Lookup(mainwindow::RadioOf(*template_, mode)).checked =
@@ -202,9 +205,120 @@ void FakeMainWindow::SetToolTip(MainField field, std::string_view text) {
     Lookup(mainwindow::ControlOf(*template_, field)).toolTip = std::string(text);
 }
 
+void FakeMainWindow::SetStatus(StatusField field, std::string_view text) {
+    status[field] = std::string(text);
+}
+
+std::string FakeMainWindow::Status(StatusField field) const {
+    const auto found = status.find(field);
+    return found != status.end() ? found->second : std::string();
+}
+
+void FakeMainWindow::SetCommands(std::span<const CommandRow> rows) {
+    commands = rows;
+    RefreshCommands();
+}
+
+void FakeMainWindow::RefreshCommands() {
+    ++refreshes;
+    for (const form::ControlTemplate& control : template_->controls) {
+        if (control.binding.command != nullptr) {
+            Lookup(control.id).enabled = controller_.CanPress(control.binding.command);
+        }
+    }
+}
+
+void FakeMainWindow::SetChecked(WindowCommand command, bool on) {
+    if (on) {
+        checkedCommands.insert(command);
+    } else {
+        checkedCommands.erase(command);
+    }
+}
+
+bool FakeMainWindow::IsItemEnabled(WindowCommand command) const {
+    const CommandRow* row = FindCommand(commands, command);
+    return row != nullptr && row->menu && controller_.CanRun(command);
+}
+
+bool FakeMainWindow::Run(const CommandRow& row) {
+    if (!controller_.CanRun(row.command)) {
+        return false;
+    }
+    if (row.command == WindowCommand::PressButton) {
+        const Control& focused = Lookup(focus);
+        const bool button = focused.kind == res::ControlKind::PushButton ||
+                            focused.kind == res::ControlKind::DefPushButton ||
+                            focused.kind == res::ControlKind::AutoRadioButton;
+        if (!button || !focused.enabled) {
+            return false;
+        }
+        Click(focus);
+        return true;
+    }
+    if (row.run == nullptr) {
+        return false;
+    }
+    (controller_.*row.run)();
+    return true;
+}
+
+bool FakeMainWindow::ChooseMenuItem(WindowCommand command) {
+    const CommandRow* row = FindCommand(commands, command);
+    if (row == nullptr || !IsItemEnabled(command) || row->kind == CommandKind::RecentFiles) {
+        return false;
+    }
+    if (row->kind == CommandKind::Toggle) {
+        const bool on = !IsChecked(command);
+        SetChecked(command, on);
+        (controller_.*row->toggle)(on);
+        return true;
+    }
+    return Run(*row);
+}
+
+bool FakeMainWindow::ChooseRecentFile(std::size_t index) {
+    if (index >= recentFiles.size() || !IsItemEnabled(WindowCommand::OpenRecent)) {
+        return false;
+    }
+    controller_.OnOpenRecent(recentFiles[index]);
+    return true;
+}
+
+namespace {
+
+// The keys an edit keeps for itself: what it types, and its own undo and redo.
+bool EditTakes(std::string_view key) {
+    return key.size() == 1 || key == "Space" || key == "Ctrl+Z" || key == "Ctrl+Shift+Z" ||
+           key == "Ctrl+Y";
+}
+
+}  // namespace
+
+bool FakeMainWindow::PressKey(std::string_view key) {
+    for (const CommandRow& row : commands) {
+        if (std::find(row.keys.begin(), row.keys.end(), key) == row.keys.end()) {
+            continue;
+        }
+        if (row.route == KeyRoute::Window && editingText && EditTakes(key)) {
+            return false;
+        }
+        return Run(row);
+    }
+    return false;
+}
+
 void FakeMainWindow::ShowMode(SplitMode mode) {
     for (SplitMode each : mainwindow::kSplitModes) {
         Lookup(mainwindow::RadioOf(*template_, each)).checked = each == mode;
+    }
+    for (const form::ControlTemplate& control : template_->controls) {
+        for (const CommandRow& row : commands) {
+            if (control.binding.radio && row.kind == CommandKind::ModeChoice &&
+                row.run == control.binding.command) {
+                SetChecked(row.command, *control.binding.radio == mode);
+            }
+        }
     }
     for (const form::ControlTemplate& control : template_->controls) {
         if (const std::optional<bool> shownInMode = mainwindow::ShownInMode(control, mode)) {

@@ -31,6 +31,7 @@ class FakeMainWindow : public MainWindowView {
         std::string text;
         std::string toolTip;
         bool visible = true;
+        bool enabled = true;
         bool checked = false;
         int minimum = 0;
         int maximum = 100;
@@ -54,7 +55,8 @@ class FakeMainWindow : public MainWindowView {
     bool GetCheck(int id) const { return Lookup(id).checked; }
     int FocusedItem() const { return focus; }
 
-    // User actions. A click on a mode radio checks it first, as on the screen.
+    // User actions. A click on a mode radio checks it first, as on the screen; a greyed control
+    // takes no click.
     void Click(int id);
     // Types text into an edit; of the edits, the split count reports it.
     void Type(int id, std::string_view text);
@@ -75,12 +77,30 @@ class FakeMainWindow : public MainWindowView {
     // The waiting paint, if any, arrives from the event loop.
     void DeliverPaint();
 
+    // The menus and keys, as the command table made them. An item can be chosen, and a key
+    // works, only while the controller says its command can act (the menu asks as it opens);
+    // true when the command ran.
+    bool IsItemEnabled(WindowCommand command) const;
+    bool ChooseMenuItem(WindowCommand command);
+    // The file at index of Open Recent.
+    bool ChooseRecentFile(std::size_t index);
+    // A key as the table spells it ("Ctrl+O", "Space", "Esc"). While editingText the edit keeps
+    // the keys it types and its undo; Enter presses the focused button.
+    bool PressKey(std::string_view key);
+    bool IsChecked(WindowCommand command) const { return checkedCommands.contains(command); }
+
     // State that is not a control's.
     struct MenuItem {
         unsigned commandId;
         std::string text;
     };
     std::vector<MenuItem> menuItems;
+    std::span<const CommandRow> commands;  // the menu bar's and the keys' rows
+    std::set<WindowCommand> checkedCommands;
+    std::vector<std::string> recentFiles;
+    std::map<StatusField, std::string> status;
+    bool editingText = false;  // the focus is in an edit, which takes the letters
+    int refreshes = 0;
     bool minimized = false;
     int invalidations = 0;
     bool paintPending = false;
@@ -99,6 +119,12 @@ class FakeMainWindow : public MainWindowView {
     void SetText(MainField field, std::string_view text) override;
     void SetFocus(MainField field) override;
     void SetToolTip(MainField field, std::string_view text) override;
+    void SetStatus(StatusField field, std::string_view text) override;
+    std::string Status(StatusField field) const override;
+    void SetCommands(std::span<const CommandRow> rows) override;
+    void RefreshCommands() override;
+    void SetChecked(WindowCommand command, bool on) override;
+    void SetRecentFiles(const std::vector<std::string>& paths) override { recentFiles = paths; }
     void SetWindowTitle(std::string_view text) override { windowTitle = std::string(text); }
     WaveformView& Waveform() override { return waveform; }
     MarksTableView& MarksTable() override { return marksTable; }
@@ -118,6 +144,8 @@ class FakeMainWindow : public MainWindowView {
 
   private:
     Control& Lookup(int id) const;
+    // Runs row's command when it can act; false when it can not.
+    bool Run(const CommandRow& row);
     void SetRange(int id, int minimum, int maximum);
     bool ReadBuddy(const Control& upDown, const Control& buddy, int& value) const;
 

@@ -24,6 +24,16 @@ class FakeSettings : public SettingsStore {
     std::vector<std::pair<std::string, std::string>> reads;
     bool writeSucceeds = true;
 
+    // The writes into section, in order.
+    std::vector<Write> WritesIn(std::string_view section) const {
+        std::vector<Write> found;
+        for (const Write& write : writes) {
+            if (write.section == section) {
+                found.push_back(write);
+            }
+        }
+        return found;
+    }
     // The stored value, or nullptr.
     const std::string* Find(std::string_view section, std::string_view entry) const;
 

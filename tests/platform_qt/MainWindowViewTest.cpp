@@ -19,6 +19,7 @@
 
 #include "QtTestSupport.h"
 #include "platform/qt/QtMainWindow.h"
+#include "res/Commands.h"
 #include "res/Resources.h"
 #include "tests/support/MainTemplate.h"
 
@@ -31,7 +32,9 @@ using testing::RecordingController;
 class MainDialogTest : public ::testing::Test {
   protected:
     MainDialogTest()
-        : view_(std::make_unique<QtMainWindowView>(mainwindow::MainTemplate(), controller_)) {}
+        : view_(std::make_unique<QtMainWindowView>(mainwindow::MainTemplate(), controller_)) {
+        view_->SetCommands(res::WindowCommands());
+    }
 
     template <typename T>
     T* Widget(int id) const {
@@ -70,7 +73,7 @@ TEST_F(MainDialogTest, BuildsEveryControlWithItsTextSizeAndTabOrder) {
     const res::DialogTemplate* spec = res::FindDialogTemplate(res::IDD_MAIN);
     ASSERT_NE(spec, nullptr);
     const DialogBaseUnits units = view_->Form().BaseUnits();
-    EXPECT_EQ(Window()->size(), MapDialogRect(units, 0, 0, spec->cx, spec->cy).size());
+    EXPECT_EQ(view_->Page()->size(), MapDialogRect(units, 0, 0, spec->cx, spec->cy).size());
     EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Korvane"));
 
     const std::vector<QWidget*> widgets = view_->Form().Controls();
@@ -235,6 +238,8 @@ TEST_F(MainDialogTest, EveryFieldUpDownAndSliderHasAnAccessibleName) {
 
 TEST_F(MainDialogTest, ClicksAndKeysCallTheirHandlers) {
     Window()->show();
+    Window()->activateWindow();  // the window's keys work in the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
     QTest::mouseClick(Widget<QPushButton>(res::IDC_PLAY), Qt::LeftButton);
     QTest::mouseClick(Widget<QRadioButton>(res::IDC_MODE_BY_TIME), Qt::LeftButton);
     QTest::mouseClick(Widget<QRadioButton>(res::IDC_MODE_BY_TIME), Qt::LeftButton);  // again
@@ -248,7 +253,7 @@ TEST_F(MainDialogTest, ClicksAndKeysCallTheirHandlers) {
 
     EXPECT_EQ(controller_.Without("OnPaint"),
               (std::vector<std::string>{"OnPlay", "OnModeByTime", "OnModeByTime", "OnCancel",
-                                        "OnClose"}));
+                                        "OnOpenHelp", "OnClose"}));
     EXPECT_TRUE(Window()->isVisible());
     EXPECT_TRUE(Widget<QRadioButton>(res::IDC_MODE_BY_TIME)->isChecked());
 

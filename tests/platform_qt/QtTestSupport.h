@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,16 @@ class RecordingController : public MainWindowController {
     // What a slider position reads as; unset: nothing (the number is read).
     std::function<std::string(int pos)> seekPosText;
 
+    // The commands CanRun refuses, and the handlers whose buttons CanPress refuses.
+    std::set<WindowCommand> refused;
+    std::vector<void (MainWindowController::*)()> unpressable;
+
     std::vector<std::string> Without(const std::string& call) const;
+
+    bool CanRun(WindowCommand command) const override { return !refused.contains(command); }
+    bool CanPress(void (MainWindowController::*handler)()) const override {
+        return std::find(unpressable.begin(), unpressable.end(), handler) == unpressable.end();
+    }
 
     void OnOpenWav() override { calls.push_back("OnOpenWav"); }
     void OnCloseFile() override { calls.push_back("OnCloseFile"); }
@@ -40,6 +51,38 @@ class RecordingController : public MainWindowController {
     void OnModeBySample() override { calls.push_back("OnModeBySample"); }
     void OnModeBySize() override { calls.push_back("OnModeBySize"); }
     void OnModeByTime() override { calls.push_back("OnModeByTime"); }
+    void OnModeByMarks() override { calls.push_back("OnModeByMarks"); }
+    void OnAddMark() override { calls.push_back("OnAddMark"); }
+    void OnAddRegion() override { calls.push_back("OnAddRegion"); }
+    void OnClearMarks() override { calls.push_back("OnClearMarks"); }
+    void OnImportMarks() override { calls.push_back("OnImportMarks"); }
+    void OnExportMarks() override { calls.push_back("OnExportMarks"); }
+    void OnSaveMarksIntoFile() override { calls.push_back("OnSaveMarksIntoFile"); }
+    void OnSaveMarksIntoCopy() override { calls.push_back("OnSaveMarksIntoCopy"); }
+    void OnFindSilences() override { calls.push_back("OnFindSilences"); }
+    void OnSplitByMarks() override { calls.push_back("OnSplitByMarks"); }
+    void OnUndoMarks() override { calls.push_back("OnUndoMarks"); }
+    void OnRedoMarks() override { calls.push_back("OnRedoMarks"); }
+    void OnDeleteMarks() override { calls.push_back("OnDeleteMarks"); }
+    void OnSelectAllMarks() override { calls.push_back("OnSelectAllMarks"); }
+    void OnSnapToZeroCrossing() override { calls.push_back("OnSnapToZeroCrossing"); }
+    void OnPlayPause() override { calls.push_back("OnPlayPause"); }
+    void OnPlaySelection() override { calls.push_back("OnPlaySelection"); }
+    void OnLoopSelection() override { calls.push_back("OnLoopSelection"); }
+    void OnPlayFromMark() override { calls.push_back("OnPlayFromMark"); }
+    void OnPlayAroundMark() override { calls.push_back("OnPlayAroundMark"); }
+    void OnZoomIn() override { calls.push_back("OnZoomIn"); }
+    void OnZoomOut() override { calls.push_back("OnZoomOut"); }
+    void OnZoomFit() override { calls.push_back("OnZoomFit"); }
+    void OnZoomToSelection() override { calls.push_back("OnZoomToSelection"); }
+    void OnQuit() override { calls.push_back("OnQuit"); }
+    void OnKeyboardShortcuts() override { calls.push_back("OnKeyboardShortcuts"); }
+    void OnAbout() override { calls.push_back("OnAbout"); }
+    void OnStartCut() override { calls.push_back("OnStartCut"); }
+    void OnSnapNewMarks(bool on) override {
+        calls.push_back(std::string("OnSnapNewMarks ") + (on ? "on" : "off"));
+    }
+    void OnOpenRecent(const std::string& path) override { calls.push_back("OnOpenRecent " + path); }
     void OnFileDropped(const std::string& path) override {
         calls.push_back("OnFileDropped " + path);
     }

@@ -50,7 +50,7 @@ TEST_F(MainDlgCutsTest, RangeCutWritesTheRangeAndSaysSo) {
     EXPECT_EQ(boxes.WaitCursorBegins(), 1);
     EXPECT_EQ(boxes.WaitCursorEnds(), 1);
     EXPECT_EQ(Shown(MainField::OutputFile), out.string());
-    EXPECT_TRUE(settings.writes.empty());  // a typed output file is not remembered
+    EXPECT_TRUE(settings.WritesIn("Option").empty());  // a typed output file is not remembered
 }
 
 TEST_F(MainDlgCutsTest, RangeCutWithoutASourceAsksForOneBeforeReadingAnyField) {
@@ -236,6 +236,7 @@ TEST_F(MainDlgCutsTest, EqualPartsWriteIntoTheTypedFolderWhichTheCloseBoxThenSav
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Splitting is done!"});
     EXPECT_EQ(Shown(MainField::SplitCount), "3");
 
+    settings.writes.clear();
     window->PressCloseBox();
     ASSERT_EQ(settings.writes.size(), 1u);
     EXPECT_EQ(settings.writes[0].entry, "output_folder");

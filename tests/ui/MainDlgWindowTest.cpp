@@ -60,7 +60,7 @@ TEST_F(MainDlgWindowTest, EscapeStopsPlaybackAndNeverEndsTheWindow) {
     EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_STOPPED);
     EXPECT_FALSE(window->endResult.has_value());
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_TRUE(settings.writes.empty());
+    EXPECT_TRUE(settings.WritesIn("Option").empty());
 }
 
 TEST_F(MainDlgWindowTest, BrowsedFolderOutlivesTheRunAndTypedFileDoesNot) {

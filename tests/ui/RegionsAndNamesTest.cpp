@@ -156,7 +156,7 @@ TEST_F(RegionsAndNamesTest, MarksStayBetweenRunsAndAChangedFileOpensWithoutThem)
     OpenWindow();
     dlg->OpenSourceFile(song.string());
     EXPECT_EQ(dlg->MarksOfFile().Count(), 0U);
-    EXPECT_EQ(window->waveform.selectionBar.note,
+    EXPECT_EQ(window->Status(StatusField::Outcome),
               "The file changed since its marks were kept: it opens without them");
 }
 

@@ -318,13 +318,27 @@ std::vector<Node> TopLevelsOf(guint pid) {
     return windows;
 }
 
+// The frame's child that holds the template's controls (between the menu bar and the status
+// bar); none while it does not hold them all.
+std::optional<Node> FormOf(const Node& frame, const korvane::res::DialogTemplate& dialog) {
+    for (Node& child : ChildrenOf(frame.object.get())) {
+        if (child.role == ATSPI_ROLE_MENU_BAR || child.role == ATSPI_ROLE_STATUS_BAR) {
+            continue;
+        }
+        GError* countError = nullptr;
+        const gint count = atspi_accessible_get_child_count(child.object.get(), &countError);
+        Forget(countError);
+        if (count >= static_cast<gint>(dialog.controls.size())) {
+            return std::move(child);
+        }
+    }
+    return std::nullopt;
+}
+
 // The main window of the application with process id pid, once it shows all its controls.
 std::optional<Node> FindWindow(guint pid, const korvane::res::DialogTemplate& dialog) {
     for (Node& window : TopLevelsOf(pid)) {
-        GError* countError = nullptr;
-        const gint count = atspi_accessible_get_child_count(window.object.get(), &countError);
-        Forget(countError);
-        if (window.name == dialog.caption && count >= static_cast<gint>(dialog.controls.size())) {
+        if (window.name == dialog.caption && FormOf(window, dialog)) {
             return std::move(window);
         }
     }
@@ -403,8 +417,36 @@ int CheckWaveform(const Node& container, const ControlTemplate& control, std::st
     return faults;
 }
 
-int Check(const Node& window, const korvane::res::DialogTemplate& dialog) {
+// The frame's menu bar holds the menus, left to right, and the status bar is there; the faults.
+int CheckBars(const Node& frame) {
     int faults = 0;
+    std::vector<std::string> menus;
+    bool statusBar = false;
+    for (const Node& child : ChildrenOf(frame.object.get())) {
+        if (child.role == ATSPI_ROLE_MENU_BAR) {
+            for (const Node& menu : ChildrenOf(child.object.get())) {
+                menus.push_back(menu.name);
+            }
+        }
+        statusBar = statusBar || child.role == ATSPI_ROLE_STATUS_BAR;
+    }
+    const std::vector<std::string> expected = {"File", "Edit", "View", "Play", "Cut", "Help"};
+    if (menus != expected) {
+        std::printf("FAULT: the menu bar holds \"%s\", not \"%s\"\n", Joined(menus).c_str(),
+                    Joined(expected).c_str());
+        ++faults;
+    } else {
+        std::printf("menu bar: %s\n", Joined(menus).c_str());
+    }
+    if (!statusBar) {
+        std::printf("FAULT: the window has no status bar\n");
+        ++faults;
+    }
+    return faults;
+}
+
+int Check(const Node& window, const Node& form, const korvane::res::DialogTemplate& dialog) {
+    int faults = CheckBars(window);
     std::printf("window \"%s\" (%s)\n", window.name.c_str(), RoleName(window.role).c_str());
     // The main window is a normal application window, not a dialog.
     if (window.role != ATSPI_ROLE_FRAME) {
@@ -412,7 +454,7 @@ int Check(const Node& window, const korvane::res::DialogTemplate& dialog) {
                     RoleName(window.role).c_str());
         ++faults;
     }
-    std::vector<Node> children = ChildrenOf(window.object.get());
+    std::vector<Node> children = ChildrenOf(form.object.get());
     std::vector<bool> used(children.size(), false);
     for (const ControlTemplate& control : dialog.controls) {
         const std::string name = ShownNameOf(control);
@@ -760,6 +802,51 @@ void PrintWindows() {
         }                                       \
     } while (false)
 
+// Chooses menu > item through the frame's menu bar, as a screen reader's user does: the menu is
+// opened by its own action, and the item pressed once the open menu shows it enabled.
+bool ChooseFromMenu(const Node& frame, const std::string& menu, const std::string& item) {
+    const std::optional<Node> bar = FindBelow(
+        frame.object.get(), [](const Node& node) { return node.role == ATSPI_ROLE_MENU_BAR; }, 1);
+    if (!bar) {
+        std::printf("FAULT: no menu bar\n");
+        return false;
+    }
+    const std::optional<Node> title = FindBelow(
+        bar->object.get(), [&menu](const Node& node) { return node.name == menu; }, 1);
+    if (!title || !DoAction(title->object.get(), "ShowMenu")) {
+        std::printf("FAULT: the menu \"%s\" does not open\n", menu.c_str());
+        return false;
+    }
+    std::optional<Node> entry;
+    const bool enabled = WaitFor(
+        [&] {
+            atspi_accessible_clear_cache(title->object.get());
+            entry = FindBelow(
+                title->object.get(), [&item](const Node& node) { return node.name == item; }, 3);
+            return entry && HasState(entry->object.get(), ATSPI_STATE_ENABLED);
+        },
+        10);
+    if (!enabled) {
+        std::printf("FAULT: %s > %s is %s\n", menu.c_str(), item.c_str(),
+                    entry ? "greyed" : "not there");
+        return false;
+    }
+    if (!DoAction(entry->object.get(), "Press")) {
+        std::printf("FAULT: no Press on %s > %s\n", menu.c_str(), item.c_str());
+        return false;
+    }
+    std::printf("journey: %s > %s\n", menu.c_str(), item.c_str());
+    return true;
+}
+
+// The text a field reads once it reads expected; waited for.
+bool ReadsSoon(const Node& field, const std::string& expected) {
+    return WaitFor([&] {
+        atspi_accessible_clear_cache(field.object.get());
+        return TextOf(field.object.get()) == expected;
+    });
+}
+
 // "By size", then the split count set as a screen reader sets a field (nothing is typed): the
 // "each size" readout must follow it.
 int CheckEachSizeFollowsTheSplitCount(AtspiAccessible* main, std::size_t fileSize) {
@@ -784,12 +871,31 @@ int CheckEachSizeFollowsTheSplitCount(AtspiAccessible* main, std::size_t fileSiz
     return 0;
 }
 
-// The journey a screen reader's user takes, through AT-SPI alone: "Open WAV" and its file
-// chooser, the split count and its "each size" readout, "Add mark" (at the start), "Find
-// silences..." with a shorter silence and OK (a mark in each gap), "By marks", the output folder,
-// "Start", and the box that tells the cut is done; then the pieces must hold the source's samples,
-// cut in the gaps. The WAV and the pieces go under folder.
-int CheckJourney(guint pid, const Node& window, const std::filesystem::path& folder) {
+// Cut > By sample, then 1 s to 2 s typed into the time fields as a screen reader sets them: the
+// selection bar follows, and Play > Play selection can act on it.
+int CheckPlaySelection(const Node& window, const Node& form) {
+    AtspiAccessible* main = form.object.get();
+    JOURNEY_STEP(ChooseFromMenu(window, "Cut", "By sample"), "Cut > By sample failed");
+    std::optional<Node> startSecond = FindBelow(main, Is(ATSPI_ROLE_TEXT, "Start seconds"), 1);
+    std::optional<Node> endSecond = FindBelow(main, Is(ATSPI_ROLE_TEXT, "End seconds"), 1);
+    JOURNEY_STEP(startSecond && endSecond && SetText(startSecond->object.get(), "1") &&
+                     SetText(endSecond->object.get(), "2"),
+                 "the time fields can not be set");
+    std::optional<Node> selectionEnd = FindBelow(main, Is(ATSPI_ROLE_TEXT, "Selection end"));
+    JOURNEY_STEP(selectionEnd && ReadsSoon(*selectionEnd, "0:00:02.000"),
+                 "the selection bar's end never read 0:00:02.000");
+    JOURNEY_STEP(ChooseFromMenu(window, "Play", "Play selection"), "Play > Play selection failed");
+    return 0;
+}
+
+// The journey a screen reader's user takes, through AT-SPI alone: File > Open WAV... and its file
+// chooser, the split count and its "each size" readout, Edit > Add mark (at the start), "Find
+// silences..." with a shorter silence and OK (a mark in each gap), a selection typed into the
+// time fields and Play > Play selection, Cut > By marks, the output folder, Cut > Start, and the
+// box that tells the cut is done; then the pieces must hold the source's samples, cut in the
+// gaps. The WAV and the pieces go under folder.
+int CheckJourney(guint pid, const Node& window, const Node& form,
+                 const std::filesystem::path& folder) {
     journeyPid = pid;
     const std::filesystem::path wav = folder / "Tones.wav";
     const std::filesystem::path out = folder / "pieces";
@@ -800,7 +906,8 @@ int CheckJourney(guint pid, const Node& window, const std::filesystem::path& fol
         file.write(reinterpret_cast<const char*>(source.data()),
                    static_cast<std::streamsize>(source.size()));
     }
-    AtspiAccessible* main = window.object.get();
+    AtspiAccessible* frameObject = window.object.get();
+    AtspiAccessible* main = form.object.get();
     const auto button = [main](const std::string& name) {
         return FindBelow(main, [&name](const Node& node) {
             return node.role == ATSPI_ROLE_PUSH_BUTTON && node.name == name &&
@@ -808,9 +915,8 @@ int CheckJourney(guint pid, const Node& window, const std::filesystem::path& fol
         });
     };
 
-    // Open WAV, and the chooser's file name and Open button.
-    std::optional<Node> open = button("Open WAV");
-    JOURNEY_STEP(open && DoAction(open->object.get(), "Press"), "no Press on \"Open WAV\"");
+    // File > Open WAV..., and the chooser's file name and Open button.
+    JOURNEY_STEP(ChooseFromMenu(window, "File", "Open WAV..."), "File > Open WAV... failed");
     std::optional<Node> chooser =
         WaitForTopLevel(pid, [](const Node& node) { return node.name == "Select WAV file"; });
     JOURNEY_STEP(chooser, "no file chooser \"Select WAV file\" appeared");
@@ -822,10 +928,10 @@ int CheckJourney(guint pid, const Node& window, const std::filesystem::path& fol
     std::optional<Node> accept =
         FindBelow(chooser->object.get(), Is(ATSPI_ROLE_PUSH_BUTTON, "Open"));
     JOURNEY_STEP(accept && DoAction(accept->object.get(), "Press"), "no Press on \"Open\"");
-    JOURNEY_STEP(WaitFor([main] {
-                     atspi_accessible_clear_cache(main);
+    JOURNEY_STEP(WaitFor([frameObject] {
+                     atspi_accessible_clear_cache(frameObject);
                      GError* error = nullptr;
-                     const std::string name = Take(atspi_accessible_get_name(main, &error));
+                     const std::string name = Take(atspi_accessible_get_name(frameObject, &error));
                      Forget(error);
                      return name == "Tones.wav - Korvane";
                  }),
@@ -837,8 +943,7 @@ int CheckJourney(guint pid, const Node& window, const std::filesystem::path& fol
 
     std::optional<Node> marks = FindBelow(main, Is(ATSPI_ROLE_TABLE, "Marks"), 1);
     JOURNEY_STEP(marks, "no table \"Marks\"");
-    std::optional<Node> add = button("Add mark");
-    JOURNEY_STEP(add && DoAction(add->object.get(), "Press"), "no Press on \"Add mark\"");
+    JOURNEY_STEP(ChooseFromMenu(window, "Edit", "Add mark"), "Edit > Add mark failed");
     JOURNEY_STEP(WaitFor([&] { return RowsOf(marks->object.get()) == 1; }),
                  "\"Add mark\" left %d marks, not 1", RowsOf(marks->object.get()));
     std::printf("journey: a mark added at the play position\n");
@@ -894,20 +999,16 @@ int CheckJourney(guint pid, const Node& window, const std::filesystem::path& fol
                  "after OK there are %d marks, not 3", RowsOf(marks->object.get()));
     std::printf("journey: \"Find silences...\" counted 2 gaps and placed a mark in each\n");
 
-    // By marks into the folder, Start, and the box at the end.
-    std::optional<Node> byMarks = FindBelow(main, Is(ATSPI_ROLE_RADIO_BUTTON, "By marks"), 1);
-    JOURNEY_STEP(byMarks && DoAction(byMarks->object.get(), "Toggle"), "no Toggle on \"By marks\"");
+    if (CheckPlaySelection(window, form) != 0) {
+        return 1;
+    }
+
+    // Cut > By marks into the folder, Cut > Start, and the box at the end.
+    JOURNEY_STEP(ChooseFromMenu(window, "Cut", "By marks"), "Cut > By marks failed");
     std::optional<Node> folderEdit = FindBelow(main, Is(ATSPI_ROLE_TEXT, "Output directory"), 1);
     JOURNEY_STEP(folderEdit && SetText(folderEdit->object.get(), out.string()),
                  "the output directory can not be set");
-    std::optional<Node> start;
-    JOURNEY_STEP(WaitFor([&] {
-                     atspi_accessible_clear_cache(main);
-                     start = button("Start");
-                     return start.has_value();
-                 }),
-                 "no Start button shows");
-    JOURNEY_STEP(DoAction(start->object.get(), "Press"), "no Press on \"Start\"");
+    JOURNEY_STEP(ChooseFromMenu(window, "Cut", "Start"), "Cut > Start failed");
     std::optional<Node> done = WaitForTopLevel(pid, [](const Node& node) {
         return FindBelow(node.object.get(),
                          [](const Node& label) {
@@ -986,12 +1087,13 @@ int main(int argc, char** argv) {
         Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    if (window) {
-        result = Check(*window, *dialog);
-        if (CheckModesByToggle(*window, *dialog) != 0) {
+    std::optional<Node> form = window ? FormOf(*window, *dialog) : std::nullopt;
+    if (window && form) {
+        result = Check(*window, *form, *dialog);
+        if (CheckModesByToggle(*form, *dialog) != 0) {
             result = 1;
         }
-        if (!folder.empty() && CheckJourney(static_cast<guint>(pid), *window, folder) != 0) {
+        if (!folder.empty() && CheckJourney(static_cast<guint>(pid), *window, *form, folder) != 0) {
             result = 1;
         }
     } else {
@@ -999,6 +1101,7 @@ int main(int argc, char** argv) {
             "FAULT: no window \"%.*s\" of process %ld on the accessibility bus after %ld s\n",
             static_cast<int>(dialog->caption.size()), dialog->caption.data(), pid, timeoutSeconds);
     }
+    form.reset();
     window.reset();
     atspi_exit();
     return result;

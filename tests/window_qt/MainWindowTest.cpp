@@ -439,8 +439,9 @@ TEST_F(MainWindowTest, TheCheckedModeRadioIsATabStopAndArrowsMoveWithinTheGroup)
     EXPECT_NE(bySample->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
 }
 
-// Enter in any field or on a focused button, and Escape, never end the window; Escape stops
-// playback. Keys reach the widgets as the window system delivers them: to the focused one.
+// Enter in any field, and Escape anywhere, never end the window; Escape stops playback; Enter
+// presses the focused button (Space plays). Keys reach the widgets as the window system delivers
+// them: to the focused one.
 TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindowAndEscapeStopsPlayback) {
     const test::TempFolder source;
     const fs::path path = source / "Song.wav";
@@ -455,17 +456,12 @@ TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindowAndEscapeStopsPlayback) 
         SCOPED_TRACE(NameOf(mode));
         ClickRadio(mode);
         for (QWidget* widget : ExpectedTabOrder()) {
-            // Buttons that open a chooser or a browser are left out: a press of one would wait
-            // for the user. The Start buttons and the transport show what a press would do.
-            const int id = SpecOf(widget).id;
-            if (id == res::IDC_OPEN_WAV || id == res::IDC_BROWSE_FOLDER ||
-                id == res::IDC_BROWSE_OUTPUT_FILE || id == res::IDC_HOMEPAGE ||
-                id == res::IDC_HELP || id == res::IDC_IMPORT_MARKS || id == res::IDC_EXPORT_MARKS ||
-                id == res::IDC_SAVE_MARKS_COPY) {
-                continue;
-            }
             widget->setFocus(Qt::TabFocusReason);
+            const bool button = qobject_cast<QAbstractButton*>(widget) != nullptr;
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                if (button && key != Qt::Key_Escape) {
+                    continue;  // pressed below
+                }
                 QTest::keyClick(QApplication::focusWidget(), key,
                                 key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
                 QCoreApplication::processEvents();
@@ -473,11 +469,12 @@ TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindowAndEscapeStopsPlayback) 
             }
         }
     }
-    EXPECT_TRUE(answerer.Boxes().empty()) << "Enter pressed a button";
+    EXPECT_TRUE(answerer.Boxes().empty()) << "Enter in a field pressed a button";
 
-    // Escape while playing stops the playback and leaves the window up.
+    // Enter on the focused Play button plays; Escape in a field stops and leaves the window up.
     ClickRadio(Mode::BySample);
-    Click(res::IDC_PLAY);
+    Control(res::IDC_PLAY)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(dlg_.Player()->State(), PlayerState::STATE_RUNNING);
     Control(res::IDC_START_HOUR)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -496,7 +493,7 @@ TEST_F(MainWindowTest, IsANormalTopLevelWindow) {
     EXPECT_FALSE(Dialog()->windowIcon().isNull());
 }
 
-TEST_F(MainWindowTest, NoButtonLooksLikeTheDefaultSinceEnterPressesNone) {
+TEST_F(MainWindowTest, NoButtonLooksLikeTheDefaultSinceEnterPressesTheFocusedOne) {
     for (auto* button : Dialog()->findChildren<QPushButton*>()) {
         button->setFocus();
         EXPECT_FALSE(button->isDefault()) << button->text().toStdString();

@@ -238,7 +238,7 @@ TEST_F(WaveformMarksTest, TheSameJourneyByKeyboard) {
     QTest::keyClicks(folder, QString::fromStdString(Out().string()));
     ASSERT_TRUE(tabTo(window_->Form().Control(res::IDC_START_BY_MARKS)));
     BoxAnswerer answerer;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // Space would play
     ASSERT_TRUE(WaitUntil([&] { return !answerer.Boxes().empty(); }));
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Splitting is done!"});
     CutAndCheck(marks);
