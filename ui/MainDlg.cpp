@@ -23,6 +23,8 @@ void CMainDlg::Create() {
     m_view = m_platform.windows.CreateMainWindow(*res::FindDialogTemplate(res::IDD_MAIN), *this);
     OnInitDialog();
     InitMarks();
+    // The option as the settings keep it, now that the marks have read it.
+    m_view->SetChecked(WindowCommand::SnapNewMarks, SnapsNewMarks());
 }
 
 DialogResult CMainDlg::DoModal() {
