@@ -140,9 +140,8 @@ int RunJoin(const CommandLine& command, Console& console) {
         }
         pieces.push_back(std::move(opened.wav));
     }
-    if (const auto refusal = CheckJoinFormats(pieces)) {
-        reporter.ShowFailure(refusal->text, refusal->path);
-        return kExitFailed;
+    if (const Failure refusal = CheckJoinFormats(pieces)) {
+        return ReportFailure(reporter, refusal);
     }
     if (command.dryRun) {
         std::int64_t frames = 0;

@@ -30,7 +30,7 @@ int WriteManifest(const std::string& path, const std::vector<FileProof>& proofs,
     }
     const std::string text = ManifestText(proofs);
     const CutResult written =
-        ExecuteOutputs(request, {}, [&](std::span<ByteSink* const> outputs, bool&) -> Failure {
+        ExecuteOutputs(request, {}, [&](std::span<ByteSink* const> outputs) -> Failure {
             if (!outputs.front()->Write(text.data(), text.size())) {
                 return {ErrorCode::kCanNotWriteOutput, path, outputs.front()->SystemError()};
             }
@@ -59,7 +59,7 @@ CutHooks ConsoleHooks(ConsoleReporter& reporter) {
 int ReportWritten(const CutResult& result, const std::string& sourcePath, ConsoleReporter& reporter,
                   Console& console) {
     reporter.EndProgress();
-    if (result.stopped) {
+    if (result.failure.Stopped()) {
         reporter.ShowFailure(StoppedText(result.piecesWritten, result.pieceCount), sourcePath);
         return kExitFailed;
     }
@@ -86,11 +86,11 @@ int ProveWritten(const CommandLine& command, const std::vector<std::string>& pat
     std::vector<std::string> hashes;
     if (command.verify) {
         const ProofResult source = expected(MakeFastDigest, hooks, hashes);
+        if (source.failure.Stopped()) {
+            return kExitFailed;
+        }
         if (source.failure) {
             return ReportFailure(reporter, source.failure);
-        }
-        if (source.stopped) {
-            return kExitFailed;
         }
     }
     if (console.beforeReadBack) {
@@ -100,11 +100,11 @@ int ProveWritten(const CommandLine& command, const std::vector<std::string>& pat
     const ProofResult read = ProveFiles(
         paths, hashes, MakeFastDigest,
         command.manifestPath ? DigestMaker(MakeMd5Digest) : DigestMaker(), hooks, proofs);
+    if (read.failure.Stopped()) {
+        return kExitFailed;
+    }
     if (read.failure) {
         return ReportFailure(reporter, read.failure);
-    }
-    if (read.stopped) {
-        return kExitFailed;
     }
     for (const std::string& path : read.differing) {
         reporter.ShowFailure(kPieceDiffers, path);

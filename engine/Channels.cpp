@@ -437,9 +437,9 @@ class BatchGatherer {
 
 }  // namespace
 
-PassOutcome DeinterleavePass(const OpenedWav& wav, const ChannelSource& source,
-                             const std::vector<ChannelGroup>& groups, ChannelSink& sink,
-                             const CutHooks& hooks) {
+Failure DeinterleavePass(const OpenedWav& wav, const ChannelSource& source,
+                         const std::vector<ChannelGroup>& groups, ChannelSink& sink,
+                         const CutHooks& hooks) {
     const BatchGatherer gatherer(wav, source, groups);
     const std::int64_t total = gatherer.Total();
     // The next stretch is read and gathered on another thread while this one is written, so that
@@ -454,7 +454,10 @@ PassOutcome DeinterleavePass(const OpenedWav& wav, const ChannelSource& source,
     }
     for (std::int64_t done = 0, slot = 0; done < total; slot ^= 1) {
         if (!next.get()) {
-            return PassOutcome::kSourceFailed;
+            // A read that failed says why; one that came back short met the file's new end.
+            const int error = wav.source->SystemError();
+            return {error != 0 ? ErrorCode::kCanNotReadSource : ErrorCode::kSourceEndedEarly,
+                    wav.path, error};
         }
         const GatheredBatch& batch = batches[slot];
         const std::int64_t after = done + gatherer.BatchBytes(batch);
@@ -464,7 +467,7 @@ PassOutcome DeinterleavePass(const OpenedWav& wav, const ChannelSource& source,
         }
         for (std::size_t g = 0; g < groups.size(); ++g) {
             if (!sink.Take(g, batch.out[g].data(), batch.frames * gatherer.Stride(g))) {
-                return PassOutcome::kSinkFailed;
+                return {ErrorCode::kCanNotWriteOutput};
             }
         }
         done = after;
@@ -472,10 +475,10 @@ PassOutcome DeinterleavePass(const OpenedWav& wav, const ChannelSource& source,
             hooks.progress(done, total);
         }
         if (done < total && hooks.stopRequested && hooks.stopRequested()) {
-            return PassOutcome::kStopped;
+            return {ErrorCode::kStopped};
         }
     }
-    return PassOutcome::kDone;
+    return {};
 }
 
 namespace {
@@ -501,8 +504,7 @@ class FileChannelSink final : public ChannelSink {
 
 Failure WriteChannelFiles(const OpenedWav& wav, const ChannelSource& source,
                           const ChannelPlan& plan, const std::vector<HeaderImage>& images,
-                          const CutHooks& hooks, std::span<ByteSink* const> outputs,
-                          bool& stopped) {
+                          const CutHooks& hooks, std::span<ByteSink* const> outputs) {
     std::vector<ChannelGroup> groups;
     for (std::size_t i = 0; i < images.size(); ++i) {
         groups.push_back(plan.pieces[i].group);
@@ -516,21 +518,12 @@ Failure WriteChannelFiles(const OpenedWav& wav, const ChannelSource& source,
         }
     }
     FileChannelSink sink(outputs);
-    switch (DeinterleavePass(wav, source, groups, sink, hooks)) {
-        case PassOutcome::kDone:
-            break;
-        case PassOutcome::kStopped:
-            stopped = true;
-            return {};
-        case PassOutcome::kSourceFailed: {
-            // A read that failed says why; one that came back short met the file's new end.
-            const int error = wav.source->SystemError();
-            return {error != 0 ? ErrorCode::kCanNotReadSource : ErrorCode::kSourceEndedEarly,
-                    wav.path, error};
+    if (Failure failure = DeinterleavePass(wav, source, groups, sink, hooks)) {
+        if (failure.code == ErrorCode::kCanNotWriteOutput) {
+            failure = {ErrorCode::kCanNotWriteOutput, plan.pieces[sink.Failed()].outputPath,
+                       outputs[sink.Failed()]->SystemError()};
         }
-        case PassOutcome::kSinkFailed:
-            return {ErrorCode::kCanNotWriteOutput, plan.pieces[sink.Failed()].outputPath,
-                    outputs[sink.Failed()]->SystemError()};
+        return failure;
     }
     for (std::size_t i = 0; i < images.size(); ++i) {
         const std::int64_t bytes = wav.totalFrames * images[i].layout.nBlockAlign;
@@ -566,8 +559,8 @@ CutResult ExecuteChannelPlan(const OpenedWav& wav, const ChannelPlan& plan, cons
         images.push_back(ComposeChannelHeader(metadata, source, piece));
         request.outputPaths.push_back(piece.outputPath);
     }
-    return ExecuteOutputs(request, hooks, [&](std::span<ByteSink* const> outputs, bool& stopped) {
-        return WriteChannelFiles(wav, source, plan, images, hooks, outputs, stopped);
+    return ExecuteOutputs(request, hooks, [&](std::span<ByteSink* const> outputs) {
+        return WriteChannelFiles(wav, source, plan, images, hooks, outputs);
     });
 }
 

@@ -93,13 +93,13 @@ class ChannelSink {
     virtual bool Take(std::size_t output, const char* bytes, std::size_t size) = 0;
 };
 
-enum class PassOutcome { kDone, kSourceFailed, kSinkFailed, kStopped };
-
 // Reads wav's sample frames once and hands each group's sample bytes to sink; progress counts
-// the source's sample bytes read and stop is asked after every buffer.
-PassOutcome DeinterleavePass(const OpenedWav& wav, const ChannelSource& source,
-                             const std::vector<ChannelGroup>& groups, ChannelSink& sink,
-                             const CutHooks& hooks);
+// the source's sample bytes read and stop is asked after every buffer. Returns empty when every
+// frame went to sink, else kStopped, kCanNotReadSource (with the source's error) or
+// kSourceEndedEarly about wav, or kCanNotWriteOutput (with no path: the sink knows which).
+Failure DeinterleavePass(const OpenedWav& wav, const ChannelSource& source,
+                         const std::vector<ChannelGroup>& groups, ChannelSink& sink,
+                         const CutHooks& hooks);
 
 // Writes every file of plan in one pass over the source, each aside and renamed in at the end
 // as ExecuteOutputs does; refuses a source ChannelSplitRefusal refuses.

@@ -142,7 +142,7 @@ CutOutcome CutJob::Write(const OpenedWav& wav, CutOutcome outcome, CutObserver& 
     };
     const CutResult result = ExecutePlan(wav, outcome.plan, hooks, request_.options);
     outcome.piecesWritten = result.piecesWritten;
-    if (result.stopped) {
+    if (result.failure.Stopped()) {
         outcome.ending = CutEnding::kStopped;
         return outcome;
     }

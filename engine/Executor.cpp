@@ -433,7 +433,7 @@ CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks&
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
         const PlannedPiece& piece = plan.pieces[i];
         if (session.StopRequested()) {
-            result.stopped = true;
+            result.failure.code = ErrorCode::kStopped;
             return result;
         }
         if (hooks.writingPiece) {
@@ -444,17 +444,14 @@ CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks&
             result.failure = {ErrorCode::kCanNotOpenOutput, piece.outputPath, error};
             return result;
         }
-        PieceResult written =
-            WritePieceImage(*wav.source, file.Sink(), ComposePieceHeader(metadata, piece),
-                            piece.bytes, wav.layout, wav.dataEnd, session, shapes[i]);
-        if (written.ending == CutEnding::kStopped) {
-            result.stopped = true;
-            return result;
-        }
-        if (written.ending == CutEnding::kFailed) {
-            result.failure = std::move(written.failure);
-            result.failure.path =
-                result.failure.code == ErrorCode::kCanNotWriteOutput ? piece.outputPath : wav.path;
+        if (Failure written =
+                WritePieceImage(*wav.source, file.Sink(), ComposePieceHeader(metadata, piece),
+                                piece.bytes, wav.layout, wav.dataEnd, session, shapes[i])) {
+            if (!written.Stopped()) {
+                written.path =
+                    written.code == ErrorCode::kCanNotWriteOutput ? piece.outputPath : wav.path;
+            }
+            result.failure = std::move(written);
             return result;
         }
         if (const int error = file.Finish(); error != 0) {
@@ -538,8 +535,8 @@ CutResult ExecuteOutputs(const OutputsRequest& request, const CutHooks& hooks,
         }
         sinks.push_back(&files.back()->Sink());
     }
-    result.failure = write(sinks, result.stopped);
-    if (result.failure || result.stopped) {
+    result.failure = write(sinks);
+    if (result.failure) {
         return result;
     }
     for (std::size_t i = 0; i < files.size(); ++i) {

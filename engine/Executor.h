@@ -27,12 +27,11 @@ struct ExecuteOptions {
 };
 
 struct CutResult {
-    Failure failure;        // empty when every piece was written, or when the cut was stopped
-    bool stopped = false;   // the stop hook said so; piecesWritten pieces stay
+    Failure failure;        // empty when every piece was written; kStopped: piecesWritten stay
     int piecesWritten = 0;  // pieces that took their names
     int pieceCount = 0;     // pieces in the plan
 
-    bool Done() const { return !failure && !stopped; }
+    bool Done() const { return !failure; }
 };
 
 // Writes plan's pieces from wav's one descriptor, in order. Before anything is written every
@@ -52,7 +51,7 @@ CutResult ExecutePlan(const OpenedWav& wav, const CutPlan& plan, const CutHooks&
 
 // For writers that fill several outputs at once, or one output from several sources (a source's
 // channels written apart, pieces joined): write gets a sink for each of outputPaths, in order,
-// and returns what failed (empty when every byte is in) and whether a stop came. The outputs are
+// and returns what failed or kStopped (empty when every byte is in). The outputs are
 // checked as a plan's are (against every source), asked about when askBeforeReplacing, written
 // aside and named once write is done; piecesWritten counts the outputs that took their names.
 struct OutputsRequest {
@@ -60,7 +59,7 @@ struct OutputsRequest {
     std::vector<std::string> outputPaths;
     bool askBeforeReplacing = false;
 };
-using OutputsWriter = std::function<Failure(std::span<ByteSink* const> outputs, bool& stopped)>;
+using OutputsWriter = std::function<Failure(std::span<ByteSink* const> outputs)>;
 CutResult ExecuteOutputs(const OutputsRequest& request, const CutHooks& hooks,
                          const OutputsWriter& write);
 

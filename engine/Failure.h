@@ -1,7 +1,9 @@
 #pragma once
 
-// What went wrong, as a value: a code, the file it is about and the system's reason. The engine
-// never shows a failure itself; the window and korvane-split turn it into their own words.
+// Why work did not finish, as a value: a code, the file it is about and the system's reason. The
+// code tells a refused input, a failed read or write (with the system's error) and a stop that was
+// asked for apart. The engine never shows a failure itself; the window and korvane-split turn it
+// into their own words.
 
 #include <cstdint>
 #include <string>
@@ -56,17 +58,20 @@ enum class ErrorCode {
     kSourceEndedEarly,  // the source is shorter than when it was opened
     // Writing a source's channels apart.
     kChannelsNotFrames,  // blocks of a codec, not frames of samples
+    // Not a fault: the stop was asked for, and the work ended at its next check.
+    kStopped,
 };
 
 struct Failure {
     ErrorCode code = ErrorCode::kNone;
-    std::string path;     // the file it is about; may be empty
-    int systemError = 0;  // errno, 0 when the system gave no reason
+    std::string path = {};  // the file it is about; may be empty
+    int systemError = 0;    // errno, 0 when the system gave no reason
     // The reason in words where the code alone does not tell it (a cut list's line, a name
     // template's fault, a time that does not fit).
     std::string detail = {};
 
     explicit operator bool() const { return code != ErrorCode::kNone; }
+    bool Stopped() const { return code == ErrorCode::kStopped; }
 };
 
 // How a cut, or one piece of it, ended.

@@ -67,7 +67,7 @@ bool JoinedHeader(OpenedWav& first, std::int64_t dataBytes, HeaderImage& image) 
 }
 
 Failure CopySamples(std::vector<OpenedWav>& pieces, ByteSink& output, const std::string& outputPath,
-                    const CutHooks& hooks, std::int64_t total, bool& stopped) {
+                    const CutHooks& hooks, std::int64_t total) {
     std::vector<char> buffer(kCopyBytes);
     std::int64_t done = 0;
     for (OpenedWav& piece : pieces) {
@@ -87,8 +87,7 @@ Failure CopySamples(std::vector<OpenedWav>& pieces, ByteSink& output, const std:
                 hooks.progress(done, total);
             }
             if (hooks.stopRequested && hooks.stopRequested()) {
-                stopped = true;
-                return {};
+                return {ErrorCode::kStopped};
             }
         }
     }
@@ -97,17 +96,17 @@ Failure CopySamples(std::vector<OpenedWav>& pieces, ByteSink& output, const std:
 
 }  // namespace
 
-std::optional<JoinRefusal> CheckJoinFormats(std::vector<OpenedWav>& pieces) {
+Failure CheckJoinFormats(std::vector<OpenedWav>& pieces) {
     if (pieces.empty()) {
-        return std::nullopt;
+        return {};
     }
     const std::vector<char> format = FormatOf(pieces.front());
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         if (FormatOf(pieces[i]) != format) {
-            return JoinRefusal{kFormatsDiffer, pieces[i].path};
+            return {ErrorCode::kRefused, pieces[i].path, 0, kFormatsDiffer};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 CutResult ExecuteJoin(std::vector<OpenedWav>& pieces, const std::string& outputPath,
@@ -133,26 +132,23 @@ CutResult ExecuteJoin(std::vector<OpenedWav>& pieces, const std::string& outputP
         result.failure = {ErrorCode::kPieceTooLarge, outputPath, 0};
         return result;
     }
-    return ExecuteOutputs(
-        request, hooks, [&](std::span<ByteSink* const> outputs, bool& stopped) -> Failure {
-            ByteSink& output = *outputs.front();
-            std::vector<char> header = image.bytes;
-            PatchFields(PieceHeaderFields(image.layout, 0, 0, 0), 0, header.data(),
-                        static_cast<std::int64_t>(header.size()));
-            if (!output.Write(header.data(), header.size())) {
-                return {ErrorCode::kCanNotWriteOutput, outputPath, output.SystemError()};
-            }
-            if (Failure failure =
-                    CopySamples(pieces, output, outputPath, hooks, dataBytes, stopped);
-                failure || stopped) {
-                return failure;
-            }
-            if (!WritePadByte(output, dataBytes) ||
-                !WriteHeaderFields(output, PieceHeaderFields(image.layout, 0, dataBytes, frames))) {
-                return {ErrorCode::kCanNotWriteOutput, outputPath, output.SystemError()};
-            }
-            return {};
-        });
+    return ExecuteOutputs(request, hooks, [&](std::span<ByteSink* const> outputs) -> Failure {
+        ByteSink& output = *outputs.front();
+        std::vector<char> header = image.bytes;
+        PatchFields(PieceHeaderFields(image.layout, 0, 0, 0), 0, header.data(),
+                    static_cast<std::int64_t>(header.size()));
+        if (!output.Write(header.data(), header.size())) {
+            return {ErrorCode::kCanNotWriteOutput, outputPath, output.SystemError()};
+        }
+        if (Failure failure = CopySamples(pieces, output, outputPath, hooks, dataBytes)) {
+            return failure;
+        }
+        if (!WritePadByte(output, dataBytes) ||
+            !WriteHeaderFields(output, PieceHeaderFields(image.layout, 0, dataBytes, frames))) {
+            return {ErrorCode::kCanNotWriteOutput, outputPath, output.SystemError()};
+        }
+        return {};
+    });
 }
 
 }  // namespace korvane

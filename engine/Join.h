@@ -3,7 +3,6 @@
 // Pieces joined back into one WAV file: their sample bytes in order, byte for byte, behind the
 // first piece's header with its sizes and frame count made true for the whole.
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,13 +12,9 @@
 
 namespace korvane {
 
-// Why pieces can not be joined, naming the first piece whose format (its fmt chunk) differs from
-// the first's; empty when they can.
-struct JoinRefusal {
-    std::string text;
-    std::string path;
-};
-std::optional<JoinRefusal> CheckJoinFormats(std::vector<OpenedWav>& pieces);
+// Why pieces can not be joined (kRefused), naming the first piece whose format (its fmt chunk)
+// differs from the first's; empty when they can.
+Failure CheckJoinFormats(std::vector<OpenedWav>& pieces);
 
 // Writes pieces' samples in order into outputPath, aside and renamed in at the end; the header is
 // the first piece's (bext, iXML, INFO and markers as it holds them). A whole that would not fit

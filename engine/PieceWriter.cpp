@@ -29,20 +29,19 @@ constexpr std::int64_t kLargestShareBlock = std::int64_t{64} << 10;
 
 // How a copy ended: all bytes, or where and why it stopped.
 // The source could not give every byte planned: a read error, or it ended early.
-PieceResult SourceFailed(int systemError) {
-    return {CutEnding::kFailed,
-            {systemError == 0 ? ErrorCode::kSourceEndedEarly : ErrorCode::kCanNotReadSource,
-             {},
-             systemError}};
+Failure SourceFailed(int systemError) {
+    return {systemError == 0 ? ErrorCode::kSourceEndedEarly : ErrorCode::kCanNotReadSource,
+            {},
+            systemError};
 }
 
-PieceResult OutputFailed(int systemError) {
-    return {CutEnding::kFailed, {ErrorCode::kCanNotWriteOutput, {}, systemError}};
+Failure OutputFailed(int systemError) {
+    return {ErrorCode::kCanNotWriteOutput, {}, systemError};
 }
 
 struct Copied {
     std::int64_t bytes = 0;
-    PieceResult result;
+    Failure result;
 };
 
 // Copies source bytes [from, to) to the output's end, which lies at outputAt; header fields (at
@@ -80,7 +79,7 @@ Copied CopyBytes(ByteSource& source, std::int64_t from, std::int64_t to, ByteSin
         }
         position += got;
         if (headerFields == nullptr && position < to && session.StopRequested()) {
-            copied.result.ending = CutEnding::kStopped;
+            copied.result.code = ErrorCode::kStopped;
             return copied;
         }
     }
@@ -103,7 +102,7 @@ Copied ShareBytes(ByteSource& source, std::int64_t from, std::int64_t to, ByteSi
         position += got;
         session.AddCopiedSampleBytes(got);
         if (position < to && session.StopRequested()) {
-            shared.result.ending = CutEnding::kStopped;
+            shared.result.code = ErrorCode::kStopped;
             break;
         }
     }
@@ -122,12 +121,12 @@ Copied CopySampleData(ByteSource& source, std::int64_t from, std::int64_t to, By
         return CopyBytes(source, from, to, output, outputAt, nullptr, session);
     }
     Copied copied = CopyBytes(source, from, firstWhole, output, outputAt, nullptr, session);
-    if (copied.result.ending != CutEnding::kDone) {
+    if (copied.result) {
         return copied;
     }
     const Copied shared = ShareBytes(source, firstWhole, lastWhole, output, session);
     copied.bytes += shared.bytes;
-    if (shared.result.ending != CutEnding::kDone) {
+    if (shared.result) {
         copied.result = shared.result;
         return copied;
     }
@@ -251,9 +250,9 @@ std::int64_t FramesInRange(const WavLayout& layout, std::int64_t from, std::int6
     return framesBefore(to) - framesBefore(from);
 }
 
-PieceResult WritePieceImage(ByteSource& source, ByteSink& output, const HeaderImage& image,
-                            const CutRange& range, const WavLayout& sourceLayout,
-                            std::int64_t dataEnd, CutSession& session, const PieceShape& shape) {
+Failure WritePieceImage(ByteSource& source, ByteSink& output, const HeaderImage& image,
+                        const CutRange& range, const WavLayout& sourceLayout, std::int64_t dataEnd,
+                        CutSession& session, const PieceShape& shape) {
     const WavLayout& layout = image.layout;
     const std::int64_t junkBytes = shape.junkBytes;
     const std::int64_t pieceHeaderSize = layout.nHeaderSize + junkBytes;
@@ -274,22 +273,21 @@ PieceResult WritePieceImage(ByteSource& source, ByteSink& output, const HeaderIm
         CopySampleData(source, dataFrom, range.nEnd, output, pieceHeaderSize, shape, session);
     // After a failure or a stop too, the fields tell what the piece holds: a failed write may
     // have left part of its bytes.
-    const std::int64_t held = data.result.ending == CutEnding::kDone
-                                  ? data.bytes
-                                  : std::max<std::int64_t>(output.Size() - pieceHeaderSize, 0);
+    const std::int64_t held =
+        !data.result ? data.bytes : std::max<std::int64_t>(output.Size() - pieceHeaderSize, 0);
     const std::int64_t frames = FramesInRange(sourceLayout, dataFrom, dataFrom + held, dataEnd);
     // RIFF chunks take an even number of bytes: odd-sized data is followed by a pad byte.
     const bool padded = WritePadByte(output, held);
     const bool fieldsWritten =
         WriteHeaderFields(output, PieceHeaderFields(layout, junkBytes, held, frames, padded));
-    if ((!padded || !fieldsWritten) && data.result.ending == CutEnding::kDone) {
+    if ((!padded || !fieldsWritten) && !data.result) {
         return OutputFailed(output.SystemError());
     }
     return data.result;
 }
 
-PieceResult WritePiece(ByteSource& source, ByteSink& output, const CutRange& range,
-                       const WavLayout& layout, CutSession& session, const PieceShape& shape) {
+Failure WritePiece(ByteSource& source, ByteSink& output, const CutRange& range,
+                   const WavLayout& layout, CutSession& session, const PieceShape& shape) {
     HeaderImage image;
     image.layout = layout;
     image.bytes.resize(static_cast<std::size_t>(layout.nHeaderSize));

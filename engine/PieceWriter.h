@@ -75,14 +75,6 @@ int RenameWithoutReplacing(int folder, const std::string& from, const std::strin
 std::int64_t FramesInRange(const WavLayout& layout, std::int64_t from, std::int64_t to,
                            std::int64_t dataEnd);
 
-struct PieceResult {
-    CutEnding ending = CutEnding::kDone;  // kDone, kStopped or kFailed
-    // kFailed: kCanNotReadSource (with the system's reason) or kSourceEndedEarly when the source
-    // could not give every byte planned, kCanNotWriteOutput when the output took not every byte;
-    // the path is the caller's to fill in.
-    Failure failure;
-};
-
 // Writes one piece into output and leaves it open: image's bytes (with shape.junkBytes of JUNK
 // chunk inserted before its last 8 bytes, the data chunk's header), then the source's sample bytes
 // of range; image's size fields are set with PieceHeaderFields(image.layout, ...). Whatever
@@ -90,14 +82,16 @@ struct PieceResult {
 // the data is copied, and are set to the bytes actually written at the end, also after a failure or
 // a stop. With a shape from SharingShape, the data's whole blocks are shared with the source where
 // the output allows it and copied where it does not. sourceLayout and dataEnd are the source's,
-// for counting frames. Reports nothing.
-PieceResult WritePieceImage(ByteSource& source, ByteSink& output, const HeaderImage& image,
-                            const CutRange& range, const WavLayout& sourceLayout,
-                            std::int64_t dataEnd, CutSession& session,
-                            const PieceShape& shape = {});
+// for counting frames. Reports nothing. Returns empty when the piece was written whole, else
+// kStopped, kCanNotReadSource (with the system's reason) or kSourceEndedEarly when the source
+// could not give every byte planned, or kCanNotWriteOutput when the output took not every byte;
+// the path is the caller's to fill in.
+Failure WritePieceImage(ByteSource& source, ByteSink& output, const HeaderImage& image,
+                        const CutRange& range, const WavLayout& sourceLayout, std::int64_t dataEnd,
+                        CutSession& session, const PieceShape& shape = {});
 
 // The same with the source's own header bytes as the image.
-PieceResult WritePiece(ByteSource& source, ByteSink& output, const CutRange& range,
-                       const WavLayout& layout, CutSession& session, const PieceShape& shape = {});
+Failure WritePiece(ByteSource& source, ByteSink& output, const CutRange& range,
+                   const WavLayout& layout, CutSession& session, const PieceShape& shape = {});
 
 }  // namespace korvane

@@ -17,35 +17,33 @@ bool Stop(const CutHooks& hooks) {
 }
 
 // Feeds bytes [from, to) of source to each digest given; false on a read error or a short read.
-enum class Fed { kDone, kFailed, kStopped };
-Fed FeedRange(ByteSource& source, std::int64_t from, std::int64_t to,
-              const std::vector<Digest*>& digests, const CutHooks& hooks,
-              std::vector<char>& buffer) {
+Failure FeedRange(ByteSource& source, std::int64_t from, std::int64_t to,
+                  const std::vector<Digest*>& digests, const CutHooks& hooks,
+                  std::vector<char>& buffer) {
     buffer.resize(kReadBytes);
     for (std::int64_t at = from; at < to;) {
         const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(to - at, kReadBytes));
         const std::int64_t got = source.ReadAt(at, buffer.data(), wanted);
         if (got != static_cast<std::int64_t>(wanted)) {
-            return Fed::kFailed;
+            return {ErrorCode::kCanNotReadSource, {}, source.SystemError()};
         }
         for (Digest* digest : digests) {
             digest->Update(buffer.data(), wanted);
         }
         at += got;
         if (at < to && Stop(hooks)) {
-            return Fed::kStopped;
+            return {ErrorCode::kStopped};
         }
     }
-    return Fed::kDone;
+    return {};
 }
 
-ProofResult Outcome(Fed fed, const OpenedWav& wav) {
-    ProofResult result;
-    if (fed == Fed::kFailed) {
-        result.failure = {ErrorCode::kCanNotReadSource, wav.path, wav.source->SystemError()};
+// A read of wav that failed (or a stop), about wav.
+ProofResult Outcome(Failure failure, const OpenedWav& wav) {
+    if (!failure.Stopped()) {
+        failure.path = wav.path;
     }
-    result.stopped = fed == Fed::kStopped;
-    return result;
+    return {std::move(failure), {}};
 }
 
 // Each group's samples into its own digest.
@@ -84,10 +82,9 @@ ProofResult ExpectedCutHashes(const OpenedWav& wav, const CutPlan& plan, const D
     for (const PlannedPiece& piece : plan.pieces) {
         const std::unique_ptr<Digest> digest = hash();
         const std::int64_t from = std::max(piece.bytes.nStart, wav.layout.nHeaderSize);
-        const Fed fed =
-            FeedRange(*wav.source, from, piece.bytes.nEnd, {digest.get()}, hooks, buffer);
-        if (fed != Fed::kDone) {
-            return Outcome(fed, wav);
+        if (Failure failure =
+                FeedRange(*wav.source, from, piece.bytes.nEnd, {digest.get()}, hooks, buffer)) {
+            return Outcome(std::move(failure), wav);
         }
         hashes.push_back(digest->Hex());
     }
@@ -99,7 +96,7 @@ ProofResult ExpectedChannelHashes(const OpenedWav& wav, const ChannelPlan& plan,
                                   std::vector<std::string>& hashes) {
     SourceMetadata metadata;
     if (!ReadSourceMetadata(*wav.source, wav.layout, metadata)) {
-        return Outcome(Fed::kFailed, wav);
+        return Outcome({ErrorCode::kCanNotReadSource, {}, wav.source->SystemError()}, wav);
     }
     std::vector<ChannelGroup> groups;
     std::vector<std::unique_ptr<Digest>> digests;
@@ -108,10 +105,12 @@ ProofResult ExpectedChannelHashes(const OpenedWav& wav, const ChannelPlan& plan,
         digests.push_back(hash());
     }
     DigestChannelSink sink(digests);
-    const PassOutcome pass =
-        DeinterleavePass(wav, ReadChannelSource(metadata), groups, sink, hooks);
-    if (pass != PassOutcome::kDone) {
-        return Outcome(pass == PassOutcome::kStopped ? Fed::kStopped : Fed::kFailed, wav);
+    if (Failure failure = DeinterleavePass(wav, ReadChannelSource(metadata), groups, sink, hooks)) {
+        // The digests take every byte: only a read fails.
+        return Outcome(failure.Stopped()
+                           ? std::move(failure)
+                           : Failure{ErrorCode::kCanNotReadSource, {}, wav.source->SystemError()},
+                       wav);
     }
     hashes.clear();
     for (const std::unique_ptr<Digest>& digest : digests) {
@@ -125,10 +124,9 @@ ProofResult ExpectedJoinHash(std::vector<OpenedWav>& pieces, const DigestMaker& 
     std::vector<char> buffer;
     const std::unique_ptr<Digest> digest = hash();
     for (OpenedWav& piece : pieces) {
-        const Fed fed = FeedRange(*piece.source, piece.layout.nHeaderSize, piece.dataEnd,
-                                  {digest.get()}, hooks, buffer);
-        if (fed != Fed::kDone) {
-            return Outcome(fed, piece);
+        if (Failure failure = FeedRange(*piece.source, piece.layout.nHeaderSize, piece.dataEnd,
+                                        {digest.get()}, hooks, buffer)) {
+            return Outcome(std::move(failure), piece);
         }
     }
     joined = digest->Hex();
@@ -139,7 +137,7 @@ ProofResult ReadBack(const std::string& path, const DigestMaker& hash, const Dig
                      const CutHooks& hooks, FileProof& proof) {
     OpenWavResult opened = OpenWav(path);
     if (opened.failure) {
-        return {opened.failure, false, {}};
+        return {opened.failure, {}};
     }
     const OpenedWav& wav = opened.wav;
     proof = FileProof{path, wav.totalFrames, {}, {}, {}};
@@ -160,9 +158,8 @@ ProofResult ReadBack(const std::string& path, const DigestMaker& hash, const Dig
     for (const auto& [from, to, digests] :
          {std::tuple{std::int64_t{0}, header, whole}, std::tuple{header, wav.dataEnd, inData},
           std::tuple{wav.dataEnd, size, whole}}) {
-        if (const Fed fed = FeedRange(*wav.source, from, to, digests, hooks, buffer);
-            fed != Fed::kDone) {
-            return Outcome(fed, wav);
+        if (Failure failure = FeedRange(*wav.source, from, to, digests, hooks, buffer)) {
+            return Outcome(std::move(failure), wav);
         }
     }
     proof.samplesHash = samples ? samples->Hex() : "";
@@ -180,7 +177,7 @@ ProofResult ProveFiles(const std::vector<std::string>& paths,
     for (std::size_t i = 0; i < paths.size(); ++i) {
         ProofResult read =
             ReadBack(paths[i], expected.empty() ? nullptr : hash, md5, hooks, proofs[i]);
-        if (read.failure || read.stopped) {
+        if (read.failure) {
             return read;
         }
         if (!expected.empty() && proofs[i].samplesHash != expected[i]) {

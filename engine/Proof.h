@@ -28,13 +28,12 @@ class Digest {
 };
 using DigestMaker = std::function<std::unique_ptr<Digest>()>;
 
-// What proving a set of files went through: a failure (reading), a stop, or which files differ.
+// What proving a set of files went through: a failure (reading) or a stop, or which files differ.
 struct ProofResult {
     Failure failure;
-    bool stopped = false;
     std::vector<std::string> differing;  // the files whose samples are not the source's
 
-    bool Done() const { return !failure && !stopped && differing.empty(); }
+    bool Done() const { return !failure && differing.empty(); }
 };
 
 // The hashes of what each piece of plan should hold: the source's sample bytes of its range.

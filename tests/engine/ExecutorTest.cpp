@@ -209,8 +209,7 @@ TEST_F(ExecutorTest, AStopIsHeardBeforeEveryPieceHoweverSmall) {
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
     const CutResult result = ExecutePlan(wav, built.plan, hooks);
     ::setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_TRUE(result.stopped);
-    EXPECT_FALSE(result.failure);
+    EXPECT_EQ(result.failure.code, ErrorCode::kStopped);
     EXPECT_EQ(result.piecesWritten, 439);
     EXPECT_EQ(started, 439);
     EXPECT_EQ(test::FilesIn(out).size(), 439U);

@@ -46,8 +46,7 @@ struct FaultCase {
     std::int64_t sourceShrinks;  // -1: never
     bool sourceFails;            // the source gives a read error instead of ending
     int stopAfterChecks;         // -1: never; else the reporter stops after this many checks
-    CutEnding ending;
-    ErrorCode failure;  // kNone unless it failed
+    ErrorCode failure;           // kNone when it was written whole
     int error;
     friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -66,27 +65,24 @@ TEST_P(PieceFaultTest, ThePieceClaimsOnlyWhatItHolds) {
     CutSession session(reporter.Hooks(), 0);
     const CutRange range{44 + 4000, static_cast<std::int64_t>(source.bytes.size())};
 
-    const PieceResult result = WritePiece(shrinking, sink, range, source.layout, session);
-    EXPECT_EQ(result.ending, c.ending);
-    EXPECT_EQ(result.failure.code, c.failure);
-    EXPECT_EQ(result.failure.systemError, c.error);
+    const Failure result = WritePiece(shrinking, sink, range, source.layout, session);
+    EXPECT_EQ(result.code, c.failure);
+    EXPECT_EQ(result.systemError, c.error);
     ExpectHonestPiece(sink.Bytes(), source.bytes, 44 + 4000);
     EXPECT_TRUE(reporter.calls.empty()) << "the writer reports nothing itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, PieceFaultTest,
-    ::testing::Values(FaultCase{"Whole", -1, -1, false, -1, CutEnding::kDone, ErrorCode::kNone, 0},
-                      FaultCase{"DiskFullInTheData", 700'000, -1, false, -1, CutEnding::kFailed,
-                                ErrorCode::kCanNotWriteOutput, ENOSPC},
-                      FaultCase{"DiskFullRightAfterTheHeader", 44, -1, false, -1,
-                                CutEnding::kFailed, ErrorCode::kCanNotWriteOutput, ENOSPC},
-                      FaultCase{"SourceShrinks", -1, 900'000, false, -1, CutEnding::kFailed,
-                                ErrorCode::kSourceEndedEarly, 0},
-                      FaultCase{"SourceReadError", -1, 900'000, true, -1, CutEnding::kFailed,
-                                ErrorCode::kCanNotReadSource, EIO},
-                      FaultCase{"Stopped", -1, -1, false, 0, CutEnding::kStopped, ErrorCode::kNone,
-                                0}),
+    ::testing::Values(
+        FaultCase{"Whole", -1, -1, false, -1, ErrorCode::kNone, 0},
+        FaultCase{"DiskFullInTheData", 700'000, -1, false, -1, ErrorCode::kCanNotWriteOutput,
+                  ENOSPC},
+        FaultCase{"DiskFullRightAfterTheHeader", 44, -1, false, -1, ErrorCode::kCanNotWriteOutput,
+                  ENOSPC},
+        FaultCase{"SourceShrinks", -1, 900'000, false, -1, ErrorCode::kSourceEndedEarly, 0},
+        FaultCase{"SourceReadError", -1, 900'000, true, -1, ErrorCode::kCanNotReadSource, EIO},
+        FaultCase{"Stopped", -1, -1, false, 0, ErrorCode::kStopped, 0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PieceFaultTest, AHeaderCutShortClaimsNoSampleByte) {
@@ -95,9 +91,8 @@ TEST(PieceFaultTest, AHeaderCutShortClaimsNoSampleByte) {
     test::FailingSink sink(30);  // inside the header
     test::RecordingReporter reporter;
     CutSession session(reporter.Hooks(), 0);
-    const PieceResult result =
-        WritePiece(file, sink, CutRange{10'044, 20'044}, source.layout, session);
-    EXPECT_EQ(result.ending, CutEnding::kFailed);
+    const Failure result = WritePiece(file, sink, CutRange{10'044, 20'044}, source.layout, session);
+    EXPECT_EQ(result.code, ErrorCode::kCanNotWriteOutput);
     ASSERT_EQ(sink.Bytes().size(), 30U);
     EXPECT_EQ(ReadLe32(sink.Bytes(), 4), 36U) << "the RIFF size of a piece with no samples";
 }

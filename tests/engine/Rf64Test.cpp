@@ -165,7 +165,7 @@ TEST(Rf64PieceTest, APieceThatFitsBecomesAPlainWavFileOfTheSameHeaderLength) {
     test::RecordingReporter reporter;
     CutSession session(reporter.Hooks(), 0);
     const CutRange range{from, from + 1'000'000};
-    ASSERT_EQ(WritePiece(*file, piece, range, source.layout, session).ending, CutEnding::kDone);
+    ASSERT_EQ(WritePiece(*file, piece, range, source.layout, session).code, ErrorCode::kNone);
 
     // The source's header with "RIFF", a JUNK chunk in place of ds64, and 32-bit sizes.
     Bytes expected(sourceHeader.begin(), sourceHeader.begin() + source.DataOffset());
@@ -198,8 +198,8 @@ TEST(Rf64PieceTest, APiecePastFourGibibytesStaysRf64WithItsDs64SizesRewritten) {
     SparseSink piece(headerSize);
     test::RecordingReporter reporter;
     CutSession session(reporter.Hooks(), 0);
-    ASSERT_EQ(WritePiece(*file, piece, range, source.layout, session, shape).ending,
-              CutEnding::kDone);
+    ASSERT_EQ(WritePiece(*file, piece, range, source.layout, session, shape).code,
+              ErrorCode::kNone);
     EXPECT_GT(piece.SharedBytes(), 4 * kGiB);
 
     const Bytes header = piece.Header();
@@ -258,8 +258,8 @@ TEST(Rf64PieceTest, APieceWhoseFrameCountDoesNotFit32BitsStaysRf64) {
         CutSession session(reporter.Hooks(), 0);
         ASSERT_EQ(
             WritePiece(file, piece, {dataOffset, dataOffset + c.bytes}, source.layout, session)
-                .ending,
-            CutEnding::kDone);
+                .code,
+            ErrorCode::kNone);
         const Bytes& header = piece.Bytes();
         const auto length = static_cast<std::uint64_t>(header.size());
         if (c.frames <= 0xFFFFFFFFU) {

@@ -30,8 +30,8 @@ TEST(WritePieceTest, APieceFromTheBeginningGetsSizeFieldsThatDescribeIt) {
     MemorySink output;
     test::RecordingReporter reporter;
     CutSession session(reporter.Hooks(), 1000);
-    ASSERT_EQ(WritePiece(stream, output, CutRange{0, 1044}, layout, session).ending,
-              CutEnding::kDone);
+    ASSERT_EQ(WritePiece(stream, output, CutRange{0, 1044}, layout, session).code,
+              ErrorCode::kNone);
     const Bytes& piece = output.Bytes();
     ASSERT_EQ(piece.size(), 1044U);
     EXPECT_EQ(ReadLe32(piece, 4), 1036U);
@@ -51,8 +51,8 @@ TEST(WritePieceTest, AnEighteenByteFmtMovesTheDataSizeField) {
     MemorySource stream(source);
     MemorySink output;
     CutSession session(reporter.Hooks(), 400);
-    ASSERT_EQ(WritePiece(stream, output, CutRange{446, 846}, layout, session).ending,
-              CutEnding::kDone);
+    ASSERT_EQ(WritePiece(stream, output, CutRange{446, 846}, layout, session).code,
+              ErrorCode::kNone);
     const Bytes& piece = output.Bytes();
     EXPECT_EQ(ReadLe32(piece, 42), 400U);
     EXPECT_EQ(ReadLe32(piece, 4), 400U + 38);
@@ -75,8 +75,9 @@ TEST(WritePieceTest, OddSizedSampleDataIsFollowedByItsPadByte) {
                          Case{{44, 1045}, 44 + 1001, 44 + 1001}}) {
         test::FailingSink output(c.sinkFailsAt < 0 ? INT64_MAX : c.sinkFailsAt);
         CutSession session(CutHooks{}, c.range.nEnd - c.range.nStart);
-        const PieceResult result = WritePiece(stream, output, c.range, layout, session);
-        EXPECT_EQ(result.ending, c.sinkFailsAt < 0 ? CutEnding::kDone : CutEnding::kFailed);
+        const Failure result = WritePiece(stream, output, c.range, layout, session);
+        EXPECT_EQ(result.code,
+                  c.sinkFailsAt < 0 ? ErrorCode::kNone : ErrorCode::kCanNotWriteOutput);
         const Bytes& piece = output.Bytes();
         ASSERT_EQ(piece.size(), c.length);
         EXPECT_EQ(ReadLe32(piece, 4), piece.size() - 8);

@@ -227,22 +227,21 @@ void WriteWithFault(const Trailer& trailer, korvane::MemorySource& source, const
     korvane::CutSession& session = Session();
     const std::int64_t pieceLength = PaddedLength(range, layout);
     Bytes piece;
-    korvane::PieceResult result;
+    korvane::Failure result;
     if (trailer.fault == Fault::kFullDisk) {
         korvane::test::FailingSink full(trailer.faultAt);
         result = korvane::WritePiece(source, full, range, layout, session);
         piece = full.Bytes();
-        FUZZ_CHECK((result.ending == korvane::CutEnding::kDone) ==
-                   (trailer.faultAt >= pieceLength));
+        FUZZ_CHECK(!result == (trailer.faultAt >= pieceLength));
     } else {
         korvane::test::ShrinkingSource shrinking(source, trailer.faultAt,
                                                  trailer.fault == Fault::kSourceFails);
         korvane::MemorySink sink;
         result = korvane::WritePiece(shrinking, sink, range, layout, session);
         piece = sink.Bytes();
-        FUZZ_CHECK(result.ending != korvane::CutEnding::kStopped);
+        FUZZ_CHECK(!result.Stopped());
     }
-    if (result.ending == korvane::CutEnding::kDone) {
+    if (!result) {
         FUZZ_CHECK(static_cast<std::int64_t>(piece.size()) == pieceLength);
     }
     CheckPieceDescribesItself(piece, original, range, layout);
@@ -294,9 +293,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
         korvane::MemorySink sink;
-        const korvane::PieceResult result =
-            korvane::WritePiece(source, sink, range, layout, session);
-        FUZZ_CHECK(result.ending == korvane::CutEnding::kDone);
+        const korvane::Failure result = korvane::WritePiece(source, sink, range, layout, session);
+        FUZZ_CHECK(!result);
         FUZZ_CHECK(static_cast<std::int64_t>(sink.Bytes().size()) == PaddedLength(range, layout));
         CheckPieceDescribesItself(sink.Bytes(), original, range, layout);
         if (layout.nFactOffset >= 0) {
