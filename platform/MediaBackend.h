@@ -51,8 +51,13 @@ class MediaSession {
     // 100-ns units. The stop position is the length of the file.
     virtual std::int64_t CurrentPosition() = 0;
     virtual std::int64_t StopPosition() = 0;
-    // An absolute position (kept within 0 and the stop position); false when refused.
+    // An absolute position (kept within 0 and the stop position); false when refused. Playback
+    // then runs on to the end of the file, whatever range it played before.
     virtual bool Seek(std::int64_t position) = 0;
+    // Seeks to start as Seek does, and ends the stream at end: once the range is played, the
+    // endOfStream callback follows as it does at the end of the file. False when refused (an end
+    // not after the start among them); the session is then as it was.
+    virtual bool SeekRange(std::int64_t start, std::int64_t end) = 0;
     // Forward speed, 1.0 being normal.
     virtual bool SetRate(double rate) = 0;
 

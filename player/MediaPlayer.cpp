@@ -1,5 +1,7 @@
 #include "player/MediaPlayer.h"
 
+#include <algorithm>
+
 #include "engine/Paths.h"
 
 namespace korvane {
@@ -54,6 +56,7 @@ void CMediaPlayer::Close() {
     ReleaseGraph();
     m_szFileName.clear();
     m_rawSource.reset();
+    m_range.reset();
     m_nState = PlayerState::STATE_CLOSED;
 }
 
@@ -164,6 +167,7 @@ void CMediaPlayer::StopAndRewind() {
     // the session is left cued at the start.
     m_platform.events.StopTimer(m_cursorTimer);
     m_cursorTimer = 0;
+    m_range.reset();
     m_session->Stop();
     m_nState = PlayerState::STATE_STOPPED;
     m_session->Seek(0);
@@ -174,13 +178,45 @@ bool CMediaPlayer::SeekTo(std::int64_t position) {
     if (!m_session) {
         return true;
     }
+    m_range.reset();
     return m_session->Seek(position < 0 ? 0 : position);
 }
 
-void CMediaPlayer::OnGraphNotify() {
-    if (m_session) {
-        Stop();  // rewinds to the start and leaves the session cued there
+bool CMediaPlayer::PlayRange(std::int64_t start, std::int64_t end, bool loop) {
+    if (!m_session || !m_session->SeekRange(std::max<std::int64_t>(start, 0), end)) {
+        return false;
     }
+    m_range = PlayedRange{std::max<std::int64_t>(start, 0), end, loop};
+    m_rangeRepeats = 0;
+    Play();
+    return true;
+}
+
+void CMediaPlayer::OnGraphNotify() {
+    if (!m_session) {
+        return;
+    }
+    if (m_range) {
+        OnRangeEnd();
+        return;
+    }
+    Stop();  // rewinds to the start and leaves the session cued there
+}
+
+void CMediaPlayer::OnRangeEnd() {
+    if (m_range->loop && m_session->SeekRange(m_range->start, m_range->end)) {
+        ++m_rangeRepeats;  // the session plays on from the start
+        return;
+    }
+    // Paused at the range's end, from where Play goes on to the end of the file and Stop rewinds.
+    // The seek takes the ended stream back and lets go of the range's end.
+    const std::int64_t end = m_range->end;
+    m_range.reset();
+    m_session->Pause();
+    m_session->Seek(end);
+    m_nState = PlayerState::STATE_PAUSED;
+    UpdateTitle();
+    RefreshPosition();  // the owner shows where it stopped now, not at the next tick
 }
 
 void CMediaPlayer::RefreshPosition() {

@@ -81,8 +81,20 @@ class CMediaPlayer {
     // True when the session plays without a sound output (none was found): playback runs silently.
     bool PlaysSilently() const;
     // Moves the playback position (100-ns units, negative means 0); changes neither the state
-    // nor the cached position. False when the backend refused; true without a session.
+    // nor the cached position. A range being played is let go: playback runs on to the end of the
+    // file. False when the backend refused; true without a session.
     bool SeekTo(std::int64_t position);
+
+    // Plays [start, end) (100-ns units) and stops at end, paused there; with loop, starts again
+    // from start each time end is reached, until Stop, a seek or another range. Pause and Play
+    // keep the range. False (nothing changes) without a session or when the backend refused
+    // the range, an empty one among them.
+    bool PlayRange(std::int64_t start, std::int64_t end, bool loop);
+    // Whether a range is being played (paused inside it too), and whether it loops.
+    bool PlaysRange() const { return m_range.has_value(); }
+    bool LoopsRange() const { return m_range && m_range->loop; }
+    // How many times the range playing now has started again from its start.
+    int RangeRepeats() const { return m_rangeRepeats; }
 
     PlayerState State() const { return m_nState; }
     // The open file's path; empty when none is open.
@@ -124,6 +136,8 @@ class CMediaPlayer {
 
     // The stop sequence: ends the cursor timer, stops, rewinds to 0 and cues the session.
     void StopAndRewind();
+    // The end of a range was reached: from its start again, or paused at its end.
+    void OnRangeEnd();
 
     // The preview window's keys, clicks, menu and full screen. For an audio-only file the window
     // is never shown, so none of these can be reached from the user's side.
@@ -160,6 +174,15 @@ class CMediaPlayer {
 
     std::int64_t m_llCurrentPos = 0;
     std::int64_t m_llStopPos = 0;
+
+    // The range being played, if any.
+    struct PlayedRange {
+        std::int64_t start = 0;
+        std::int64_t end = 0;
+        bool loop = false;
+    };
+    std::optional<PlayedRange> m_range;
+    int m_rangeRepeats = 0;
 };
 
 }  // namespace korvane

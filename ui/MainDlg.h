@@ -225,6 +225,19 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // The time slider position pos stands for, "H:MM:SS"; empty while no length is known.
     std::string SeekPosText(int pos) const override;
 
+    // --- Listening (MainDlgTransport.cpp) ---
+    // Space: pauses while playing, else plays on from the position.
+    void OnPlayPause() override;
+    // Plays the selection once and stops at its end, or over and over until stopped; nothing
+    // without a selection.
+    void OnPlaySelection() override;
+    void OnLoopSelection() override;
+    // Plays on from the selected mark (a region from its start); nothing without one.
+    void OnPlayFromMark() override;
+    // Plays kAroundMarkSeconds on each side of the selected mark (a region's start), once.
+    void OnPlayAroundMark() override;
+    static constexpr std::int64_t kAroundMarkSeconds = 2;
+
   private:
     // --- The menus and the status bar (MainDlgMenus.cpp) ---
     void InitCommands();
@@ -371,6 +384,14 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // Seeks the player to the time that slider position p stands for; false without a player or
     // while its stop position is 0.
     bool SeekToSliderPos(int p);
+    // After a seek: the readouts and the play line show where the player is now.
+    void ShowPlayerPosition();
+    // Plays frames [first, end) of the open file once, or over and over.
+    void PlayFrames(std::int64_t first, std::int64_t end, bool loop);
+    // The first selected mark's frame (a region's start); nothing when none is selected.
+    std::optional<std::int64_t> SelectedMarkFrame() const;
+    // The first time in a run that playback is silent, says why (unless told not to again).
+    void NoteSilentPlayback();
 
     Platform& m_platform;
     CMainApp& m_app;

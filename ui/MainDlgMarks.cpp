@@ -25,7 +25,7 @@ namespace korvane {
 
 namespace {
 
-constexpr unsigned kPlayPositionPeriodMs = 50;
+constexpr unsigned kPlayPositionPeriodMs = 20;  // the play line moves 50 times a second
 constexpr const char* kWindowName = "Korvane";
 constexpr const char* kImportTitle = "Import marks";
 constexpr const char* kExportTitle = "Export marks";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Times.h"
 #include "player/MediaPlayer.h"
 #include "res/Resources.h"
 #include "ui/Clock.h"
@@ -68,7 +69,16 @@ bool CMainDlg::SeekToSliderPos(int p) {
     // A seek the graph cannot carry out leaves the playback where it was; the next tick puts the
     // thumb back.
     m_pPlayer->SeekTo(CSeekSlider::TimeFromPos(p, stop));
+    ShowPlayerPosition();
+    m_view->SetSeekPos(p);  // the thumb stays where it was put, not a rounding step before it
     return true;
+}
+
+void CMainDlg::ShowPlayerPosition() {
+    if (m_pPlayer) {
+        m_pPlayer->RefreshPosition();  // the readouts, through OnPositionTick
+        OnPlayerPositionTimer();       // the play line
+    }
 }
 
 void CMainDlg::OnPlay() {
@@ -76,6 +86,10 @@ void CMainDlg::OnPlay() {
         return;
     }
     m_pPlayer->Play();
+    NoteSilentPlayback();
+}
+
+void CMainDlg::NoteSilentPlayback() {
     // Silent playback looks like a fault; the first time it happens in a run, say why, unless
     // the user asked not to be told again. The box leaves the window usable; playback goes on.
     if (!m_pPlayer->PlaysSilently() || !m_app.FirstSilentPlayback()) {
@@ -151,6 +165,77 @@ void CMainDlg::OnSeekButtonDown() {
 
 void CMainDlg::OnSeekButtonUp() {
     m_sliderSeek.OnLButtonUp();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listening
+
+void CMainDlg::OnPlayPause() {
+    if (m_pPlayer && m_pPlayer->State() == PlayerState::STATE_RUNNING) {
+        OnPause();
+    } else {
+        OnPlay();
+    }
+}
+
+void CMainDlg::OnPlaySelection() {
+    FollowTimeFields();  // fields typed a moment ago are the selection
+    if (m_selection) {
+        PlayFrames(m_selection->first, m_selection->second, false);
+    }
+}
+
+void CMainDlg::OnLoopSelection() {
+    FollowTimeFields();
+    if (m_selection) {
+        PlayFrames(m_selection->first, m_selection->second, true);
+    }
+}
+
+void CMainDlg::OnPlayFromMark() {
+    const std::optional<std::int64_t> frame = SelectedMarkFrame();
+    if (!frame || !m_pPlayer) {
+        return;
+    }
+    if (m_waveform) {
+        m_waveform->SetPlayPosition(*frame);
+    }
+    OnWaveSeek(*frame);
+    OnPlay();
+}
+
+void CMainDlg::OnPlayAroundMark() {
+    const std::optional<std::int64_t> frame = SelectedMarkFrame();
+    if (!frame) {
+        return;
+    }
+    const std::int64_t around = kAroundMarkSeconds * m_source.SampleRate();
+    PlayFrames(std::max<std::int64_t>(*frame - around, 0),
+               std::min(*frame + around, m_source.TotalFrames()), false);
+}
+
+std::optional<std::int64_t> CMainDlg::SelectedMarkFrame() const {
+    const std::vector<std::size_t> selected = m_marks.SelectedIndices();
+    if (!m_source.IsOpen() || selected.empty()) {
+        return std::nullopt;
+    }
+    return m_marks.List()[selected.front()].frame;
+}
+
+void CMainDlg::PlayFrames(std::int64_t first, std::int64_t end, bool loop) {
+    if (!m_pPlayer || end <= first) {
+        return;
+    }
+    const std::uint32_t rate = m_source.SampleRate();
+    const std::int64_t start = FrameToHundredNs(first, rate);
+    if (!m_pPlayer->PlayRange(start, FrameToHundredNs(end, rate), loop)) {
+        return;
+    }
+    // The play line starts on the exact frame, not on the one its time rounds to.
+    m_soughtPos = start;
+    m_soughtFrame = first;
+    NoteSilentPlayback();
+    ShowPlayerPosition();
 }
 
 }  // namespace korvane

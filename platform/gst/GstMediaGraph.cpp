@@ -2,6 +2,7 @@
 
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -138,6 +139,7 @@ bool GstMediaGraph::TryRender(const std::string& uri, bool& lengthMissing,
     }
     durationNs_ = duration;
     lastPositionNs_ = 0;
+    stopNs_ = -1;
     rate_ = 1.0;
 
     GstElement* audioSink = nullptr;
@@ -250,6 +252,7 @@ void GstMediaGraph::ReleasePipeline() {
     audioOutput_ = AudioOutput::Device;
     durationNs_ = 0;
     lastPositionNs_ = 0;
+    stopNs_ = -1;
     videoWidth_ = 0;
     videoHeight_ = 0;
 }
@@ -303,15 +306,28 @@ std::int64_t GstMediaGraph::CurrentPosition() {
     return lastPositionNs_ / kNsPerUnit;
 }
 
+std::int64_t GstMediaGraph::WithinFileNs(std::int64_t position) const {
+    const std::int64_t units = std::clamp<std::int64_t>(position, 0, durationNs_ / kNsPerUnit);
+    return units * kNsPerUnit;
+}
+
 bool GstMediaGraph::Seek(std::int64_t position) {
     if (pipeline_ == nullptr) {
         return false;
     }
-    std::int64_t target = position < 0 ? 0 : position;
-    if (target > durationNs_ / kNsPerUnit) {
-        target = durationNs_ / kNsPerUnit;
+    return FlushingSeek(WithinFileNs(position), rate_, -1);
+}
+
+bool GstMediaGraph::SeekRange(std::int64_t start, std::int64_t end) {
+    if (pipeline_ == nullptr) {
+        return false;
     }
-    return FlushingSeek(target * kNsPerUnit, rate_);
+    const std::int64_t startNs = WithinFileNs(start);
+    const std::int64_t endNs = WithinFileNs(end);
+    if (endNs <= startNs) {
+        return false;
+    }
+    return FlushingSeek(startNs, rate_, endNs);
 }
 
 bool GstMediaGraph::SetRate(double rate) {
@@ -328,20 +344,22 @@ bool GstMediaGraph::SetRate(double rate) {
     if (!gst_element_query_position(pipeline_, GST_FORMAT_TIME, &current) || current < 0) {
         current = lastPositionNs_;
     }
-    if (!FlushingSeek(current, rate)) {
+    if (!FlushingSeek(current, rate, stopNs_)) {
         return false;
     }
     rate_ = rate;
     return true;
 }
 
-bool GstMediaGraph::FlushingSeek(std::int64_t positionNs, double rate) {
+bool GstMediaGraph::FlushingSeek(std::int64_t positionNs, double rate, std::int64_t stopNs) {
+    // The stop is always set: -1 lifts the end of a range played before.
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     if (!gst_element_seek(pipeline_, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
-                          GST_SEEK_TYPE_NONE, static_cast<gint64>(GST_CLOCK_TIME_NONE))) {
+                          GST_SEEK_TYPE_SET, stopNs)) {
         return false;  // refused: the file cannot seek there
     }
     lastPositionNs_ = positionNs;
+    stopNs_ = stopNs;
     // A flushing seek makes the sinks preroll again; waiting for that keeps the next position
     // query exact. A pipeline that does not settle in time has still accepted the seek.
     return WaitForStateChange(GstClockTime{waits_.seekMs} * GST_MSECOND);

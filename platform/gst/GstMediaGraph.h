@@ -64,6 +64,7 @@ class GstMediaGraph final : public MediaSession {
     std::int64_t CurrentPosition() override;
     std::int64_t StopPosition() override;
     bool Seek(std::int64_t position) override;
+    bool SeekRange(std::int64_t start, std::int64_t end) override;
     bool SetRate(double rate) override;
     std::optional<VideoSize> GetVideoSize() override;
     void SetVideoSink(VideoSink* sink) override;
@@ -95,8 +96,11 @@ class GstMediaGraph final : public MediaSession {
                    const std::shared_ptr<gst::RawPcmFeeder>& rawFeeder = nullptr);
     bool BuildPipeline();
     void ReleasePipeline();
-    // A flushing seek to positionNs at rate; waits a little for the pipeline to settle.
-    bool FlushingSeek(std::int64_t positionNs, double rate);
+    // A flushing seek to positionNs at rate, the stream ending at stopNs (-1: at the end of the
+    // file); waits a little for the pipeline to settle.
+    bool FlushingSeek(std::int64_t positionNs, double rate, std::int64_t stopNs);
+    // A position in 100-ns units as nanoseconds, kept within the file.
+    std::int64_t WithinFileNs(std::int64_t position) const;
     bool WaitForStateChange(GstClockTime timeout);
     void ReadVideoSize();
 
@@ -116,6 +120,7 @@ class GstMediaGraph final : public MediaSession {
     AudioOutput audioOutput_ = AudioOutput::Device;
     std::int64_t durationNs_ = 0;
     std::int64_t lastPositionNs_ = 0;
+    std::int64_t stopNs_ = -1;  // where the stream ends, -1 at the end of the file
     double rate_ = 1.0;
     int videoWidth_ = 0;
     int videoHeight_ = 0;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/gst/GstMediaGraphFactory.h"
 #include "platform/qt/QtEventLoop.h"
@@ -35,6 +37,7 @@ class FakeMedia {
     // A file that is not media.
     std::string MakeText(const std::string& name) { return name; }
     std::string Missing() { return "missing.wav"; }
+    MediaSource SourceOf(const std::string& path) { return MediaSource{path}; }
     bool RunUntil(const std::function<bool()>& done, int limitMs) {
         return contract::RunFakeUntil(loop_, done, limitMs);
     }
@@ -44,7 +47,10 @@ class FakeMedia {
     fakes::FakeMediaBackend backend_{loop_};
 };
 
-class GstMedia {
+// GStreamer on files made in code: read by its WAV parser, or (kRawSamples) played as their
+// sample bytes, as the window plays a PCM WAV.
+template <bool kRawSamples>
+class GstMediaOf {
   public:
     MediaBackend& Backend() { return backend_; }
     std::string MakeClip(const std::string& name, std::uint32_t frames) {
@@ -58,15 +64,33 @@ class GstMedia {
         return path.string();
     }
     std::string Missing() { return (folder_ / "missing.wav").string(); }
+    MediaSource SourceOf(const std::string& path) {
+        MediaSource source{path};
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (kRawSamples && path.ends_with(".wav") && !error && size > kHeader) {
+            source.samples = RawPcmSource{kHeader,
+                                          size,
+                                          kWaveFormatPcm,
+                                          kPhone.channels,
+                                          kPhone.sampleRate,
+                                          kPhone.bitsPerSample,
+                                          kPhone.BlockAlign()};
+        }
+        return source;
+    }
     bool RunUntil(const std::function<bool()>& done, int limitMs) {
         return contract::RunQtUntil(done, limitMs);
     }
 
   private:
+    static constexpr std::uint64_t kHeader = 44;  // a canonical header
     test::TempFolder folder_;
     qt::QtEventLoop loop_;
     GstMediaGraphFactory backend_{loop_, "fakesink sync=true"};
 };
+using GstMedia = GstMediaOf<false>;
+using GstRawMedia = GstMediaOf<true>;
 
 template <typename Media>
 class MediaBackendContract : public ::testing::Test {
@@ -75,7 +99,7 @@ class MediaBackendContract : public ::testing::Test {
         MediaCallbacks callbacks;
         callbacks.endOfStream = [this] { ++ends_; };
         callbacks.error = [this] { ++errors_; };
-        return media_.Backend().Open(MediaSource{path}, std::move(callbacks));
+        return media_.Backend().Open(media_.SourceOf(path), std::move(callbacks));
     }
     bool RunUntil(const std::function<bool()>& done, int limitMs = 5000) {
         return media_.RunUntil(done, limitMs);
@@ -86,7 +110,7 @@ class MediaBackendContract : public ::testing::Test {
     int errors_ = 0;
 };
 
-using Backends = ::testing::Types<FakeMedia, GstMedia>;
+using Backends = ::testing::Types<FakeMedia, GstMedia, GstRawMedia>;
 TYPED_TEST_SUITE(MediaBackendContract, Backends);
 
 TYPED_TEST(MediaBackendContract, FilesThatCannotBePlayedAreNotOpenedNorMeasured) {
@@ -143,6 +167,37 @@ TYPED_TEST(MediaBackendContract, SeeksAreKeptWithinTheFileAndPlayOnFromThere) {
     ASSERT_TRUE(session->Seek(1800 * kMs));
     ASSERT_TRUE(session->Play());
     ASSERT_TRUE(this->RunUntil([&] { return this->ends_ > 0; }));
+    EXPECT_EQ(this->errors_, 0);
+}
+
+TYPED_TEST(MediaBackendContract, ARangeEndsTheStreamAtItsEndUntilASeekLiftsIt) {
+    auto session = this->Open(this->media_.MakeClip("clip.wav", 16000));  // 2 s
+    ASSERT_NE(session, nullptr);
+    EXPECT_FALSE(session->SeekRange(500 * kMs, 500 * kMs)) << "an empty range";
+    EXPECT_FALSE(session->SeekRange(500 * kMs, 100 * kMs)) << "a reversed range";
+    EXPECT_NEAR(static_cast<double>(session->CurrentPosition()), 0.0, 10 * kMs);
+
+    ASSERT_TRUE(session->SeekRange(400 * kMs, 700 * kMs));
+    EXPECT_NEAR(static_cast<double>(session->CurrentPosition()), 400.0 * kMs, 10 * kMs);
+    ASSERT_TRUE(session->Play());
+    ASSERT_TRUE(this->RunUntil([&] { return this->ends_ > 0; }));
+    EXPECT_NEAR(static_cast<double>(session->CurrentPosition()), 700.0 * kMs, 20 * kMs);
+    this->RunUntil([] { return false; }, 100);
+    EXPECT_EQ(this->ends_, 1);
+
+    // Again from the range's start, still playing: it ends there once more.
+    ASSERT_TRUE(session->SeekRange(400 * kMs, 700 * kMs));
+    ASSERT_TRUE(this->RunUntil([&] { return this->ends_ > 1; }));
+    EXPECT_NEAR(static_cast<double>(session->CurrentPosition()), 700.0 * kMs, 20 * kMs);
+
+    // A seek plays on past the range, to the end of the file.
+    ASSERT_TRUE(session->Seek(1500 * kMs));
+    ASSERT_TRUE(this->RunUntil([&] { return this->ends_ > 2; }));
+    EXPECT_NEAR(static_cast<double>(session->CurrentPosition()), 2000.0 * kMs, 20 * kMs);
+    // A range past the end is kept within the file.
+    ASSERT_TRUE(session->SeekRange(1800 * kMs, 100 * kUnitsPerSecond));
+    ASSERT_TRUE(this->RunUntil([&] { return this->ends_ > 3; }));
+    EXPECT_NEAR(static_cast<double>(session->CurrentPosition()), 2000.0 * kMs, 20 * kMs);
     EXPECT_EQ(this->errors_, 0);
 }
 

@@ -30,6 +30,8 @@ const char* MediaStepName(MediaStep step) {
             return "StopPosition";
         case MediaStep::Seek:
             return "Seek";
+        case MediaStep::SeekRange:
+            return "SeekRange";
         case MediaStep::SetRate:
             return "SetRate";
         case MediaStep::GetVideoSize:
@@ -77,7 +79,11 @@ std::int64_t FakeMediaSession::Position() const {
     const std::uint64_t elapsedMs = backend_.loop_.Now() - runStartMs_;
     const auto advanced = static_cast<std::int64_t>(static_cast<double>(elapsedMs) *
                                                     static_cast<double>(kUnitsPerMs) * rate_);
-    return std::clamp<std::int64_t>(position_ + advanced, 0, file_.length);
+    return std::clamp<std::int64_t>(position_ + advanced, 0, EndPosition());
+}
+
+std::int64_t FakeMediaSession::EndPosition() const {
+    return rangeEnd_ ? std::min(*rangeEnd_, file_.length) : file_.length;
 }
 
 void FakeMediaSession::Freeze() {
@@ -97,7 +103,7 @@ void FakeMediaSession::ScheduleEnd() {
     if (state_ != RunState::Running || atEnd_ || rate_ <= 0.0) {
         return;
     }
-    const std::int64_t remaining = std::max<std::int64_t>(file_.length - position_, 0);
+    const std::int64_t remaining = std::max<std::int64_t>(EndPosition() - position_, 0);
     const auto ms = static_cast<std::uint64_t>(
         std::ceil(static_cast<double>(remaining) / (static_cast<double>(kUnitsPerMs) * rate_)));
     endTimer_ = backend_.loop_.ScheduleAt(backend_.loop_.Now() + ms, [this] {
@@ -131,7 +137,7 @@ void FakeMediaSession::PostError() {
 }
 
 void FakeMediaSession::PutAt(std::int64_t position) {
-    position_ = std::clamp<std::int64_t>(position, 0, file_.length);
+    position_ = std::clamp<std::int64_t>(position, 0, EndPosition());
     runStartMs_ = backend_.loop_.Now();
     atEnd_ = false;
     ScheduleEnd();
@@ -186,7 +192,23 @@ bool FakeMediaSession::Seek(std::int64_t position) {
     if (!Record(std::move(call))) {
         return false;
     }
+    rangeEnd_.reset();
     PutAt(position);
+    return true;
+}
+
+bool FakeMediaSession::SeekRange(std::int64_t start, std::int64_t end) {
+    MediaCall call = Call(MediaStep::SeekRange);
+    call.value = start;
+    call.end = end;
+    const std::int64_t first = std::clamp<std::int64_t>(start, 0, file_.length);
+    const std::int64_t last = std::clamp<std::int64_t>(end, 0, file_.length);
+    call.ok = last > first;
+    if (!Record(std::move(call))) {
+        return false;
+    }
+    rangeEnd_ = last;
+    PutAt(first);
     return true;
 }
 

@@ -28,6 +28,7 @@ enum class MediaStep {
     CurrentPosition,
     StopPosition,
     Seek,
+    SeekRange,
     SetRate,
     GetVideoSize,
     SetVideoSink,
@@ -51,7 +52,8 @@ struct MediaCall {
     bool ok = true;    // what the call answered (false: refused, failed, nothing)
     std::string path;  // Open, MeasureLength
     std::optional<RawPcmSource> samples;  // Open: the sample bytes given with the path
-    std::int64_t value = 0;               // Seek: position
+    std::int64_t value = 0;               // Seek, SeekRange: position
+    std::int64_t end = 0;                 // SeekRange: where the stream ends
     double rate = 0.0;                    // SetRate
     const VideoSink* sink = nullptr;      // SetVideoSink
 };
@@ -86,6 +88,7 @@ class FakeMediaSession : public MediaSession {
     std::int64_t CurrentPosition() override;
     std::int64_t StopPosition() override;
     bool Seek(std::int64_t position) override;
+    bool SeekRange(std::int64_t start, std::int64_t end) override;
     bool SetRate(double rate) override;
     std::optional<VideoSize> GetVideoSize() override;
     void SetVideoSink(VideoSink* sink) override;
@@ -98,6 +101,8 @@ class FakeMediaSession : public MediaSession {
     void ScheduleEnd();
     void CancelEnd();
     void PostGuarded(std::function<void()> MediaCallbacks::*which);
+    // Where the stream ends: the end of the range played, else of the file.
+    std::int64_t EndPosition() const;
 
     FakeMediaBackend& backend_;
     int serial_;
@@ -110,7 +115,8 @@ class FakeMediaSession : public MediaSession {
     std::int64_t position_ = 0;  // at runStartMs_ when running, else the position
     std::uint64_t runStartMs_ = 0;
     double rate_ = 1.0;
-    bool atEnd_ = false;  // the end already reported for this run
+    bool atEnd_ = false;                    // the end already reported for this run
+    std::optional<std::int64_t> rangeEnd_;  // set by SeekRange, lifted by Seek
     unsigned endTimer_ = 0;
     VideoSink* sink_ = nullptr;
 };

@@ -23,6 +23,7 @@ class StillSession final : public MediaSession {
     std::int64_t CurrentPosition() override { return 0; }
     std::int64_t StopPosition() override { return 0; }
     bool Seek(std::int64_t /*position*/) override { return true; }
+    bool SeekRange(std::int64_t start, std::int64_t end) override { return end > start; }
     bool SetRate(double rate) override { return rate > 0; }
     std::optional<VideoSize> GetVideoSize() override { return std::nullopt; }
     void SetVideoSink(VideoSink* /*sink*/) override {}
