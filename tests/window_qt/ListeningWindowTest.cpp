@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "RealWindowFixture.h"
 #include "WindowQtSupport.h"
@@ -39,7 +40,10 @@ TEST_F(ListeningWindowTest, PlaySelectionStopsAtTheSelectionsEnd) {
     EXPECT_FALSE(Player().PlaysRange());
     EXPECT_NEAR(static_cast<double>(Player().GetCurrentPos()), 2500.0 * kMs, 1.0 * kMs);
     EXPECT_EQ(Readout(), "00:00:02");
-    EXPECT_NEAR(static_cast<double>(dlg_.Waveform()->PlayPosition()), 2.5 * kRate, 44.0);
+    // The play line follows at the window's next 20 ms tick.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return std::abs(dlg_.Waveform()->PlayPosition() - 5 * kRate / 2) <= 44; }, 200))
+        << dlg_.Waveform()->PlayPosition();
     // It stays there.
     WaitUntil([] { return false; }, 300);
     EXPECT_EQ(Player().State(), PlayerState::STATE_PAUSED);
