@@ -435,8 +435,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     std::unique_ptr<CSilenceFinder> m_silenceFinder;
     std::unique_ptr<CWindowCut> m_cut;  // the cut running, if any
     RecentFiles m_recentFiles{m_platform.settings};
-    SilenceOptions m_silenceOptions;    // as the user last left them, for the run
-    bool m_snapNewMarks = false;        // "Snap new marks to zero crossings"
+    SilenceOptions m_silenceOptions;  // as the user last left them, for the run
+    bool m_snapNewMarks = false;      // "Snap new marks to zero crossings"
 
     // Shared with calls posted through the event loop, which do nothing once the window is gone.
     std::shared_ptr<CMainDlg*> m_self = std::make_shared<CMainDlg*>(this);
