@@ -142,12 +142,15 @@ std::optional<std::int64_t> Snapper::ZeroCrossing(std::int64_t frame, std::int64
             consider(n);  // a sum of exactly zero is a crossing of its own
         }
     }
-    // A sign change between two frames picks the one of them nearer to zero.
+    // A sign change between two frames picks the one of them nearer to zero, or the other one
+    // where the bounds leave only that.
     for (std::int64_t n = first + 1; n < first + count; ++n) {
         const double before = sumAt(n - 1);
         const double at = sumAt(n);
         if ((before < 0.0 && at > 0.0) || (before > 0.0 && at < 0.0)) {
-            consider(std::abs(before) < std::abs(at) ? n - 1 : n);
+            const bool beforeNearer = std::abs(before) < std::abs(at);
+            const std::int64_t nearer = beforeNearer ? n - 1 : n;
+            consider(nearer >= lo && nearer <= hi ? nearer : beforeNearer ? n : n - 1);
         }
     }
     return crossing ? *crossing : quietest;

@@ -65,8 +65,10 @@ TEST(SnapTest, AZeroCrossingIsTheNearestSignChangeOfTheChannelsSum) {
                           Case{&stereo, 220, 257}}) {
         EXPECT_EQ(SnapOne(*c.wav, {}, c.cut), c.expected) << "cut at " << c.cut;
     }
-    // The bounds the cuts beside it leave: the crossing at 220 is out of reach, 441 is taken.
+    // The bounds the cuts beside it leave: the crossing at 220 is out of reach, 441 is taken;
+    // where they leave only the farther frame of a crossing (221 of 220 and 221), it is taken.
     EXPECT_EQ(SnapOne(mono, {}, 300, 250, 1000), 441);
+    EXPECT_EQ(SnapOne(mono, {}, 300, 221, 1000), 221);
 }
 
 TEST(SnapTest, WithoutACrossingWithin10MsTheFrameOfLeastAbsoluteSumIsTaken) {
