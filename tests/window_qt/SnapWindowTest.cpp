@@ -1,9 +1,12 @@
 // Snapping in the real window: a mark put on a sine with the mouse and M, selected in the marks
-// table and snapped, cuts there, so that the second piece starts where the sine crosses zero.
+// table and snapped with Z, cuts there, so that the second piece starts where the sine crosses
+// zero; with the Edit menu's "Snap new marks to zero crossings" on, M puts a mark on a crossing.
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTableWidget>
 #include <QTest>
 #include <cmath>
@@ -51,22 +54,38 @@ class SnapWindowTest : public windowtest::RealWindowTest {
         ASSERT_TRUE(WaitUntil([&] { return dlg_.Source().IsOpen(); }));
     }
     fs::path Out() const { return folder_.path() / "pieces"; }
+
+    // The menu bar's item whose text, without its mnemonics, is text; nullptr without one.
+    QAction* MenuItem(const QString& text) const {
+        for (QAction* action : window_->MenuBar()->findChildren<QAction*>()) {
+            if (QString(action->text()).remove('&') == text) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+    // A mark with the mouse at x and M.
+    std::int64_t MarkAt(int x) {
+        QWidget* canvas = window_->QtWaveform().Canvas();
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(x, canvas->height() / 2));
+        QTest::keyClick(window_->Widget(), Qt::Key_M);
+        return dlg_.Waveform()->PlayPosition();
+    }
 };
 
 TEST_F(SnapWindowTest, AMarkSnappedToAZeroCrossingCutsWhereTheSineCrosses) {
-    QWidget* canvas = window_->QtWaveform().Canvas();
-    // A click a third into the file, where the sine is far from zero at most columns.
-    const int x = canvas->width() / 3;
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(x, canvas->height() / 2));
-    QTest::keyClick(window_->Widget(), Qt::Key_M);
+    // A mark a third into the file, where the sine is far from zero at most columns.
+    const std::int64_t placed = MarkAt(window_->QtWaveform().Canvas()->width() / 3);
     ASSERT_EQ(dlg_.MarksOfFile().Count(), 1U);
-    const std::int64_t placed = dlg_.MarksOfFile().List()[0].frame;
+    ASSERT_EQ(dlg_.MarksOfFile().List()[0].frame, placed);
 
     window_->QtMarksTable().Widget()->selectRow(0);
     ASSERT_TRUE(dlg_.MarksOfFile().IsSelected(0));
-    dlg_.OnSnapToZeroCrossing();
+    QTest::keyClick(window_->Widget(), Qt::Key_Z);
     const std::int64_t snapped = dlg_.MarksOfFile().List()[0].frame;
+    EXPECT_NE(snapped, placed);
     EXPECT_LE(std::abs(snapped - placed), 441);
+    EXPECT_EQ(snapped % 441, 0);  // the sine's crossings lie just before each 441st frame
 
     Click(res::IDC_MODE_BY_MARKS);
     qobject_cast<QLineEdit*>(window_->Form().Control(res::IDC_OUTPUT_FOLDER))
@@ -86,6 +105,20 @@ TEST_F(SnapWindowTest, AMarkSnappedToAZeroCrossingCutsWhereTheSineCrosses) {
     EXPECT_TRUE(crosses) << before.back() << " " << piece[0] << " " << piece[1];
     const double halfStep = kAmplitude * 32768 * std::sin(std::numbers::pi * kHertz / kRate);
     EXPECT_LE(std::abs(piece[0]), halfStep + 1) << piece[0];
+}
+
+TEST_F(SnapWindowTest, TheEditMenusOptionPutsNewMarksOnCrossings) {
+    QAction* option = MenuItem("Snap new marks to zero crossings");
+    ASSERT_NE(option, nullptr);
+    ASSERT_TRUE(option->isCheckable());
+    EXPECT_FALSE(option->isChecked());
+    option->trigger();
+    EXPECT_TRUE(dlg_.SnapsNewMarks());
+    const std::int64_t asked = MarkAt(window_->QtWaveform().Canvas()->width() / 3);
+    ASSERT_EQ(dlg_.MarksOfFile().Count(), 1U);
+    const std::int64_t mark = dlg_.MarksOfFile().List()[0].frame;
+    EXPECT_EQ(mark % 441, 0) << mark;
+    EXPECT_LE(std::abs(mark - asked), 441);
 }
 
 }  // namespace
