@@ -191,8 +191,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void OnAbout() override;
     // A box listing every key of the window, from the table that binds them.
     void OnKeyboardShortcuts() override;
-    // Opens path as "Open WAV" does; a file that no longer opens leaves the list.
-    void OnOpenRecent(const std::string& path) override;
+    // Opens the chosen file as "Open WAV" does; a file that no longer opens leaves the list.
+    void OnOpenRecent(const std::string& chosen) override;
     // The selected marks and regions go, in one undo step; every mark is selected.
     void OnDeleteMarks() override;
     void OnSelectAllMarks() override;

@@ -156,10 +156,11 @@ void CMainDlg::OnKeyboardShortcuts() {
                              BoxButtons::Ok, BoxIcon::None);
 }
 
-void CMainDlg::OnOpenRecent(const std::string& path) {
+void CMainDlg::OnOpenRecent(const std::string& chosen) {
     if (CutRunning()) {
         return;
     }
+    const std::string path = chosen;  // opening it renews the list chosen may lie in
     OpenSourceFile(path);
     // A file that no longer opens (moved, deleted) has said why; it leaves the list.
     if (m_source.Path() != path) {

@@ -40,6 +40,8 @@ QtStatusBar::QtStatusBar(QWidget& window) : bar_(new QStatusBar(&window)) {
         auto* label = new QLabel(bar_.data());
         label->setAccessibleDescription(QString::fromLatin1(DescriptionOf(field)));
         label->setTextFormat(Qt::PlainText);
+        // Room between the parts, which the style may draw no line between.
+        label->setContentsMargins(4, 0, 12, 0);
         label->hide();
         const int stretch = field == StatusField::Outcome ? 1 : 0;
         bar_->addWidget(label, stretch);

@@ -281,7 +281,9 @@ bool FakeMainWindow::ChooseRecentFile(std::size_t index) {
     if (index >= recentFiles.size() || !IsItemEnabled(WindowCommand::OpenRecent)) {
         return false;
     }
-    controller_.OnOpenRecent(recentFiles[index]);
+    // A copy: opening it gives the window a new list.
+    const std::string path = recentFiles[index];
+    controller_.OnOpenRecent(path);
     return true;
 }
 
