@@ -160,7 +160,8 @@ void CMainDlg::OnOpenRecent(const std::string& chosen) {
     if (CutRunning()) {
         return;
     }
-    const std::string path = chosen;  // opening it renews the list chosen may lie in
+    // Opening it renews the list chosen may lie in.
+    const std::string path = chosen;  // NOLINT(performance-unnecessary-copy-initialization)
     OpenSourceFile(path);
     // A file that no longer opens (moved, deleted) has said why; it leaves the list.
     if (m_source.Path() != path) {

@@ -88,6 +88,7 @@ TEST_F(MainDlgMenusTest, ACutGreysWhatWouldChangeTheFileTheMarksOrTheFields) {
 
 TEST_F(MainDlgMenusTest, OpenRecentKeepsTheLastTenFilesBetweenRuns) {
     std::vector<std::string> paths;
+    paths.reserve(11);
     for (int i = 0; i < 11; ++i) {
         paths.push_back(LoadTenSecondSource("Song" + std::to_string(i) + ".wav").string());
     }
