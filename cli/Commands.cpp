@@ -302,28 +302,27 @@ Failure FindCuts(const CommandLine& command, ConsoleReporter& reporter, const Op
                          });
     reporter.EndProgress();
     reporter.SetProgressCaption("Splitting");
-    const auto refused = [&wav](const char* text, int systemError = 0) {
-        return Failure{ErrorCode::kRefused, wav.path, systemError, text};
+    const auto refused = [&wav](const char* text) {
+        return Failure{ErrorCode::kRefused, wav.path, 0, text};
     };
-    switch (found.outcome) {
-        case SilenceOutcome::kCut:
-            return {};
-        case SilenceOutcome::kNoGap:
-            // Gaps were found, but the pieces between them were all too short to keep.
-            return refused(found.gaps.empty() || options.minPieceSeconds <= 0 ? kNoGap
-                                                                              : kAllTooShort);
-        case SilenceOutcome::kAllSilence:
-            return refused(kAllSilence);
-        case SilenceOutcome::kNoSamples:
-            return refused(msg::kNoSamples);
-        case SilenceOutcome::kUnsupported:
+    switch (found.failure.code) {
+        case ErrorCode::kNone:
+            break;
+        case ErrorCode::kNotMeasurable:
             return refused(kUnsupported);
-        case SilenceOutcome::kStopped:
+        case ErrorCode::kStopped:
             return refused(kSearchStopped);
-        case SilenceOutcome::kReadError:
-            return refused(msg::kCanNotReadSource, found.systemError);
+        default:
+            return {found.failure.code, wav.path, found.failure.systemError};
     }
-    return refused(msg::kCanNotSplit);
+    if (found.AllSilence()) {
+        return refused(kAllSilence);
+    }
+    if (found.cuts.empty()) {
+        // Gaps were found, but the pieces between them were all too short to keep.
+        return refused(found.gaps.empty() || options.minPieceSeconds <= 0 ? kNoGap : kAllTooShort);
+    }
+    return {};
 }
 
 // A piece's label is the cut's that starts it ("1", "2", ...), as 'marks' gives it from the

@@ -58,6 +58,8 @@ enum class ErrorCode {
     kSourceEndedEarly,  // the source is shorter than when it was opened
     // Writing a source's channels apart.
     kChannelsNotFrames,  // blocks of a codec, not frames of samples
+    // Measuring levels.
+    kNotMeasurable,  // not PCM or float samples the level measure reads, or no sample rate
     // Not a fault: the stop was asked for, and the work ended at its next check.
     kStopped,
 };

@@ -72,17 +72,19 @@ std::int64_t SecondsToFrames(double seconds, std::uint32_t sampleRate) {
 }
 
 // Finds the first (or last) frame in [from, to) with a channel at or beyond threshold from its
-// mean: its index, -1 where there is none, -2 on a read error.
-std::int64_t LoudFrame(SampleReader& reader, std::int64_t from, std::int64_t to,
-                       const std::vector<double>& means, double threshold, bool last) {
+// mean: its index, empty where there is none; a read error sets failed (and finds none).
+std::optional<std::int64_t> LoudFrame(SampleReader& reader, std::int64_t from, std::int64_t to,
+                                      const std::vector<double>& means, double threshold, bool last,
+                                      bool& failed) {
     const std::int64_t count = to - from;
     if (count <= 0) {
-        return -1;
+        return std::nullopt;
     }
     const auto stride = static_cast<std::size_t>(count);
     std::vector<float> values(stride * means.size());
     if (reader.Read(from, count, values.data(), stride) != count) {
-        return -2;
+        failed = true;
+        return std::nullopt;
     }
     for (std::int64_t k = 0; k < count; ++k) {
         const std::int64_t i = last ? count - 1 - k : k;
@@ -93,7 +95,7 @@ std::int64_t LoudFrame(SampleReader& reader, std::int64_t from, std::int64_t to,
             }
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
 // Every window of the sample data measured, in parts of one thread each (every part with its own
@@ -117,7 +119,8 @@ class WindowMeasuring {
           stats_(static_cast<std::size_t>(windows_) * channels_) {}
 
     // Measures every window: nothing on success, else kStopped or kReadError (with error).
-    std::optional<SilenceOutcome> Run(int& error);
+    // Empty when every window is measured; else kStopped or kCanNotReadSource.
+    Failure Run();
 
     std::int64_t Windows() const { return windows_; }
     // Window w's stats on channel c, after Run.
@@ -185,7 +188,7 @@ void WindowMeasuring::MeasurePart(MeasuringPart& part, bool first) {
     }
 }
 
-std::optional<SilenceOutcome> WindowMeasuring::Run(int& error) {
+Failure WindowMeasuring::Run() {
     const std::int64_t parts = std::clamp<std::int64_t>(
         std::min<std::int64_t>(std::thread::hardware_concurrency(), kMaxThreads), 1,
         std::max<std::int64_t>(windows_ / (kWindowsPerThread), 1));
@@ -215,13 +218,12 @@ std::optional<SilenceOutcome> WindowMeasuring::Run(int& error) {
         thread.join();
     }
     if (stopped_) {
-        return SilenceOutcome::kStopped;
+        return {ErrorCode::kStopped};
     }
     means_.assign(channels_, 0.0);
     for (const MeasuringPart& part : work) {
         if (part.failed) {
-            error = part.error;
-            return SilenceOutcome::kReadError;
+            return {ErrorCode::kCanNotReadSource, {}, part.error};
         }
         for (std::size_t c = 0; c < channels_; ++c) {
             means_[c] += part.sums[c];
@@ -230,7 +232,7 @@ std::optional<SilenceOutcome> WindowMeasuring::Run(int& error) {
     for (double& mean : means_) {
         mean /= static_cast<double>(total_);
     }
-    return std::nullopt;
+    return {};
 }
 
 // Which windows reach the threshold on a channel (1) and which do not (0).
@@ -266,10 +268,9 @@ bool PlaceEdges(SampleReader& reader, const QuietRuns& runs, std::int64_t window
     bool failed = false;
     auto edge = [&](std::int64_t w, bool last, std::int64_t fallback) {
         const std::int64_t from = w * window;
-        const std::int64_t frame =
-            LoudFrame(reader, from, std::min(from + window, total), means, threshold, last);
-        failed = failed || frame == -2;
-        return frame < 0 ? fallback : frame;
+        return LoudFrame(reader, from, std::min(from + window, total), means, threshold, last,
+                         failed)
+            .value_or(fallback);
     };
     sound = {edge(runs.firstLoud, false, runs.firstLoud * window),
              edge(runs.lastLoud, true, std::min((runs.lastLoud + 1) * window, total) - 1) + 1};
@@ -371,7 +372,7 @@ SilenceResult FindSilences(ByteSource& source, const WavLayout& layout, std::int
     SilenceResult result;
     SampleFormat format;
     if (!SampleFormatOf(layout, format) || layout.nSampleRate == 0) {
-        result.outcome = SilenceOutcome::kUnsupported;
+        result.failure.code = ErrorCode::kNotMeasurable;
         return result;
     }
     SampleReader reader(source, layout, format, dataEnd);
@@ -382,8 +383,8 @@ SilenceResult FindSilences(ByteSource& source, const WavLayout& layout, std::int
     }
     const std::int64_t window = std::max<std::int64_t>(std::lround(layout.nSampleRate / 100.0), 1);
     WindowMeasuring measured(source, layout, format, dataEnd, total, window, options, progress);
-    if (const auto failure = measured.Run(result.systemError)) {
-        result.outcome = *failure;
+    if (Failure failure = measured.Run()) {
+        result.failure = std::move(failure);
         return result;
     }
     const double threshold = ThresholdLevel(options.thresholdDb);
@@ -392,14 +393,13 @@ SilenceResult FindSilences(ByteSource& source, const WavLayout& layout, std::int
                                   options.measure),
                       window, SecondsToFrames(options.minSilenceSeconds, layout.nSampleRate));
     if (runs.firstLoud < 0) {
-        result.outcome = SilenceOutcome::kAllSilence;
+        result.failure = {};  // all silence
         return result;
     }
     FrameSpan sound;
     std::vector<FrameSpan> gaps;
     if (!PlaceEdges(reader, runs, window, measured.Means(), threshold, sound, gaps)) {
-        result.outcome = SilenceOutcome::kReadError;
-        result.systemError = reader.SystemError();
+        result.failure = {ErrorCode::kCanNotReadSource, {}, reader.SystemError()};
         return result;
     }
     return PlanSilenceCuts(std::move(gaps), sound, total, layout.nSampleRate, options);
@@ -435,7 +435,7 @@ SilenceResult EstimateSilences(const LevelSummary& summary, const SilenceOptions
     const QuietRuns runs =
         FindQuietRuns(loud, unit, SecondsToFrames(options.minSilenceSeconds, summary.SampleRate()));
     if (runs.firstLoud < 0) {
-        result.outcome = SilenceOutcome::kAllSilence;
+        result.failure = {};  // all silence
         return result;
     }
     std::vector<FrameSpan> gaps;
@@ -457,8 +457,8 @@ SilenceResult PlanSilenceCuts(std::vector<FrameSpan> gaps, FrameSpan sound,
     if (totalFrames <= 0) {
         return result;
     }
-    if (sound.endFrame <= sound.firstFrame) {
-        result.outcome = SilenceOutcome::kAllSilence;
+    result.failure = {};
+    if (result.AllSilence()) {
         return result;
     }
     const std::vector<FrameSpan> chosen = ChooseGaps(result.gaps, options.expectedPieces);
@@ -483,7 +483,6 @@ SilenceResult PlanSilenceCuts(std::vector<FrameSpan> gaps, FrameSpan sound,
         }
         result.pieces.push_back(piece);
     }
-    result.outcome = result.cuts.empty() ? SilenceOutcome::kNoGap : SilenceOutcome::kCut;
     return result;
 }
 

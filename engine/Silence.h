@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
+#include "engine/Failure.h"
 #include "engine/LevelSummary.h"
 #include "engine/Plan.h"
 #include "engine/WavLayout.h"
@@ -37,24 +38,18 @@ struct SilenceOptions {
     LevelMeasure measure = LevelMeasure::kPeak;
 };
 
-enum class SilenceOutcome {
-    kCut,          // at least one cut
-    kNoGap,        // sound, but no gap (or none left once short pieces were joined)
-    kAllSilence,   // no window reaches the threshold
-    kNoSamples,    // the sample data holds no whole frame
-    kUnsupported,  // not PCM or float that SampleFormatOf reads, or no sample rate
-    kStopped,      // the progress callback asked to stop
-    kReadError,    // systemError tells why (0: the source ended before its sample data)
-};
-
 struct FrameSpan {
     std::int64_t firstFrame = 0;
     std::int64_t endFrame = 0;  // one past the last frame
 };
 
 struct SilenceResult {
-    SilenceOutcome outcome = SilenceOutcome::kNoSamples;
-    int systemError = 0;
+    // Why the search found nothing it could place: kNoSamples (no whole frame), kNotMeasurable
+    // (not PCM or float that SampleFormatOf reads, or no sample rate), kStopped (the progress
+    // callback asked to stop), or kCanNotReadSource (systemError 0: the source ended before its
+    // sample data). Empty when the search ran to its end: without sound (AllSilence), or without a
+    // gap when cuts is empty.
+    Failure failure{ErrorCode::kNoSamples};
     std::int64_t totalFrames = 0;
     // Every gap found, in order (before the expected count and the shortest piece choose among
     // them): [one past the last sound frame, the next sound's first frame).
@@ -66,6 +61,9 @@ struct SilenceResult {
     // The pieces in order: without trimming they cover [0, totalFrames) exactly, cut to cut; with
     // it they are the trimmed spans. Never an empty piece; empty without sound.
     std::vector<FrameSpan> pieces;
+
+    // The search ran to its end and no window reaches the threshold.
+    bool AllSilence() const { return !failure && sound.endFrame <= sound.firstFrame; }
 };
 
 // Frames done and the total; returns false to stop. Called from the thread that runs the search,

@@ -18,27 +18,26 @@ SilenceDialogValues ValuesOf(const SilenceOptions& options) {
 }  // namespace
 
 std::string CSilenceFinder::CountText(const SilenceResult& result) {
-    switch (result.outcome) {
-        case SilenceOutcome::kCut:
-        case SilenceOutcome::kNoGap: {
-            const std::size_t gaps = result.gaps.size();
-            if (gaps == 0) {
-                return "No gaps found: no silence is that long.";
-            }
-            return std::to_string(gaps) + (gaps == 1 ? " gap found" : " gaps found");
-        }
-        case SilenceOutcome::kAllSilence:
-            return "All silence: nothing reaches the threshold.";
-        case SilenceOutcome::kNoSamples:
+    switch (result.failure.code) {
+        case ErrorCode::kNone:
+            break;
+        case ErrorCode::kNoSamples:
             return "The file holds no samples.";
-        case SilenceOutcome::kUnsupported:
+        case ErrorCode::kNotMeasurable:
             return "Silences are found only in PCM and float samples.";
-        case SilenceOutcome::kStopped:
+        case ErrorCode::kStopped:
             return "Stopped.";
-        case SilenceOutcome::kReadError:
+        default:
             return "The file could not be read.";
     }
-    return {};
+    if (result.AllSilence()) {
+        return "All silence: nothing reaches the threshold.";
+    }
+    const std::size_t gaps = result.gaps.size();
+    if (gaps == 0) {
+        return "No gaps found: no silence is that long.";
+    }
+    return std::to_string(gaps) + (gaps == 1 ? " gap found" : " gaps found");
 }
 
 CSilenceFinder::CSilenceFinder(Platform& platform, const Window* owner, SilenceFinderSource source,
@@ -198,14 +197,14 @@ void CSilenceFinder::OnExactDone(unsigned generation, SilenceResult result) {
     }
     StopRun();
     EndExact();
-    if (result.outcome == SilenceOutcome::kCut && !result.cuts.empty()) {
+    if (!result.failure && !result.cuts.empty()) {
         Finish(std::move(result.cuts));
         return;
     }
     // Stopped from the progress box, or nothing to cut: back to the settings.
     m_view->SetBusy(false);
     m_view->SetStatus(CountText(result));
-    if (result.outcome != SilenceOutcome::kStopped && m_callbacks.gapsChanged) {
+    if (!result.failure.Stopped() && m_callbacks.gapsChanged) {
         m_callbacks.gapsChanged(result.gaps);
     }
 }

@@ -94,7 +94,7 @@ TestSet MakeTestSet(int channels, int repeats, double dc) {
 
 // Every cut in a gap of 1 s or more, one per gap, none elsewhere; pieces cover the data.
 void ExpectCutsInGaps(const SilenceResult& result, const TestSet& set, std::int64_t frameBytes) {
-    ASSERT_EQ(result.outcome, SilenceOutcome::kCut);
+    ASSERT_EQ(result.failure.code, ErrorCode::kNone);
     ASSERT_EQ(result.cuts.size(), set.gaps.size());
     for (std::size_t i = 0; i < set.gaps.size(); ++i) {
         EXPECT_GE(result.cuts[i].frame, set.gaps[i].firstFrame) << "cut " << i;
@@ -215,7 +215,7 @@ TEST(SilenceTest, GapEdgesLieOnTheExactFrame) {
             const SilenceResult result =
                 FindSilences(source, layout,
                              SampleDataEnd(layout, static_cast<std::int64_t>(wav.size())), options);
-            ASSERT_EQ(result.outcome, SilenceOutcome::kCut);
+            ASSERT_EQ(result.failure.code, ErrorCode::kNone);
             EXPECT_EQ(result.sound.firstFrame, 0);
             EXPECT_EQ(result.sound.endFrame, 70'003);
             ASSERT_EQ(result.gaps.size(), 3U);
@@ -237,7 +237,7 @@ TEST(SilenceTest, SilenceNoGapNoSamplesAndUnreadableFormatsAreTold) {
     struct Case {
         const char* name;
         std::vector<double> values;
-        SilenceOutcome outcome;
+        bool allSilence;
         std::size_t pieces;
     };
     const std::vector<double> hum(40'000, 0.0003);
@@ -247,25 +247,25 @@ TEST(SilenceTest, SilenceNoGapNoSamplesAndUnreadableFormatsAreTold) {
     }
     std::vector<double> shortPause = tone;
     std::fill(shortPause.begin() + 10'000, shortPause.begin() + 17'000, 0.0);  // 0.875 s
-    for (const Case& c : {Case{"all silence", hum, SilenceOutcome::kAllSilence, 0},
-                          Case{"one sound", tone, SilenceOutcome::kNoGap, 1},
-                          Case{"a pause too short", shortPause, SilenceOutcome::kNoGap, 1}}) {
+    for (const Case& c : {Case{"all silence", hum, true, 0}, Case{"one sound", tone, false, 1},
+                          Case{"a pause too short", shortPause, false, 1}}) {
         const Bytes wav = test::MakeSampleWav({1, kRate, 16, 1}, {c.values});
         MemorySource source(wav);
         const SilenceResult result =
             FindSilences(source, test::LayoutOf(wav), static_cast<std::int64_t>(wav.size()), {});
-        EXPECT_EQ(result.outcome, c.outcome) << c.name;
+        EXPECT_EQ(result.failure.code, ErrorCode::kNone) << c.name;
+        EXPECT_EQ(result.AllSilence(), c.allSilence) << c.name;
         EXPECT_TRUE(result.cuts.empty()) << c.name;
         EXPECT_EQ(result.pieces.size(), c.pieces) << c.name;
     }
     const Bytes empty = test::MakeSampleWav({1, kRate, 16, 1}, {{}});
     MemorySource emptySource(empty);
-    EXPECT_EQ(FindSilences(emptySource, test::LayoutOf(empty), 44, {}).outcome,
-              SilenceOutcome::kNoSamples);
+    EXPECT_EQ(FindSilences(emptySource, test::LayoutOf(empty), 44, {}).failure.code,
+              ErrorCode::kNoSamples);
     WavLayout adpcm = test::LayoutOf(empty);
     adpcm.nFormatTag = 2;
     adpcm.nBitsPerSample = 4;
-    EXPECT_EQ(FindSilences(emptySource, adpcm, 44, {}).outcome, SilenceOutcome::kUnsupported);
+    EXPECT_EQ(FindSilences(emptySource, adpcm, 44, {}).failure.code, ErrorCode::kNotMeasurable);
 }
 
 TEST(SilenceTest, AStopOrAReadErrorEndsTheSearch) {
@@ -279,13 +279,13 @@ TEST(SilenceTest, AStopOrAReadErrorEndsTheSearch) {
         ++calls;
         return false;
     });
-    EXPECT_EQ(stopped.outcome, SilenceOutcome::kStopped);
+    EXPECT_EQ(stopped.failure.code, ErrorCode::kStopped);
     EXPECT_EQ(calls, 1);
     for (const bool failInstead : {true, false}) {
         test::ShrinkingSource shrinking(source, 300'000, failInstead);
         const SilenceResult failed = FindSilences(shrinking, layout, size, {});
-        EXPECT_EQ(failed.outcome, SilenceOutcome::kReadError);
-        EXPECT_EQ(failed.systemError, failInstead ? EIO : 0);
+        EXPECT_EQ(failed.failure.code, ErrorCode::kCanNotReadSource);
+        EXPECT_EQ(failed.failure.systemError, failInstead ? EIO : 0);
     }
 }
 
@@ -339,7 +339,7 @@ TEST_P(PlanSilenceCutsTest, ChoosesCutsAndPieces) {
     options.trimPaddingSeconds = c.trim;
     const std::vector<FrameSpan> gaps = {{100, 150}, {300, 400}, {420, 440}, {700, 900}};
     const SilenceResult result = PlanSilenceCuts(gaps, {10, 990}, 1000, 100, options);
-    EXPECT_EQ(result.outcome, c.cuts.empty() ? SilenceOutcome::kNoGap : SilenceOutcome::kCut);
+    EXPECT_EQ(result.failure.code, ErrorCode::kNone);
     EXPECT_EQ(result.gaps.size(), gaps.size());
     std::vector<std::int64_t> cuts;
     for (const Mark& mark : result.cuts) {
@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlanSilenceCutsTest, NoSoundIsAllSilence) {
     const SilenceResult result = PlanSilenceCuts({}, {0, 0}, 1000, 100, {});
-    EXPECT_EQ(result.outcome, SilenceOutcome::kAllSilence);
+    EXPECT_TRUE(result.AllSilence());
     EXPECT_TRUE(result.pieces.empty());
 }
 
