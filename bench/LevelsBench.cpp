@@ -232,7 +232,7 @@ void BenchAdpcm(const fs::path& recording, const fs::path& work) {
         };
         auto summary = korvane::LevelSummary::StartDecoded(std::move(sound));
         summary->Wait();
-        if (summary->GetState() != korvane::LevelSummary::State::kDone) {
+        if (!summary->Done()) {
             throw std::runtime_error("the decoded summary did not end whole");
         }
         bestWhole = std::min(bestWhole, Since(start));

@@ -194,10 +194,10 @@ void LevelSummary::Run() {
     std::vector<std::int16_t> pulled(pull_ && !meter.Packed16() ? meter.Stride() * channels : 0);
     std::vector<ChannelStats> stats(channels);
     std::vector<double> sums(channels);
-    State ending = State::kDone;
+    ErrorCode ending = ErrorCode::kNone;
     for (std::int64_t frame = 0; frame < totalFrames_;) {
         if (cancel_.load(std::memory_order_relaxed)) {
-            ending = State::kCancelled;
+            ending = ErrorCode::kStopped;
             break;
         }
         const std::int64_t want = std::min(chunk, totalFrames_ - frame);
@@ -207,13 +207,13 @@ void LevelSummary::Run() {
                   : meter.Read(*source_, dataStart_, *reader_, frame, want, error);
         if (got != want) {
             if (pull_ && cancel_.load(std::memory_order_relaxed)) {
-                ending = State::kCancelled;  // the pull was interrupted
+                ending = ErrorCode::kStopped;  // the pull was interrupted
                 break;
             }
             // A read error, or the source ended before its sample data did (0: no error number;
             // a decoder's errors have none).
             error_.store(error, std::memory_order_release);
-            ending = State::kFailed;
+            ending = ErrorCode::kCanNotReadSource;
             break;
         }
         std::fill(sums.begin(), sums.end(), 0.0);
@@ -320,10 +320,11 @@ void LevelSummary::FillCoarse(bool last) {
     }
 }
 
-void LevelSummary::End(State state) {
-    state_.store(state, std::memory_order_release);
+void LevelSummary::End(ErrorCode ending) {
+    ending_.store(ending, std::memory_order_release);
+    running_.store(false, std::memory_order_release);
     if (finished_) {
-        finished_(state);
+        finished_(Ending());
     }
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
+#include "engine/Failure.h"
 #include "engine/RunMeter.h"
 #include "engine/SampleReader.h"
 #include "engine/WavLayout.h"
@@ -60,10 +61,11 @@ class LevelSummary {
     static constexpr double kExtremeScale = 32768.0;  // one step of the extremes: 1 / 32768
     static constexpr double kSpreadScale = 65535.0;   // one step of the spread: 1 / 65535
 
-    enum class State { kRunning, kDone, kCancelled, kFailed };
-    // Called once on the worker thread when it ends, with how it ended. It must not cancel, wait
-    // for or destroy the summary (the worker is still running it); post to the caller's own thread.
-    using Finished = std::function<void(State)>;
+    // Called once on the worker thread when it ends, with how it ended: empty when the whole sound
+    // is summarised, kStopped when it was cancelled, else kCanNotReadSource (with the system's
+    // error; 0 when the source ended early or the decoder failed). It must not cancel, wait for
+    // or destroy the summary (the worker is still running it); post to the caller's own thread.
+    using Finished = std::function<void(const Failure& ending)>;
 
     // Starts summarising the sample data of source, from layout.nHeaderSize to dataEnd (limited to
     // the source's size). The summary shares ownership of source until its worker ends; the
@@ -106,8 +108,14 @@ class LevelSummary {
     void Wait();
 
     // Any thread.
-    State GetState() const { return state_.load(std::memory_order_acquire); }
-    int SystemError() const { return error_.load(std::memory_order_acquire); }
+    bool Running() const { return running_.load(std::memory_order_acquire); }
+    // The worker ended with the whole sound summarised.
+    bool Done() const { return !Running() && !Ending(); }
+    // How the worker ended, as Finished was told; empty while it runs.
+    Failure Ending() const {
+        return {
+            ending_.load(std::memory_order_acquire), {}, error_.load(std::memory_order_acquire)};
+    }
     int Channels() const { return format_.channels; }
     std::uint32_t SampleRate() const { return sampleRate_; }
     std::int64_t TotalFrames() const { return totalFrames_; }
@@ -153,7 +161,7 @@ class LevelSummary {
     std::int64_t PullRun(std::int64_t want, std::int16_t* out);
     void StoreBlock(std::int64_t block, const std::vector<ChannelStats>& stats);
     void FillCoarse(bool last);
-    void End(State state);
+    void End(ErrorCode ending);
 
     // Read from a source, or pulled from a decoder.
     std::shared_ptr<ByteSource> source_;
@@ -175,7 +183,8 @@ class LevelSummary {
     std::int64_t sumFrames_ = 0;
 
     std::atomic<std::int64_t> framesDone_{0};
-    std::atomic<State> state_{State::kRunning};
+    std::atomic<bool> running_{true};
+    std::atomic<ErrorCode> ending_{ErrorCode::kNone};
     std::atomic<int> error_{0};
     std::atomic<bool> cancel_{false};
     std::mutex joinMutex_;

@@ -190,7 +190,7 @@ ColumnSource CMainDlg::StartSummary() {
     std::shared_ptr<ByteSource> bytes = m_source.Wav()->source;
     std::weak_ptr<CMainDlg*> weak = m_self;
     EventLoop& events = m_platform.events;
-    const LevelSummary::Finished ended = [weak, &events](LevelSummary::State /*state*/) {
+    const LevelSummary::Finished ended = [weak, &events](const Failure& /*ending*/) {
         events.Post([weak] {
             if (auto self = weak.lock(); self && (*self)->m_waveform) {
                 (*self)->m_waveform->SummaryEnded();

@@ -85,7 +85,7 @@ void CMainDlg::StartScanStatus() {
 }
 
 void CMainDlg::ShowScanStatus() {
-    if (!m_summary || m_summary->GetState() != LevelSummary::State::kRunning) {
+    if (!m_summary || !m_summary->Running()) {
         EndScanStatus();
         return;
     }

@@ -84,7 +84,7 @@ void CSilenceFinder::Recount() {
     ++m_generation;
     StopRun();
     const LevelSummary* summary = m_source.summary;
-    if (summary != nullptr && summary->GetState() == LevelSummary::State::kDone) {
+    if (summary != nullptr && summary->Done()) {
         ShowCount(EstimateSilences(*summary, m_options));
         return;
     }

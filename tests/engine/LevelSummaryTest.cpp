@@ -97,15 +97,15 @@ TEST_P(LevelSummaryFormatTest, BlocksColumnsAndSamplesMatchTheValues) {
     const Fixture fixture(GetParam(), kFrames);
     auto source = std::make_shared<MemorySource>(fixture.wav);
     std::atomic<int> finishedCalls{0};
-    auto summary = LevelSummary::Start(source, fixture.layout, fixture.DataEnd(),
-                                       [&](LevelSummary::State state) {
-                                           EXPECT_EQ(state, LevelSummary::State::kDone);
-                                           ++finishedCalls;
-                                       });
+    auto summary =
+        LevelSummary::Start(source, fixture.layout, fixture.DataEnd(), [&](const Failure& ending) {
+            EXPECT_EQ(ending.code, ErrorCode::kNone);
+            ++finishedCalls;
+        });
     ASSERT_NE(summary, nullptr);
     summary->Wait();
     EXPECT_EQ(finishedCalls, 1);
-    ASSERT_EQ(summary->GetState(), LevelSummary::State::kDone);
+    ASSERT_TRUE(summary->Done());
     ASSERT_EQ(summary->TotalFrames(), kFrames);
     ASSERT_EQ(summary->FramesDone(), kFrames);
     ASSERT_EQ(summary->BlocksDone(), 301);
@@ -279,11 +279,11 @@ TEST(LevelSummaryTest, ReadersSeeThePartDoneAndAStopEndsTheWorker) {
     const Bytes wav = test::MakeCanonicalWav(format, 2'000'000);
     const WavLayout layout = test::LayoutOf(wav);
     auto source = std::make_shared<GatedSource>(wav, 44 + 4 * (1 << 20));
-    std::vector<LevelSummary::State> ends;
+    std::vector<ErrorCode> ends;
     auto summary = LevelSummary::Start(source, layout, static_cast<std::int64_t>(wav.size()),
-                                       [&](LevelSummary::State state) { ends.push_back(state); });
+                                       [&](const Failure& ending) { ends.push_back(ending.code); });
     source->WaitUntilReached();
-    EXPECT_EQ(summary->GetState(), LevelSummary::State::kRunning);
+    EXPECT_TRUE(summary->Running());
     EXPECT_EQ(summary->FramesDone(), (1 << 20));  // 4 MiB of 4-byte frames
     EXPECT_EQ(summary->BlocksDone(), (1 << 20) / 256);
     ColumnLevels levels;
@@ -294,9 +294,9 @@ TEST(LevelSummaryTest, ReadersSeeThePartDoneAndAStopEndsTheWorker) {
     summary->RequestStop();
     source->Open();
     summary->Wait();
-    EXPECT_EQ(summary->GetState(), LevelSummary::State::kCancelled);
+    EXPECT_EQ(summary->Ending().code, ErrorCode::kStopped);
     EXPECT_LT(summary->FramesDone(), 2'000'000);
-    EXPECT_EQ(ends, std::vector<LevelSummary::State>{LevelSummary::State::kCancelled});
+    EXPECT_EQ(ends, std::vector<ErrorCode>{ErrorCode::kStopped});
     summary->Cancel();  // nothing more happens
     EXPECT_EQ(ends.size(), 1U);
 }
@@ -309,8 +309,8 @@ TEST(LevelSummaryTest, AReadErrorOrAShortSourceFailsTheSummary) {
         auto source = std::make_shared<test::ShrinkingSource>(inner, 1'500'000, failInstead);
         auto summary = LevelSummary::Start(source, layout, static_cast<std::int64_t>(wav.size()));
         summary->Wait();
-        EXPECT_EQ(summary->GetState(), LevelSummary::State::kFailed);
-        EXPECT_EQ(summary->SystemError(), failInstead ? EIO : 0);
+        EXPECT_EQ(summary->Ending().code, ErrorCode::kCanNotReadSource);
+        EXPECT_EQ(summary->Ending().systemError, failInstead ? EIO : 0);
         // The read that reaches the shrink still gives all it asked for.
         SampleFormat format;
         ASSERT_TRUE(SampleFormatOf(layout, format));
@@ -377,7 +377,7 @@ TEST(LevelSummaryTest, DecodedFramesAreSummarisedAsTheSameFramesRead) {
         ASSERT_NE(decoded, nullptr);
         read->Wait();
         decoded->Wait();
-        ASSERT_EQ(decoded->GetState(), LevelSummary::State::kDone);
+        ASSERT_TRUE(decoded->Done());
         EXPECT_EQ(decoded->Channels(), channels);
         EXPECT_EQ(decoded->SampleRate(), 44100U);
         ASSERT_EQ(decoded->FramesDone(), kFrames);
@@ -411,11 +411,11 @@ TEST(LevelSummaryTest, DecodedSoundIsClampedToItsFramesOrFails) {
     struct Case {
         std::int64_t given;
         bool fails;
-        LevelSummary::State state;
+        ErrorCode ending;
     };
-    for (const Case& c : {Case{kTotal - 300, false, LevelSummary::State::kDone},
-                          Case{kTotal + 5000, false, LevelSummary::State::kDone},
-                          Case{kTotal / 2, true, LevelSummary::State::kFailed}}) {
+    for (const Case& c :
+         {Case{kTotal - 300, false, ErrorCode::kNone}, Case{kTotal + 5000, false, ErrorCode::kNone},
+          Case{kTotal / 2, true, ErrorCode::kCanNotReadSource}}) {
         SCOPED_TRACE(c.given);
         std::int64_t handed = 0;
         auto pull = [&](std::int16_t* out, std::int64_t maxFrames) -> std::int64_t {
@@ -429,8 +429,9 @@ TEST(LevelSummaryTest, DecodedSoundIsClampedToItsFramesOrFails) {
         };
         auto summary = LevelSummary::StartDecoded({2, 8000, kTotal, pull, {}});
         summary->Wait();
-        ASSERT_EQ(summary->GetState(), c.state);
-        EXPECT_EQ(summary->SystemError(), 0);
+        ASSERT_FALSE(summary->Running());
+        ASSERT_EQ(summary->Ending().code, c.ending);
+        EXPECT_EQ(summary->Ending().systemError, 0);
         EXPECT_LE(handed, kTotal) << "frames past the summary's are never asked for";
         if (c.fails) {
             EXPECT_LT(summary->FramesDone(), kTotal);
@@ -478,9 +479,9 @@ TEST(LevelSummaryTest, AStopInterruptsAWaitingPull) {
             d->changed.notify_all();
         }
     };
-    std::vector<LevelSummary::State> ends;
+    std::vector<ErrorCode> ends;
     auto summary = LevelSummary::StartDecoded(
-        std::move(sound), [&](LevelSummary::State state) { ends.push_back(state); });
+        std::move(sound), [&](const Failure& ending) { ends.push_back(ending.code); });
     {
         std::unique_lock lock(decoder->mutex);
         decoder->changed.wait(lock, [&] { return decoder->waiting; });
@@ -488,8 +489,8 @@ TEST(LevelSummaryTest, AStopInterruptsAWaitingPull) {
     decoder.reset();
     summary->RequestStop();
     summary->Wait();
-    EXPECT_EQ(summary->GetState(), LevelSummary::State::kCancelled);
-    EXPECT_EQ(ends, std::vector<LevelSummary::State>{LevelSummary::State::kCancelled});
+    EXPECT_EQ(summary->Ending().code, ErrorCode::kStopped);
+    EXPECT_EQ(ends, std::vector<ErrorCode>{ErrorCode::kStopped});
     EXPECT_TRUE(held.expired());
 }
 

@@ -310,7 +310,7 @@ TEST(SilenceTest, AFileIsReadFromSeveralThreadsWithTheSameResult) {
     // The summary keeps the file open while it works, after the caller lets go of it.
     auto summary = LevelSummary::Start(std::move(file), layout, size);
     summary->Wait();
-    EXPECT_EQ(summary->GetState(), LevelSummary::State::kDone);
+    EXPECT_TRUE(summary->Done());
     EXPECT_EQ(EstimateSilences(*summary, {}).cuts.size(), set.gaps.size());
 }
 
