@@ -159,8 +159,8 @@ ChunkWalkResult FindWaveChunks(ByteSource& source, std::int64_t fileSize) {
             return result;
         }
         if (!read) {
-            result.failure.code = body + size > fileSize ? ErrorCode::kChunkListBroken
-                                                         : ErrorCode::kCanNotReadHead;
+            result.failure.code =
+                body + size > fileSize ? ErrorCode::kChunkListBroken : ErrorCode::kCanNotReadHead;
             return result;
         }
         position = NextChunk(source, body, size, fileSize);

@@ -31,7 +31,8 @@ struct WaveChunks {
 };
 
 // The chunks found, or why not: kNotWav (no "RIFF" ... "WAVE" at the start), kChunkListBroken
-// (no usable fmt chunk before a data chunk) or kCanNotReadHead (the source's SystemError tells why).
+// (no usable fmt chunk before a data chunk) or kCanNotReadHead (the source's SystemError tells
+// why).
 struct ChunkWalkResult {
     Failure failure;
     WaveChunks chunks;
