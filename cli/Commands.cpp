@@ -51,6 +51,7 @@ constexpr const char* kSnapSamplesUnread =
     "snapped!";
 constexpr const char* kSnapNotCdRate =
     "--snap cd needs a WAV file of 44100 Hz (CD audio), this one is not!";
+constexpr const char* kSnapStopped = "Snapping the cuts was stopped, nothing was written!";
 constexpr const char* kSnapCutsShareSector =
     "--snap cd finds no CD sector (588 frames) of its own for every cut: two cuts lie too close "
     "together!";
@@ -110,9 +111,12 @@ double SecondsOf(const TimeSpelling& spelling, const OpenedWav& wav) {
                : static_cast<double>(frames) / static_cast<double>(wav.layout.nSampleRate);
 }
 
-SnapOptions SnapOptionsOf(const SnapArgument& snap, const OpenedWav& wav) {
+// The rule of --snap, stopped by the reporter's stop (a signal).
+SnapOptions SnapOptionsOf(const SnapArgument& snap, const OpenedWav& wav,
+                          ConsoleReporter& reporter) {
     SnapOptions options;
     options.rule = snap.rule;
+    options.stopRequested = [&reporter] { return reporter.StopRequested(); };
     if (snap.window) {
         options.windowSeconds = SecondsOf(*snap.window, wav);
     }
@@ -135,6 +139,8 @@ Failure SnapFailure(SnapRefusal refusal, int systemError, const OpenedWav& wav) 
             return refused(kSnapNotCdRate);
         case SnapRefusal::kCutsShareSector:
             return refused(kSnapCutsShareSector);
+        case SnapRefusal::kStopped:
+            return refused(kSnapStopped);
         case SnapRefusal::kReadError:
             break;
     }
@@ -142,12 +148,12 @@ Failure SnapFailure(SnapRefusal refusal, int systemError, const OpenedWav& wav) 
 }
 
 // The plan's cuts moved by --snap, when it is given; shifts gets how far each piece's ends moved.
-BuiltPlan Snapped(const CommandLine& command, const OpenedWav& wav, BuiltPlan built,
-                  std::vector<SnapShift>& shifts) {
+BuiltPlan Snapped(const CommandLine& command, ConsoleReporter& reporter, const OpenedWav& wav,
+                  BuiltPlan built, std::vector<SnapShift>& shifts) {
     if (!command.snap || built.failure) {
         return built;
     }
-    SnapResult result = SnapPlan(wav, SnapOptionsOf(*command.snap, wav), built.plan);
+    SnapResult result = SnapPlan(wav, SnapOptionsOf(*command.snap, wav, reporter), built.plan);
     if (result.refusal != SnapRefusal::kNone) {
         return {{}, SnapFailure(result.refusal, result.systemError, wav)};
     }
@@ -194,7 +200,7 @@ int RunCut(const CommandLine& command, Console& console, ConsoleReporter& report
     CutRequest request;
     request.sourcePath = command.sourcePath;
     std::vector<SnapShift> shifts;
-    request.buildPlan = [&command, &shifts, intoFolder,
+    request.buildPlan = [&command, &reporter, &shifts, intoFolder,
                          build = std::move(build)](const OpenedWav& wav) {
         if (!wav.wholeSeconds) {
             return BuiltPlan{{}, {ErrorCode::kLengthUnknown, wav.path, 0}};
@@ -202,7 +208,7 @@ int RunCut(const CommandLine& command, Console& console, ConsoleReporter& report
         if (intoFolder && command.outputFolder.empty()) {
             return BuiltPlan{{}, {ErrorCode::kOutputFolderEmpty, wav.path, 0}};
         }
-        return Snapped(command, wav, build(wav), shifts);
+        return Snapped(command, reporter, wav, build(wav), shifts);
     };
     if (intoFolder) {
         request.naming = PieceNaming{command.names.value_or(std::string(kDefaultNameTemplate)),
@@ -354,7 +360,8 @@ std::string SilenceLabelFile(const CommandLine& command, const SilenceResult& fo
 }
 
 // The cuts the search found moved by --snap, when it is given, before they are printed.
-Failure SnapSilences(const CommandLine& command, const OpenedWav& wav, SilenceResult& found) {
+Failure SnapSilences(const CommandLine& command, ConsoleReporter& reporter, const OpenedWav& wav,
+                     SilenceResult& found) {
     if (!command.snap) {
         return {};
     }
@@ -368,7 +375,7 @@ Failure SnapSilences(const CommandLine& command, const OpenedWav& wav, SilenceRe
     }
     int systemError = 0;
     const SnapRefusal refusal =
-        SnapFrames(wav, SnapOptionsOf(*command.snap, wav), frames, systemError);
+        SnapFrames(wav, SnapOptionsOf(*command.snap, wav, reporter), frames, systemError);
     if (refusal != SnapRefusal::kNone) {
         return SnapFailure(refusal, systemError, wav);
     }
@@ -486,7 +493,7 @@ int RunSilence(const CommandLine& command, Console& console) {
         if (Failure failure = FindCuts(command, reporter, *wav, found)) {
             return Fail(reporter, failure);
         }
-        if (Failure failure = SnapSilences(command, *wav, found)) {
+        if (Failure failure = SnapSilences(command, reporter, *wav, found)) {
             return Fail(reporter, failure);
         }
         NoteFewerPieces(command, found, console);

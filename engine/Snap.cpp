@@ -70,6 +70,10 @@ Snapper::Snapper(ByteSource& source, const WavLayout& layout, std::int64_t dataE
 
 std::optional<std::int64_t> Snapper::Snap(std::int64_t frame, std::int64_t low, std::int64_t high) {
     readFailed_ = false;
+    stopped_ = options_.stopRequested && options_.stopRequested();
+    if (stopped_) {
+        return std::nullopt;
+    }
     low = std::max<std::int64_t>(low, 0);
     high = std::min(high, totalFrames_);
     if (low > high) {
@@ -183,6 +187,10 @@ std::optional<std::int64_t> Snapper::Quietest(std::int64_t frame, std::int64_t l
         if (!ReadSpan(at, count)) {
             return std::nullopt;
         }
+        if (options_.stopRequested && options_.stopRequested()) {
+            stopped_ = true;
+            return std::nullopt;
+        }
         for (std::int64_t i = 0; i < count; ++i) {
             double squares = 0;
             for (int c = 0; c < reader_->Channels(); ++c) {
@@ -237,6 +245,9 @@ SnapRefusal SnapFrames(const OpenedWav& wav, const SnapOptions& options,
         const std::int64_t high = i + 1 < cuts.size() ? cuts[i + 1] - 1 : total - 1;
         const std::optional<std::int64_t> to = snapper.Snap(cuts[i], low, high);
         if (!to) {
+            if (snapper.Stopped()) {
+                return SnapRefusal::kStopped;
+            }
             if (snapper.ReadFailed()) {
                 systemError = snapper.SystemError();
                 return SnapRefusal::kReadError;

@@ -7,6 +7,7 @@
 // blocks, is never snapped.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,8 @@ enum class SnapRule {
 struct SnapOptions {
     SnapRule rule = SnapRule::kZeroCrossing;
     double windowSeconds = 2.0;  // kQuietest: how far on each side of the cut to look
+    // Asked before every cut and after every read: true stops the snapping (kStopped).
+    std::function<bool()> stopRequested = {};
 };
 
 inline constexpr std::int64_t kCdSectorFrames = 588;
@@ -39,6 +42,7 @@ enum class SnapRefusal {
     kNotCdRate,        // cd: the sample rate is not 44.1 kHz
     kCutsShareSector,  // cd: two cuts lie in one sector, or a cut has no sector start beside it
     kReadError,        // the source could not be read (systemError tells why)
+    kStopped,          // the stop was asked for; nothing moved
 };
 
 // Whether the rule can snap the cuts of source at all.
@@ -54,9 +58,10 @@ class Snapper {
 
     // Where frame goes by the rule, a frame in [low, high] (low <= frame <= high); the data's
     // start and end stay. Empty when the rule finds no frame there (no sector start) or the
-    // source could not be read (ReadFailed()).
+    // source could not be read (ReadFailed()) or the stop was asked for (Stopped()).
     std::optional<std::int64_t> Snap(std::int64_t frame, std::int64_t low, std::int64_t high);
     bool ReadFailed() const { return readFailed_; }
+    bool Stopped() const { return stopped_; }
     int SystemError() const { return reader_ ? reader_->SystemError() : 0; }
 
   private:
@@ -72,6 +77,7 @@ class Snapper {
     std::optional<SampleReader> reader_;  // zero, quietest
     std::vector<float> values_;
     bool readFailed_ = false;
+    bool stopped_ = false;
 };
 
 // How far the first and the end frame of one piece moved, in frames (negative: earlier).

@@ -179,5 +179,19 @@ TEST(SnapTest, FormatsWhoseSamplesCanNotBeReadOrPlacedAreRefused) {
     EXPECT_EQ(frames, (std::vector<std::int64_t>{1000, 1100, 1150}));
 }
 
+TEST(SnapTest, AStopLeavesEveryFrameWhereItWas) {
+    TempFolder folder;
+    const OpenedWav wav = OpenMade(folder, "sine.wav", kFloatMono, {Sine(20'000)});
+    for (const SnapRule rule : {SnapRule::kZeroCrossing, SnapRule::kQuietest}) {
+        // Asked once before each cut and after each read: the second cut stops.
+        int asked = 0;
+        SnapOptions options{rule, 2.0, [&asked] { return ++asked > 1; }};
+        std::vector<std::int64_t> frames{300, 5000};
+        int error = 0;
+        EXPECT_EQ(SnapFrames(wav, options, frames, error), SnapRefusal::kStopped);
+        EXPECT_EQ(frames, (std::vector<std::int64_t>{300, 5000}));
+    }
+}
+
 }  // namespace
 }  // namespace korvane::test
