@@ -3,12 +3,14 @@
 // does), and times from just before the process is spawned to the end of the waveform's first
 // paint with the file open, several times. The file is an hour of 44.1 kHz 16-bit stereo (or
 // MINUTES) in FOLDER, read once before so that it comes from the page cache. The child runs with
-// a scratch home and configuration folder (one untimed start first builds its GStreamer registry).
+// a scratch home and configuration folder (one untimed start first builds its GStreamer registry),
+// its messages going to a log in FOLDER.
 // A benchmark, not a test: run it by hand.
 //
 //   QT_QPA_PLATFORM=offscreen korvane-first-paint-bench [FOLDER] [MINUTES] [RUNS]
 //   (defaults: the temporary folder, 60, 7)
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,9 +100,9 @@ int RunWindow(int argc, char** argv, const std::string& file) {
     return 1;  // the window closed before it painted a file
 }
 
-// Spawns the window for file and returns the milliseconds from the spawn to its first paint,
-// or a negative number when it printed none.
-double TimeOneStart(const std::string& self, const std::string& file) {
+// Spawns the window for file (its messages into log) and returns the milliseconds from the spawn
+// to its first paint, or a negative number when it printed none.
+double TimeOneStart(const std::string& self, const std::string& file, const fs::path& log) {
     std::array<int, 2> pipe{};
     if (::pipe(pipe.data()) != 0) {
         return -1;
@@ -109,6 +111,8 @@ double TimeOneStart(const std::string& self, const std::string& file) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipe[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
     std::vector<std::string> words{self, kChildFlag, file};
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -171,9 +175,11 @@ int main(int argc, char** argv) {
     }
     UseScratchHome(scratch);
     const std::string self = fs::canonical("/proc/self/exe").string();
+    const fs::path log = folder / "korvane-first-paint.log";  // the window's own messages
+    fs::remove(log);
     // One start first, untimed: it builds the scratch home's GStreamer registry, as every user's
     // first start does once.
-    if (TimeOneStart(self, file.string()) < 0) {
+    if (TimeOneStart(self, file.string(), log) < 0) {
         (void)std::fprintf(stderr, "the window painted no file\n");
         return 1;
     }
@@ -182,7 +188,7 @@ int main(int argc, char** argv) {
     std::printf("first paint of the window with %d minutes of 44.1 kHz stereo, from the spawn:\n",
                 minutes);
     for (int r = 0; r < runs; ++r) {
-        const double ms = TimeOneStart(self, file.string());
+        const double ms = TimeOneStart(self, file.string(), log);
         if (ms < 0) {
             (void)std::fprintf(stderr, "the window painted no file\n");
             return 1;
@@ -193,6 +199,7 @@ int main(int argc, char** argv) {
     std::sort(times.begin(), times.end());
     std::printf("  best %.1f ms, median %.1f ms, worst %.1f ms (goal: under 500 ms)\n",
                 times.front(), times[times.size() / 2], times.back());
+    std::printf("  the window's messages: %s\n", log.c_str());
     fs::remove(file);
     fs::remove_all(scratch);
     return 0;

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -241,6 +243,25 @@ class WaveCanvas final : public QWidget {
             input->OnWaveKey(*key, event->modifiers().testFlag(Qt::ShiftModifier) &&
                                        event->key() != Qt::Key_Plus);
         }
+    }
+    // Over a lane too low for its label, the label shows as the tooltip.
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) {
+            return QWidget::event(event);
+        }
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int lanes = columns.channels;
+        const int laneHeight = LaneHeight(lanes);
+        const int lane = laneHeight > 0 ? help->pos().y() / (laneHeight + 1) : -1;
+        if (lane >= 0 && lane < lanes && lane < static_cast<int>(laneNames.size())) {
+            QToolTip::showText(help->globalPos(),
+                               QString::fromStdString(laneNames[static_cast<std::size_t>(lane)]),
+                               this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
     }
     void focusInEvent(QFocusEvent* event) override {
         update();

@@ -888,6 +888,40 @@ int CheckPlaySelection(const Node& window, const Node& form) {
     return 0;
 }
 
+double CurrentValue(AtspiAccessible* object) {
+    Ref<AtspiValue> iface(atspi_accessible_get_value_iface(object));
+    if (!iface) {
+        return -1;
+    }
+    GError* error = nullptr;
+    const double value = atspi_value_get_current_value(iface.get(), &error);
+    Forget(error);
+    return value;
+}
+
+// With the file open and one mark: the waveform's value is the play position in seconds, set
+// through assistive technology it seeks, and its description says what it shows.
+int CheckWaveformReadsOut(AtspiAccessible* main) {
+    std::optional<Node> wave = FindBelow(main, Is(ATSPI_ROLE_CANVAS, "Waveform"));
+    JOURNEY_STEP(wave, "no canvas \"Waveform\"");
+    AtspiAccessible* canvas = wave->object.get();
+    JOURNEY_STEP(SetValue(canvas, 2.5), "the waveform's value can not be set");
+    JOURNEY_STEP(WaitFor([&] { return std::abs(CurrentValue(canvas) - 2.5) < 0.001; }),
+                 "the waveform's value reads %.3f, not 2.5 s", CurrentValue(canvas));
+    std::string description;
+    JOURNEY_STEP(WaitFor([&] {
+                     atspi_accessible_clear_cache(canvas);
+                     GError* error = nullptr;
+                     description = Take(atspi_accessible_get_description(canvas, &error));
+                     Forget(error);
+                     return description.find("1 mark, no regions, zoom 1.0x") != std::string::npos;
+                 }),
+                 "the waveform's description reads \"%s\"", description.c_str());
+    std::printf("journey: the waveform read \"%s\" and sought to 2.5 s by its value\n",
+                description.c_str());
+    return 0;
+}
+
 // The journey a screen reader's user takes, through AT-SPI alone: File > Open WAV... and its file
 // chooser, the split count and its "each size" readout, Edit > Add mark (at the start), "Find
 // silences..." with a shorter silence and OK (a mark in each gap), a selection typed into the
@@ -947,6 +981,9 @@ int CheckJourney(guint pid, const Node& window, const Node& form,
     JOURNEY_STEP(WaitFor([&] { return RowsOf(marks->object.get()) == 1; }),
                  "\"Add mark\" left %d marks, not 1", RowsOf(marks->object.get()));
     std::printf("journey: a mark added at the play position\n");
+    if (CheckWaveformReadsOut(main) != 0) {
+        return 1;
+    }
 
     // Find silences: the shortest silence set below the gaps' half second.
     std::optional<Node> find = button("Find silences...");
