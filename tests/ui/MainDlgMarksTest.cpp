@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -296,9 +297,17 @@ TEST_F(MainDlgMarksTest, CompressedFilesShowWhatTheirDecoderGives) {
     ASSERT_GT(columns.knownColumns, 0);
     EXPECT_LT(columns.knownColumns, columns.columns) << "the rest was never decoded";
     EXPECT_FLOAT_EQ(columns.maximum[0], 0.5F);
+    // The status bar tells how far the scan has come while it waits.
+    events.Advance(200);
+    const std::string scan = window->Status(StatusField::Scan);
+    const std::string scanning = "Scanning the waveform: ";
+    ASSERT_EQ(scan.rfind(scanning, 0), 0U) << scan;
+    const int percent = std::atoi(scan.c_str() + scanning.size());
+    EXPECT_TRUE(percent > 0 && percent <= 50 && scan.back() == '%') << scan;
 
     Click(res::IDC_CLOSE_FILE);  // returns only once the decoder has stopped
     EXPECT_EQ(window->windowTitle, "Korvane");
+    EXPECT_EQ(window->Status(StatusField::Scan), "");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The window's zoom commands and the names of the waveform's lanes, on the headless platform.
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/WavFixtures.h"
@@ -46,6 +48,16 @@ TEST_F(ZoomAndLanesTest, TheCommandsZoomToTheSelectionFitAndStep) {
     dlg->OnZoomFit();
     EXPECT_EQ(wave.FirstFrame(), 0);
     EXPECT_EQ(wave.EndFrame(), 10 * kRate);
+}
+
+TEST_F(ZoomAndLanesTest, TheScanStatusEmptiesOnceTheSummaryIsWhole) {
+    LoadTenSecondSource();
+    for (int i = 0; i < 5000 && !dlg->Waveform()->HasWholeSummary(); ++i) {
+        events.Advance(WaveformController::kGrowPeriodMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(dlg->Waveform()->HasWholeSummary());
+    EXPECT_EQ(window->Status(StatusField::Scan), "");
 }
 
 // An extensible file names its lanes by its speakers, the iXML's tracks come before them, and a

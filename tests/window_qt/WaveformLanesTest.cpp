@@ -1,7 +1,7 @@
 // The waveform's lanes and zoom on the real window: a 6-channel file (each channel a tone of its
 // own loudness) is drawn in six lanes, one above the other, each labelled with its speaker; a
-// selection dragged across the end of a tone fills the view once zoomed to, the scroll bar pans
-// it, and Fit shows the whole file again.
+// selection dragged across the end of a tone fills the view after Ctrl+E, the scroll bar pans it,
+// and Ctrl+F shows the whole file again.
 
 #include <gtest/gtest.h>
 
@@ -145,7 +145,7 @@ TEST_F(WaveformLanesTest, ZoomToTheSelectionFillsTheViewAndTheScrollBarPans) {
     ASSERT_TRUE(dlg_.Selection().has_value());
     const auto [first, end] = *dlg_.Selection();
 
-    dlg_.OnZoomToSelection();
+    QTest::keyClick(window_->Widget(), Qt::Key_E, Qt::ControlModifier);  // View > Zoom to selection
     EXPECT_EQ(Wave().FirstFrame(), first);
     EXPECT_EQ(Wave().EndFrame(), end);
     QImage image;
@@ -178,7 +178,7 @@ TEST_F(WaveformLanesTest, ZoomToTheSelectionFillsTheViewAndTheScrollBarPans) {
     EXPECT_EQ(Wave().EndFrame() - Wave().FirstFrame(), end - first);
     EXPECT_NEAR(Wave().XOfFrame(2 * kRate), toneEnd - width / 2.0, 2.0);
 
-    dlg_.OnZoomFit();
+    QTest::keyClick(window_->Widget(), Qt::Key_F, Qt::ControlModifier);  // View > Fit
     EXPECT_EQ(Wave().FirstFrame(), 0);
     EXPECT_EQ(Wave().EndFrame(), kFrames);
 }
