@@ -184,7 +184,8 @@ int RunAlbum(const fs::path& base) {
                                               korvane::PregapMode::kAppend};
         const auto list = korvane::ReadCutListFile(sheet.string(), context);
         if (!list) {
-            throw std::runtime_error("the cue sheet was refused: " + list.Error().Message());
+            throw std::runtime_error("the cue sheet was refused: " +
+                                     korvane::FailureText(list.Error()));
         }
         korvane::CutPlan cut = korvane::PlanOfPieces(list->pieces, wav.layout, wav.dataEnd);
         if (korvane::NamePieces(cut, "{n:02} {title}",

@@ -447,7 +447,7 @@ std::optional<TimeSpelling> ReadOptionTime(std::string_view name, std::string_vi
                                            UsageError& error) {
     const Parsed<TimeSpelling> spelling = ParseTime(text);
     if (!spelling) {
-        error = UsageError{std::string(name) + ": " + spelling.Error().Message()};
+        error = UsageError{std::string(name) + ": " + FailureText(spelling.Error())};
         return std::nullopt;
     }
     return *spelling;
@@ -643,7 +643,7 @@ std::optional<TimeArgument> ParseTimeArgument(std::string_view text, std::string
         return time;
     }
     if (why != nullptr) {
-        *why = older == NumberError::kOutOfRange ? std::string() : spelling.Error().Message();
+        *why = older == NumberError::kOutOfRange ? std::string() : FailureText(spelling.Error());
     }
     return std::nullopt;
 }

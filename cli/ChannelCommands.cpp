@@ -71,7 +71,7 @@ std::optional<ChannelPlan> BuildChannelPlan(const CommandLine& command, OpenedWa
     if (command.channelList) {
         const auto parsed = ParseChannelList(*command.channelList, wav.layout.nChannels);
         if (!parsed) {
-            reporter.ShowFailure(parsed.Error().Message(), wav.path);
+            reporter.ShowFailure(FailureText(parsed.Error()), wav.path);
             return std::nullopt;
         }
         groups = *parsed;
@@ -80,7 +80,7 @@ std::optional<ChannelPlan> BuildChannelPlan(const CommandLine& command, OpenedWa
     const std::string names = command.names.value_or(std::string(kDefaultChannelNameTemplate));
     if (const auto error =
             NameChannelPieces(plan, names, command.sourcePath, command.outputFolder)) {
-        reporter.ShowFailure(error->Message(), "--names '" + names + "'");
+        reporter.ShowFailure(FailureText(*error), "--names '" + names + "'");
         return std::nullopt;
     }
     return plan;

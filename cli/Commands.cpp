@@ -95,8 +95,8 @@ std::optional<std::int64_t> FrameOf(const TimeArgument& time, std::string_view o
     const Parsed<std::int64_t> frame =
         SpellingToFrame(time.spelling, wav.layout.nSampleRate, wav.totalFrames);
     if (!frame) {
-        refusal = Refused(std::string(operand) + " '" + time.text + "': " + frame.Error().Message(),
-                          wav.path);
+        refusal = Refused(
+            std::string(operand) + " '" + time.text + "': " + FailureText(frame.Error()), wav.path);
         return std::nullopt;
     }
     return *frame;
@@ -274,7 +274,7 @@ BuiltPlan PlanMarks(const CommandLine& command, Console& console, const OpenedWa
     const CutListContext context{wav.layout.nSampleRate, wav.totalFrames, wav.path, command.pregap};
     const Parsed<CutList> list = ReadAnyCutListFile(command.listPath, context);
     if (!list) {
-        return Refused(list.Error().Message(), command.listPath);
+        return Refused(FailureText(list.Error()), command.listPath);
     }
     for (const std::string& note : list->notes) {
         console.err << kProgramName << ": " << command.listPath << ": " << note << '\n';

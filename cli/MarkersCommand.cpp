@@ -82,7 +82,7 @@ Parsed<std::vector<WavMarker>> MarkersToSet(const CommandLine& command, const Op
 int SetMarkers(const CommandLine& command, const OpenedWav& wav, Console& console) {
     const Parsed<std::vector<WavMarker>> markers = MarkersToSet(command, wav, console);
     if (!markers) {
-        return Refuse(markers.Error().Message(), command.listPath, 0, console);
+        return Refuse(FailureText(markers.Error()), command.listPath, 0, console);
     }
     const std::string& target = command.copyPath.empty() ? wav.path : command.copyPath;
     const MarkerWriteFailure failure =

@@ -44,8 +44,8 @@ void PutLe16(char* bytes, std::uint32_t value) {
     bytes[1] = static_cast<char>(value >> 8);
 }
 
-TextError ListError(std::string_view text, const std::string& why) {
-    return {"the channel list \"" + std::string(text) + "\": " + why, 0};
+Failure ListError(std::string_view text, const std::string& why) {
+    return {ErrorCode::kRefused, {}, 0, "the channel list \"" + std::string(text) + "\": " + why};
 }
 
 }  // namespace
@@ -212,7 +212,11 @@ bool EndsWithWav(std::string_view text) {
 Parsed<std::string> FillChannelTemplate(std::string_view text, const ChannelPiece& piece,
                                         const std::string& stem) {
     const auto refuse = [text](const std::string& why) {
-        return TextError{"the name template \"" + std::string(text) + "\": " + why, 0};
+        return Failure{ErrorCode::kRefused,
+                       {},
+                       0,
+                       "the name template \"" + std::string(text) + "\": " + why,
+                       0};
     };
     std::string name;
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -249,11 +253,10 @@ Parsed<std::string> FillChannelTemplate(std::string_view text, const ChannelPiec
 
 }  // namespace
 
-std::optional<TextError> NameChannelPieces(ChannelPlan& plan, std::string_view templateText,
-                                           const std::string& sourcePath,
-                                           const std::string& folder) {
+std::optional<Failure> NameChannelPieces(ChannelPlan& plan, std::string_view templateText,
+                                         const std::string& sourcePath, const std::string& folder) {
     if (templateText.empty()) {
-        return TextError{"the name template \"\": it is empty", 0};
+        return Failure{ErrorCode::kRefused, {}, 0, "the name template \"\": it is empty", 0};
     }
     const std::string stem = StemOf(sourcePath);
     std::vector<std::string> names;
@@ -282,7 +285,7 @@ std::optional<TextError> NameChannelPieces(ChannelPlan& plan, std::string_view t
             text += templateText;
             text += "\": ";
             text += why;
-            return TextError{text, 0};
+            return Failure{ErrorCode::kRefused, {}, 0, text, 0};
         }
         names.push_back(*name);
     }

@@ -75,9 +75,8 @@ struct ChannelPlan {
 // control characters made "-". A template holding "/" or an unknown token, a name that is empty
 // or too long, and two files of one name are refused, the plan left as it was.
 inline constexpr std::string_view kDefaultChannelNameTemplate = "{source}_{channel}";
-std::optional<TextError> NameChannelPieces(ChannelPlan& plan, std::string_view templateText,
-                                           const std::string& sourcePath,
-                                           const std::string& folder);
+std::optional<Failure> NameChannelPieces(ChannelPlan& plan, std::string_view templateText,
+                                         const std::string& sourcePath, const std::string& folder);
 
 // The header of a channel file, its size fields not yet set: the source's chunks as pieces keep
 // them (bext with its time reference unchanged, INFO, markers), its fmt chunk GroupFmtBody and

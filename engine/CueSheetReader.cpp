@@ -163,7 +163,7 @@ Parsed<CueSheet> ParseCueSheet(std::string_view text, std::uint32_t rate) {
         }
     }
     if (sheet.tracks.empty()) {
-        return TextError{"the cue sheet has no TRACK", 0};
+        return Failure{ErrorCode::kRefused, {}, 0, "the cue sheet has no TRACK", 0};
     }
     return sheet;
 }
@@ -253,8 +253,8 @@ ChosenFile CollectChosenFile(const CueSheet& sheet, std::int32_t chosen) {
 }
 
 // The chosen FILE's positions lie inside the data and rise.
-std::optional<TextError> CheckCuePoints(const std::vector<CuePoint>& points, std::int64_t total,
-                                        std::uint32_t rate) {
+std::optional<Failure> CheckCuePoints(const std::vector<CuePoint>& points, std::int64_t total,
+                                      std::uint32_t rate) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         const CuePoint& point = points[i];
         const std::string what = point.isIndex01 ? "INDEX 01" : "INDEX 00";
@@ -278,14 +278,17 @@ std::optional<TextError> CheckCuePoints(const std::vector<CuePoint>& points, std
 
 // The chosen FILE has a track, its gaps before the next FILE come after its last track, and its
 // positions are sound.
-std::optional<TextError> CheckChosenFile(const CueSheet& sheet, const ChosenFile& file,
-                                         const CutListContext& context) {
+std::optional<Failure> CheckChosenFile(const CueSheet& sheet, const ChosenFile& file,
+                                       const CutListContext& context) {
     if (file.tracks.empty()) {
         const auto chosen = static_cast<std::size_t>(file.index);
-        return TextError{"no track has its INDEX 01 under FILE " +
-                             Quoted(file.index >= 0 ? sheet.files[chosen].name : "") + " (line " +
-                             std::to_string(file.index >= 0 ? sheet.files[chosen].line : 0) + ")",
-                         0};
+        return Failure{ErrorCode::kRefused,
+                       {},
+                       0,
+                       "no track has its INDEX 01 under FILE " +
+                           Quoted(file.index >= 0 ? sheet.files[chosen].name : "") + " (line " +
+                           std::to_string(file.index >= 0 ? sheet.files[chosen].line : 0) + ")",
+                       0};
     }
     if (!file.trailing.empty() &&
         file.tracks.back()->index01->line > file.trailing.front()->index00->line) {
@@ -416,7 +419,7 @@ Parsed<CutList> CutCueSheet(const CueSheet& sheet, const CutListContext& context
             break;
     }
     if (list.pieces.empty()) {
-        return TextError{"the cue sheet gives no piece of the data", 0};
+        return Failure{ErrorCode::kRefused, {}, 0, "the cue sheet gives no piece of the data", 0};
     }
     return list;
 }

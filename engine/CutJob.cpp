@@ -94,7 +94,7 @@ CutOutcome CutJob::Run(CutObserver& observer) {
         const NamingContext context{wav.path, naming.folder, wav.layout.nSampleRate};
         if (const auto error = NamePieces(outcome.plan, naming.nameTemplate, context)) {
             return Failed(std::move(outcome),
-                          {ErrorCode::kNamesRefused, naming.nameTemplate, 0, error->Message()});
+                          {ErrorCode::kNamesRefused, naming.nameTemplate, 0, FailureText(*error)});
         }
     }
     if (request_.dryRun) {

@@ -43,7 +43,7 @@ bool IsLabelLine(std::string_view line);
 
 std::string Quoted(std::string_view text);
 
-TextError LineError(std::int32_t line, std::string reason);
+Failure LineError(std::int32_t line, std::string reason);
 
 // A position for a message: its time where the rate is known, and its frame.
 std::string FrameText(std::int64_t frame, std::uint32_t rate);

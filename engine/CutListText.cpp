@@ -218,8 +218,8 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-TextError LineError(std::int32_t line, std::string reason) {
-    return {std::move(reason), line};
+Failure LineError(std::int32_t line, std::string reason) {
+    return {ErrorCode::kRefused, {}, 0, std::move(reason), line};
 }
 
 std::string FrameText(std::int64_t frame, std::uint32_t rate) {

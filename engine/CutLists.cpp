@@ -84,7 +84,11 @@ Parsed<CutList> ReadCutList(std::string_view bytes, const CutListContext& contex
 Parsed<CutList> ReadCutListFile(const std::string& path, const CutListContext& context) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        return TextError{"cannot open " + Quoted(path) + ": " + std::strerror(errno), 0};
+        return Failure{ErrorCode::kRefused,
+                       {},
+                       0,
+                       "cannot open " + Quoted(path) + ": " + std::strerror(errno),
+                       0};
     }
     std::string bytes;
     std::array<char, 65536> buffer{};
@@ -93,14 +97,22 @@ Parsed<CutList> ReadCutListFile(const std::string& path, const CutListContext& c
         bytes.append(buffer.data(), read);
         if (bytes.size() > kMaxListBytes) {
             (void)std::fclose(file);
-            return TextError{Quoted(path) + " is too large for a cut list (over 16 MiB)", 0};
+            return Failure{ErrorCode::kRefused,
+                           {},
+                           0,
+                           Quoted(path) + " is too large for a cut list (over 16 MiB)",
+                           0};
         }
     }
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
     (void)std::fclose(file);
     if (failed) {
-        return TextError{"cannot read " + Quoted(path) + ": " + std::strerror(error), 0};
+        return Failure{ErrorCode::kRefused,
+                       {},
+                       0,
+                       "cannot read " + Quoted(path) + ": " + std::strerror(error),
+                       0};
     }
     return ReadCutList(bytes, context);
 }

@@ -114,7 +114,9 @@ const char* ErrorText(ErrorCode code) {
 }
 
 std::string FailureText(const Failure& failure) {
-    return failure.detail.empty() ? std::string(ErrorText(failure.code)) : failure.detail;
+    std::string text =
+        failure.detail.empty() ? std::string(ErrorText(failure.code)) : failure.detail;
+    return failure.line > 0 ? "line " + std::to_string(failure.line) + ": " + text : text;
 }
 
 std::string StoppedText(int piecesWritten, int pieceCount) {

@@ -71,6 +71,9 @@ struct Failure {
     // The reason in words where the code alone does not tell it (a cut list's line, a name
     // template's fault, a time that does not fit).
     std::string detail = {};
+    // A refused text's line in the list it was read from (1-based, or a mark's number); 0 for a
+    // text that stands alone and for every other failure.
+    std::int32_t line = 0;
 
     explicit operator bool() const { return code != ErrorCode::kNone; }
     bool Stopped() const { return code == ErrorCode::kStopped; }
@@ -87,7 +90,8 @@ enum class CutEnding {
 // The text of a code, from engine/Messages.h (empty for kNone).
 const char* ErrorText(ErrorCode code);
 
-// The failure's detail where it has one, else its code's text.
+// The failure's detail where it has one, else its code's text; "line 7: " before it where the
+// failure names a line.
 std::string FailureText(const Failure& failure);
 
 // "Splitting was stopped, W of P pieces were written!"

@@ -31,7 +31,7 @@ Parsed<std::int64_t> LabelSeconds(std::string_view field, std::uint32_t rate, st
     std::replace(dotted.begin(), dotted.end(), ',', '.');
     Parsed<std::int64_t> frame = ParseFrame(dotted, rate, 0);
     if (!frame) {
-        return LineError(line, frame.Error().reason);
+        return LineError(line, frame.Error().detail);
     }
     return frame;
 }
@@ -69,7 +69,7 @@ Parsed<std::vector<Label>> ParseLabels(std::string_view text, const CutListConte
             {*start, *end, std::string(fields.size() > 2 ? fields[2] : ""), line.number});
     }
     if (labels.empty()) {
-        return TextError{"the label file holds no label", 0};
+        return Failure{ErrorCode::kRefused, {}, 0, "the label file holds no label", 0};
     }
     return labels;
 }
@@ -87,8 +87,8 @@ Parsed<std::vector<ListedPiece>> PiecesOfPoints(const std::vector<Label>& labels
 }
 
 // The label starts after the one before it, and outside its region.
-std::optional<TextError> CheckLabelOrder(const Label& label, const Label& before,
-                                         std::uint32_t rate) {
+std::optional<Failure> CheckLabelOrder(const Label& label, const Label& before,
+                                       std::uint32_t rate) {
     if (label.start <= before.start) {
         return LineError(label.line,
                          "the label at " + FrameText(label.start, rate) +
@@ -128,7 +128,7 @@ Parsed<std::vector<ListedPiece>> PiecesOfLabels(const std::vector<Label>& labels
         }
     }
     if (pieces.empty()) {
-        return TextError{"the labels give no piece of the data", 0};
+        return Failure{ErrorCode::kRefused, {}, 0, "the labels give no piece of the data", 0};
     }
     return pieces;
 }

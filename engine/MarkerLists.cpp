@@ -43,7 +43,8 @@ constexpr std::size_t kLargestList = std::size_t{16} << 20;
 Parsed<std::string> ReadListFileBytes(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        return TextError{"cannot open '" + path + "': " + std::strerror(errno), 0};
+        return Failure{
+            ErrorCode::kRefused, {}, 0, "cannot open '" + path + "': " + std::strerror(errno), 0};
     }
     std::string bytes(kLargestList + 1, '\0');
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
@@ -51,10 +52,15 @@ Parsed<std::string> ReadListFileBytes(const std::string& path) {
     const int error = errno;
     (void)std::fclose(file);
     if (failed) {
-        return TextError{"cannot read '" + path + "': " + std::strerror(error), 0};
+        return Failure{
+            ErrorCode::kRefused, {}, 0, "cannot read '" + path + "': " + std::strerror(error), 0};
     }
     if (got > kLargestList) {
-        return TextError{"'" + path + "' is too large for a cut list (over 16 MiB)", 0};
+        return Failure{ErrorCode::kRefused,
+                       {},
+                       0,
+                       "'" + path + "' is too large for a cut list (over 16 MiB)",
+                       0};
     }
     bytes.resize(got);
     return bytes;
@@ -123,7 +129,7 @@ Parsed<CutList> CutListOfMarkers(const WavMarkers& markers, const CutListContext
         return list;
     }
     if (points.empty()) {
-        return TextError{"the WAV file holds no marker to cut at", 0};
+        return Failure{ErrorCode::kRefused, {}, 0, "the WAV file holds no marker to cut at", 0};
     }
     auto pieces = PiecesOfMarks(points, context.totalFrames, context.sampleRate);
     if (!pieces) {
@@ -159,13 +165,16 @@ Parsed<WavMarkers> ReadWavFileMarkers(const std::string& path, const CutListCont
         if (opened.failure.systemError != 0) {
             reason += std::string(" (") + std::strerror(opened.failure.systemError) + ")";
         }
-        return TextError{"'" + path + "': " + reason, 0};
+        return Failure{ErrorCode::kRefused, {}, 0, "'" + path + "': " + reason, 0};
     }
     const OpenedWav& wav = opened.wav;
     WavMarkers markers;
     if (!ReadWavMarkers(*wav.source, wav.layout, wav.dataEnd, markers)) {
-        return TextError{"cannot read '" + path + "': " + std::strerror(wav.source->SystemError()),
-                         0};
+        return Failure{ErrorCode::kRefused,
+                       {},
+                       0,
+                       "cannot read '" + path + "': " + std::strerror(wav.source->SystemError()),
+                       0};
     }
     const std::uint32_t from = wav.layout.nSampleRate;
     std::vector<WavMarker> kept;

@@ -97,8 +97,8 @@ std::string TidiedName(std::string name, const NameTemplate& nameTemplate) {
     return tidied;
 }
 
-TextError Refuse(std::string_view text, const std::string& why) {
-    return {"the name template \"" + std::string(text) + "\": " + why, 0};
+Failure Refuse(std::string_view text, const std::string& why) {
+    return {ErrorCode::kRefused, {}, 0, "the name template \"" + std::string(text) + "\": " + why};
 }
 
 }  // namespace
@@ -212,8 +212,8 @@ std::string PieceFileName(const NameTemplate& nameTemplate, const PlannedPiece& 
     return TidiedName(std::move(name), nameTemplate);
 }
 
-std::optional<TextError> NamePieces(CutPlan& plan, std::string_view templateText,
-                                    const NamingContext& context) {
+std::optional<Failure> NamePieces(CutPlan& plan, std::string_view templateText,
+                                  const NamingContext& context) {
     const Parsed<NameTemplate> nameTemplate = ParseNameTemplate(templateText);
     if (!nameTemplate) {
         return nameTemplate.Error();

@@ -62,8 +62,8 @@ std::string PieceFileName(const NameTemplate& nameTemplate, const PlannedPiece& 
 // Fills every piece's outputPath (folder joined with its name) from the template, or leaves the
 // plan as it was and says why: a template that can not be read, a piece whose name would be
 // empty (nothing before ".wav") or longer than 255 bytes, or two pieces with the same name.
-std::optional<TextError> NamePieces(CutPlan& plan, std::string_view templateText,
-                                    const NamingContext& context);
+std::optional<Failure> NamePieces(CutPlan& plan, std::string_view templateText,
+                                  const NamingContext& context);
 
 // One line per piece, TAB between the fields, each line ended by "\n": its number (from 1), first
 // frame, end frame, start and end time (H:MM:SS.mmm) and output path (a backslash, tab, line break

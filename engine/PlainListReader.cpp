@@ -48,7 +48,7 @@ Parsed<std::vector<ListedPiece>> cutlists::CutAtMarks(const std::vector<Mark>& m
             marks[i].label);
     }
     if (pieces.empty()) {
-        return TextError{"the data is empty: there is nothing to cut", 0};
+        return Failure{ErrorCode::kRefused, {}, 0, "the data is empty: there is nothing to cut", 0};
     }
     return pieces;
 }
@@ -117,7 +117,7 @@ Parsed<CutList> ReadPlainList(std::string_view text, const CutListContext& conte
         const std::string_view position = Trim(content.substr(0, tab));
         const auto frame = ParseFrame(position, context.sampleRate, context.totalFrames);
         if (!frame) {
-            return LineError(line.number, frame.Error().reason);
+            return LineError(line.number, frame.Error().detail);
         }
         marks.push_back({*frame, tab == std::string_view::npos
                                      ? std::string()
@@ -125,7 +125,11 @@ Parsed<CutList> ReadPlainList(std::string_view text, const CutListContext& conte
         lines.push_back(line.number);
     }
     if (marks.empty()) {
-        return TextError{"the list holds no position, there is nothing to cut at", 0};
+        return Failure{ErrorCode::kRefused,
+                       {},
+                       0,
+                       "the list holds no position, there is nothing to cut at",
+                       0};
     }
     return ListOfPieces(CutListKind::kPlainList,
                         CutAtMarks(marks, lines, context.totalFrames, context.sampleRate));

@@ -38,8 +38,8 @@ std::optional<std::int64_t> DigitsValue(std::string_view digits) {
     return value;
 }
 
-TextError Refuse(std::string_view text, const std::string& why) {
-    return {"\"" + std::string(text) + "\": " + why, 0};
+Failure Refuse(std::string_view text, const std::string& why) {
+    return {ErrorCode::kRefused, {}, 0, "\"" + std::string(text) + "\": " + why};
 }
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
@@ -84,8 +84,8 @@ std::int64_t RoundedFraction(std::string_view digits, std::uint32_t rate) {
 }
 
 // The seconds field of a colon form: one or two digits, 00 to 59.
-std::optional<TextError> CheckSexagesimal(std::string_view text, std::string_view field,
-                                          const char* name) {
+std::optional<Failure> CheckSexagesimal(std::string_view text, std::string_view field,
+                                        const char* name) {
     if (field.empty() || field.size() > 2 || !AllDigits(field)) {
         return Refuse(text, std::string("the ") + name + " need one or two digits");
     }
@@ -97,13 +97,9 @@ std::optional<TextError> CheckSexagesimal(std::string_view text, std::string_vie
 
 }  // namespace
 
-std::string TextError::Message() const {
-    return line > 0 ? "line " + std::to_string(line) + ": " + reason : reason;
-}
-
 Parsed<TimeSpelling> ParseTime(std::string_view text) {
     if (text.empty()) {
-        return TextError{"an empty time", 0};
+        return Failure{ErrorCode::kRefused, {}, 0, "an empty time", 0};
     }
     TimeSpelling spelling;
     if (EqualsIgnoringCase(text, "end")) {
@@ -183,13 +179,17 @@ Parsed<std::int64_t> SpellingToFrame(const TimeSpelling& spelling, std::uint32_t
             break;
     }
     if (sampleRate == 0) {
-        return TextError{"a time in seconds needs the sample rate, and the source gives none", 0};
+        return Failure{ErrorCode::kRefused,
+                       {},
+                       0,
+                       "a time in seconds needs the sample rate, and the source gives none",
+                       0};
     }
     std::int64_t frame = 0;
     if (__builtin_mul_overflow(spelling.wholeSeconds, std::int64_t{sampleRate}, &frame) ||
         __builtin_add_overflow(frame, RoundedFraction(spelling.fractionDigits, sampleRate),
                                &frame)) {
-        return TextError{"too large a time", 0};
+        return Failure{ErrorCode::kRefused, {}, 0, "too large a time", 0};
     }
     return frame;
 }
@@ -202,7 +202,7 @@ Parsed<std::int64_t> ParseFrame(std::string_view text, std::uint32_t sampleRate,
     }
     Parsed<std::int64_t> frame = SpellingToFrame(*spelling, sampleRate, totalFrames);
     if (!frame) {
-        return Refuse(text, frame.Error().reason);
+        return Refuse(text, frame.Error().detail);
     }
     return frame;
 }

@@ -11,26 +11,20 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/Failure.h"
+
 namespace korvane {
 
 // Playback positions count 100-ns units: this many make a second.
 inline constexpr std::int64_t kHundredNsPerSecond = 10'000'000;
 
-// Why a text was refused, and where: line is 1-based in a list read from a file (or the number of
-// a mark), 0 for a text that stands alone.
-struct TextError {
-    std::string reason;
-    std::int32_t line = 0;
-    // "line 7: reason", or the reason alone.
-    std::string Message() const;
-};
-
-// A value read from text, or why it could not be.
+// A value read from text, or why it could not be: a refusal (kRefused) with the reason as its
+// detail and, in a list read from a file, its line.
 template <typename T>
 class Parsed {
   public:
-    Parsed(T value) : value_(std::move(value)) {}          // NOLINT(google-explicit-constructor)
-    Parsed(TextError error) : error_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
+    Parsed(T value) : value_(std::move(value)) {}        // NOLINT(google-explicit-constructor)
+    Parsed(Failure error) : error_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
 
     explicit operator bool() const { return value_.has_value(); }
     const T& operator*() const { return *value_; }
@@ -38,11 +32,11 @@ class Parsed {
     const T* operator->() const { return &*value_; }
     T* operator->() { return &*value_; }
     // Set only when there is no value.
-    const TextError& Error() const { return error_; }
+    const Failure& Error() const { return error_; }
 
   private:
     std::optional<T> value_;
-    TextError error_;
+    Failure error_;
 };
 
 // A position as spelled, before a sample rate gives it a frame.

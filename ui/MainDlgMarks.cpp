@@ -371,13 +371,13 @@ void CMainDlg::ShowPieceNames() {
     const Parsed<std::vector<ListedPiece>> pieces =
         PiecesOfMarks(m_marks.List(), total, m_source.SampleRate());
     if (!pieces) {
-        m_marksTable->SetNamesRefused(pieces.Error().Message());
+        m_marksTable->SetNamesRefused(FailureText(pieces.Error()));
         return;
     }
     CutPlan plan = PlanOfPieces(*pieces, m_source.Layout(), m_source.DataEnd());
     const NamingContext context{m_source.Path(), {}, m_source.SampleRate()};
     if (const auto refused = NamePieces(plan, m_shownNameTemplate, context)) {
-        m_marksTable->SetNamesRefused(std::string(msg::kCanNotName) + ": " + refused->Message());
+        m_marksTable->SetNamesRefused(std::string(msg::kCanNotName) + ": " + FailureText(*refused));
         return;
     }
     std::vector<std::string> names;
@@ -422,7 +422,7 @@ void CMainDlg::OnImportMarks() {
     context.sourcePath = m_source.Path();
     const Parsed<CutList> list = ReadCutListFile(chosen->path, context);
     if (!list) {
-        reporter.DialogBox(std::string(kCanNotImport) + ": " + list.Error().Message(),
+        reporter.DialogBox(std::string(kCanNotImport) + ": " + FailureText(list.Error()),
                            msg::kCaptionError);
         return;
     }

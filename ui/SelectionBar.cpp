@@ -69,7 +69,7 @@ std::optional<std::int64_t> SelectionBar::Read(SelectionField field, const std::
     } else {
         const Parsed<std::int64_t> parsed = ParseFrame(text, m_rate, m_total);
         if (!parsed) {
-            m_view.SetNote(name + ": " + parsed.Error().Message());
+            m_view.SetNote(name + ": " + FailureText(parsed.Error()));
             return std::nullopt;
         }
         frames = *parsed;

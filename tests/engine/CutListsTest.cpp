@@ -66,7 +66,7 @@ FILE "Album.wav" WAVE
 
 TEST(CueSheetTest, CutsFromEachIndexOneToTheNextWithTheAlbumsTags) {
     const Parsed<CutList> list = ReadCutList(kAlbum, Context());
-    ASSERT_TRUE(list) << list.Error().Message();
+    ASSERT_TRUE(list) << FailureText(list.Error());
     EXPECT_EQ(list->kind, CutListKind::kCueSheet);
     // The audio before track 1's INDEX 01 is track 1's.
     EXPECT_EQ(Cuts(list->pieces), (std::vector<Cut>{{0, At(3, 0, 10), "Intro"},
@@ -98,7 +98,7 @@ TEST(CueSheetTest, MapsSeventyFifthsExactlyWhereTheRateAllowsAndToTheNearestFram
     };
     for (const auto& c : cases) {
         const Parsed<CutList> list = ReadCueSheet(sheet, {c.rate, 100LL * c.rate, "a.wav"});
-        ASSERT_TRUE(list) << c.rate << ": " << list.Error().Message();
+        ASSERT_TRUE(list) << c.rate << ": " << FailureText(list.Error());
         ASSERT_EQ(list->pieces.size(), 3U);
         EXPECT_EQ(list->pieces[1].firstFrame, c.second) << c.rate;
         EXPECT_EQ(list->pieces[2].firstFrame, c.third) << c.rate;
@@ -130,7 +130,7 @@ class PregapTest : public ::testing::TestWithParam<PregapCase> {};
 
 TEST_P(PregapTest, PutsEachGapWhereTheModeSays) {
     const Parsed<CutList> list = ReadCutList(kGaps, Context("Album.wav", GetParam().mode));
-    ASSERT_TRUE(list) << list.Error().Message();
+    ASSERT_TRUE(list) << FailureText(list.Error());
     std::vector<std::pair<std::int64_t, std::int64_t>> pieces;
     std::vector<std::int32_t> tracks;
     for (const ListedPiece& piece : list->pieces) {
@@ -215,7 +215,7 @@ TEST(CueSheetTest, CutsOnlyTheTracksOfTheFileNamingTheSource) {
     };
     for (const Case& c : cases) {
         const Parsed<CutList> list = ReadCutList(kTwoSides, Context(c.source, c.mode));
-        ASSERT_TRUE(list) << c.source << ": " << list.Error().Message();
+        ASSERT_TRUE(list) << c.source << ": " << FailureText(list.Error());
         EXPECT_EQ(Cuts(list->pieces), c.cuts) << c.source;
         if (c.note != nullptr) {
             std::string notes;
@@ -287,7 +287,7 @@ TEST(CueSheetTest, ReadsUtf8WithOrWithoutAByteOrderMarkAndWindows1252Otherwise) 
     };
     for (const auto& c : cases) {
         const Parsed<CutList> list = ReadCutList(c.bytes, Context());
-        ASSERT_TRUE(list) << list.Error().Message();
+        ASSERT_TRUE(list) << FailureText(list.Error());
         EXPECT_EQ(list->pieces.at(0).label, c.title);
     }
 }
@@ -304,9 +304,9 @@ class CueRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(CueRefusalTest, NamesTheLine) {
     const Parsed<CutList> list = ReadCueSheet(GetParam().text, Context());
     ASSERT_FALSE(list);
-    EXPECT_EQ(list.Error().line, GetParam().line) << list.Error().Message();
-    EXPECT_NE(list.Error().reason.find(GetParam().says), std::string::npos)
-        << list.Error().Message();
+    EXPECT_EQ(list.Error().line, GetParam().line) << FailureText(list.Error());
+    EXPECT_NE(list.Error().detail.find(GetParam().says), std::string::npos)
+        << FailureText(list.Error());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -357,7 +357,7 @@ TEST(LabelFileTest, PointLabelsCutTheWholeFileAtEachPoint) {
     // Comma decimals, CR LF line ends and the spectral lines of an editor are all read.
     const Parsed<CutList> list = ReadCutList(
         "1.5\t1.5\tVerse\r\n\\\t100.0\t2000.0\r\n3,25\t3,25\tChorus\r\n600\t600\t\r\n", Context());
-    ASSERT_TRUE(list) << list.Error().Message();
+    ASSERT_TRUE(list) << FailureText(list.Error());
     EXPECT_EQ(list->kind, CutListKind::kLabels);
     // The point at the very end adds no empty piece.
     EXPECT_EQ(
@@ -370,7 +370,7 @@ TEST(LabelFileTest, PointLabelsCutTheWholeFileAtEachPoint) {
 TEST(LabelFileTest, RegionLabelsCutExactlyTheirRegions) {
     const Parsed<CutList> list =
         ReadCutList("1.000000\t2.000000\tA\n2\t4.5\tB\n6\t7\tC\n8\t8\tPoint\n", Context());
-    ASSERT_TRUE(list) << list.Error().Message();
+    ASSERT_TRUE(list) << FailureText(list.Error());
     EXPECT_EQ(Cuts(list->pieces), (std::vector<Cut>{{kSecond, 2 * kSecond, "A"},
                                                     {2 * kSecond, 198450, "B"},
                                                     {6 * kSecond, 7 * kSecond, "C"},
@@ -379,7 +379,7 @@ TEST(LabelFileTest, RegionLabelsCutExactlyTheirRegions) {
 
 TEST(LabelFileTest, ALineOfTwoTimesIsARegion) {
     const Parsed<CutList> list = ReadCutList("10.5\t20.5\n30\t40\tB\n", Context());
-    ASSERT_TRUE(list) << list.Error().Message();
+    ASSERT_TRUE(list) << FailureText(list.Error());
     EXPECT_EQ(list->kind, CutListKind::kLabels);
     EXPECT_EQ(Cuts(list->pieces),
               (std::vector<Cut>{{463050, 904050, ""}, {30 * kSecond, 40 * kSecond, "B"}}));
@@ -399,8 +399,8 @@ TEST(LabelFileTest, RefusesLabelsOutOfOrderOverlappingOrOutsideTheData) {
     for (const RefusalCase& c : cases) {
         const Parsed<CutList> list = ReadLabelFile(c.text, Context());
         ASSERT_FALSE(list) << c.text;
-        EXPECT_EQ(list.Error().line, c.line) << list.Error().Message();
-        EXPECT_NE(list.Error().reason.find(c.says), std::string::npos) << list.Error().Message();
+        EXPECT_EQ(list.Error().line, c.line) << FailureText(list.Error());
+        EXPECT_NE(list.Error().detail.find(c.says), std::string::npos) << FailureText(list.Error());
     }
 }
 
@@ -409,7 +409,7 @@ TEST(LabelFileTest, RefusesLabelsOutOfOrderOverlappingOrOutsideTheData) {
 TEST(PlainListTest, CutsAtEachPositionInAnySpelling) {
     const Parsed<CutList> list = ReadCutList(
         "# positions\n\n0:30\tIntro\n  1:00.5 \t Verse one \n13230000s\nend\n", Context());
-    ASSERT_TRUE(list) << list.Error().Message();
+    ASSERT_TRUE(list) << FailureText(list.Error());
     EXPECT_EQ(list->kind, CutListKind::kPlainList);
     EXPECT_EQ(Cuts(list->pieces), (std::vector<Cut>{{0, 30 * kSecond, ""},
                                                     {30 * kSecond, 2668050, "Intro"},
@@ -429,15 +429,15 @@ TEST(PlainListTest, RefusesPositionsThatDoNotRiseOrLieOutside) {
     for (const RefusalCase& c : cases) {
         const Parsed<CutList> list = ReadPlainList(c.text, Context());
         ASSERT_FALSE(list) << c.text;
-        EXPECT_EQ(list.Error().line, c.line) << list.Error().Message();
-        EXPECT_NE(list.Error().reason.find(c.says), std::string::npos) << list.Error().Message();
+        EXPECT_EQ(list.Error().line, c.line) << FailureText(list.Error());
+        EXPECT_NE(list.Error().detail.find(c.says), std::string::npos) << FailureText(list.Error());
     }
 }
 
 TEST(PiecesOfMarksTest, CutsAtEachMarkAndLeavesOutEmptyEnds) {
     const auto cuts = [](const std::vector<Mark>& marks) {
         const auto pieces = PiecesOfMarks(marks, 1000);
-        EXPECT_TRUE(pieces) << pieces.Error().Message();
+        EXPECT_TRUE(pieces) << FailureText(pieces.Error());
         return pieces ? Cuts(*pieces) : std::vector<Cut>{};
     };
     EXPECT_EQ(cuts({}), (std::vector<Cut>{{0, 1000, ""}}));
@@ -485,7 +485,7 @@ TEST(WriteCutListTest, ALabelFileReadsBackToTheSameFrames) {
     const std::string text = WriteLabelFile(marks, kRate);
     EXPECT_EQ(text.substr(0, text.find('\n')), "0.000023\t0.000023\tfirst");
     const Parsed<CutList> list = ReadCutList(text, Context());
-    ASSERT_TRUE(list) << list.Error().Message();
+    ASSERT_TRUE(list) << FailureText(list.Error());
     EXPECT_EQ(Cuts(list->pieces),
               Cuts(*PiecesOfMarks({{1, "first"}, {44101, "tab inside"}, {12345678, ""}}, kTotal)));
 }
@@ -497,7 +497,7 @@ TEST(WriteCutListTest, ACueSheetReadsBackToTheSamePieces) {
     EXPECT_NE(text.find("FILE \"My 'Album'.wav\" WAVE\n"), std::string::npos) << text;
     EXPECT_NE(text.find("TITLE \"Say 'hi'\"\n    INDEX 01 01:00:01\n"), std::string::npos) << text;
     const Parsed<CutList> list = ReadCutList(text, Context("My 'Album'.wav"));
-    ASSERT_TRUE(list) << list.Error().Message();
+    ASSERT_TRUE(list) << FailureText(list.Error());
     EXPECT_EQ(Cuts(list->pieces), (std::vector<Cut>{{0, At(1, 0, 1), ""},
                                                     {At(1, 0, 1), At(4, 2, 74), "Say 'hi'"},
                                                     {At(4, 2, 74), kTotal, "Two"}}));
@@ -506,7 +506,7 @@ TEST(WriteCutListTest, ACueSheetReadsBackToTheSamePieces) {
     // Two marks within one 75th still give two tracks.
     const std::string close = WriteCueSheet({{0, "a"}, {10, "b"}, {20, "c"}}, kRate, kTotal, "x");
     const Parsed<CutList> closeList = ReadCueSheet(close, Context("x"));
-    ASSERT_TRUE(closeList) << closeList.Error().Message() << close;
+    ASSERT_TRUE(closeList) << FailureText(closeList.Error()) << close;
     EXPECT_EQ(closeList->pieces.size(), 3U);
 }
 

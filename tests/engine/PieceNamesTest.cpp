@@ -48,7 +48,7 @@ TEST_P(PieceFileNameTest, FillsTheTokens) {
     const PlannedPiece piece =
         Piece(90LL * kRate, 120LL * kRate + 22050, "AC/DC\tlive", "The Band", "Greatest");
     const Parsed<NameTemplate> parsed = ParseNameTemplate(GetParam().nameTemplate);
-    ASSERT_TRUE(parsed) << parsed.Error().Message();
+    ASSERT_TRUE(parsed) << FailureText(parsed.Error());
     EXPECT_EQ(PieceFileName(*parsed, piece, GetParam().index, Context()), GetParam().name);
 }
 
@@ -88,7 +88,7 @@ TEST(PieceFileNameTest, LabelsNeitherHideNorPadTheName) {
         CutPlan plan = Plan({Piece(0, 10, label)});
         const auto error = NamePieces(plan, "{label}", Context());
         ASSERT_TRUE(error) << label;
-        EXPECT_NE(error->reason.find("an empty name"), std::string::npos) << error->reason;
+        EXPECT_NE(error->detail.find("an empty name"), std::string::npos) << error->detail;
     }
 }
 
@@ -97,7 +97,7 @@ class RefusedTemplateTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(RefusedTemplateTest, SaysWhy) {
     const Parsed<NameTemplate> parsed = ParseNameTemplate(GetParam());
     ASSERT_FALSE(parsed);
-    EXPECT_NE(parsed.Error().reason.find(GetParam()), std::string::npos) << parsed.Error().reason;
+    EXPECT_NE(parsed.Error().detail.find(GetParam()), std::string::npos) << parsed.Error().detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, RefusedTemplateTest,
@@ -133,7 +133,7 @@ TEST(NamePiecesTest, RefusesDuplicateOrEmptyNamesAndLeavesThePlanAsItWas) {
                              Piece(30, 40, "")});
         const auto error = NamePieces(plan, c.nameTemplate, Context());
         ASSERT_TRUE(error) << c.nameTemplate;
-        EXPECT_NE(error->reason.find(c.says), std::string::npos) << error->reason;
+        EXPECT_NE(error->detail.find(c.says), std::string::npos) << error->detail;
         for (const PlannedPiece& piece : plan.pieces) {
             EXPECT_TRUE(piece.outputPath.empty());
         }

@@ -25,7 +25,7 @@ class TimeSpellingTest : public ::testing::TestWithParam<SpellingCase> {};
 
 TEST_P(TimeSpellingTest, GivesTheRoundedFrame) {
     const Parsed<std::int64_t> frame = ParseFrame(GetParam().text, GetParam().rate, kTotal);
-    ASSERT_TRUE(frame) << frame.Error().Message();
+    ASSERT_TRUE(frame) << FailureText(frame.Error());
     EXPECT_EQ(*frame, GetParam().frame);
 }
 
@@ -56,7 +56,7 @@ class RefusedSpellingTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(RefusedSpellingTest, SaysWhy) {
     const Parsed<std::int64_t> frame = ParseFrame(GetParam(), 44100, kTotal);
     ASSERT_FALSE(frame) << *frame;
-    EXPECT_FALSE(frame.Error().reason.empty());
+    EXPECT_FALSE(frame.Error().detail.empty());
     EXPECT_EQ(frame.Error().line, 0);
 }
 

@@ -58,8 +58,8 @@ inline std::int64_t LineCount(std::string_view text) {
 }
 
 // A refusal says why, and names a line the text has (or none).
-inline void CheckRefusal(const TextError& error, std::string_view text) {
-    FUZZ_CHECK(!error.reason.empty());
+inline void CheckRefusal(const Failure& error, std::string_view text) {
+    FUZZ_CHECK(!error.detail.empty());
     FUZZ_CHECK(error.line >= 0 && error.line <= LineCount(text));
 }
 

@@ -54,7 +54,7 @@ void CheckWritersReadBack(const std::vector<ListedPiece>& pieces, const fuzz::Fu
         fuzz::CheckPieces(cue->pieces, context.totalFrames, true);
         FUZZ_CHECK(cue->pieces.size() == pieces.size());
     } else {
-        FUZZ_CHECK(cue.Error().reason.find("end of the data") != std::string::npos);
+        FUZZ_CHECK(cue.Error().detail.find("end of the data") != std::string::npos);
     }
 }
 

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     const Parsed<TimeSpelling> spelling = ParseTime(text);
     if (!spelling) {
-        FUZZ_CHECK(!spelling.Error().reason.empty());
+        FUZZ_CHECK(!spelling.Error().detail.empty());
         FUZZ_CHECK(!ParseFrame(text, rate, kTotal));
         return 0;
     }
