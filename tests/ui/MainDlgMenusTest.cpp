@@ -54,6 +54,19 @@ TEST_F(MainDlgMenusTest, ItemsActOnlyWhenTheWindowHoldsWhatTheyNeed) {
     EXPECT_FALSE(window->IsItemEnabled(W::DeleteMarks));
 }
 
+// Space plays and pauses wherever no text is being edited.
+TEST_F(MainDlgMenusTest, SpacePlaysAndPausesButNotInAnEdit) {
+    LoadTenSecondSource();
+    ASSERT_TRUE(window->PressKey("Space"));
+    EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_RUNNING);
+    window->editingText = true;
+    EXPECT_FALSE(window->PressKey("Space"));
+    EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_RUNNING);
+    window->editingText = false;
+    ASSERT_TRUE(window->PressKey("Space"));
+    EXPECT_EQ(dlg->Player()->State(), PlayerState::STATE_PAUSED);
+}
+
 // While a cut runs, what would change the file, the marks or the fields is greyed, buttons and
 // items alike, and its keys do nothing; listening and help stay. After it, all act again and
 // the status bar tells how it ended.

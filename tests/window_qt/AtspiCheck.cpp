@@ -871,8 +871,29 @@ int CheckEachSizeFollowsTheSplitCount(AtspiAccessible* main, std::size_t fileSiz
     return 0;
 }
 
+// The status bar's play position, in seconds; nothing while it shows none.
+std::optional<double> StatusPosition(const Node& window) {
+    const std::optional<Node> bar = FindBelow(
+        window.object.get(), [](const Node& node) { return node.role == ATSPI_ROLE_STATUS_BAR; },
+        1);
+    if (!bar) {
+        return std::nullopt;
+    }
+    atspi_accessible_clear_cache(bar->object.get());
+    for (const Node& part : ChildrenOf(bar->object.get())) {
+        int hours = 0;
+        int minutes = 0;
+        double seconds = 0;
+        if (std::sscanf(part.name.c_str(), "%d:%d:%lf", &hours, &minutes, &seconds) == 3) {
+            return hours * 3600.0 + minutes * 60.0 + seconds;
+        }
+    }
+    return std::nullopt;
+}
+
 // Cut > By sample, then 1 s to 2 s typed into the time fields as a screen reader sets them: the
-// selection bar follows, and Play > Play selection can act on it.
+// selection bar follows, and Play > Play selection plays it, the status bar's position stopping
+// at its end.
 int CheckPlaySelection(const Node& window, const Node& form) {
     AtspiAccessible* main = form.object.get();
     JOURNEY_STEP(ChooseFromMenu(window, "Cut", "By sample"), "Cut > By sample failed");
@@ -885,6 +906,14 @@ int CheckPlaySelection(const Node& window, const Node& form) {
     JOURNEY_STEP(selectionEnd && ReadsSoon(*selectionEnd, "0:00:02.000"),
                  "the selection bar's end never read 0:00:02.000");
     JOURNEY_STEP(ChooseFromMenu(window, "Play", "Play selection"), "Play > Play selection failed");
+    std::optional<double> at;
+    JOURNEY_STEP(WaitFor([&] {
+                     at = StatusPosition(window);
+                     return at && std::abs(*at - 2.0) <= 0.005;
+                 }),
+                 "the status bar's position never stopped at 0:00:02.000 (it reads %.3f s)",
+                 at.value_or(-1.0));
+    std::printf("journey: the selection played to its end\n");
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Shows the main window as the program does at start and keeps it on the screen until its
 // standard input closes: the window that the accessibility check looks at. Prints "shown" once
-// the window is on the screen. Home folder and settings go to a scratch folder.
+// the window is on the screen. Home folder and settings go to a scratch folder; the sound plays
+// into GStreamer's fake sink, in real time.
 
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstdio>
 
 #include "WindowQtSupport.h"
+#include "platform/gst/GstAudioDecoder.h"
+#include "platform/gst/GstMediaGraphFactory.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPlatform.h"
@@ -24,8 +27,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
 
     korvane::qt::QtEventLoop events;
-    korvane::windowtest::StillMediaBackend media;
-    korvane::qt::QtPlatform platform(events, media);
+    korvane::GstMediaGraphFactory media(events, "fakesink sync=true");
+    korvane::GstAudioDecoders decoders;
+    korvane::qt::QtPlatform platform(events, media, decoders);
     platform.platform().settings.SetRegistryKey("Morrowlake");
     korvane::CMainApp app(platform.platform());
     korvane::CMainDlg dlg(platform.platform(), app);
