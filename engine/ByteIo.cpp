@@ -44,6 +44,31 @@ std::int64_t ReadFileAt(int fd, std::int64_t offset, void* buffer, std::size_t s
     return static_cast<std::int64_t>(done);
 }
 
+int WriteFileAt(int fd, std::int64_t offset, const void* buffer, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = offset < 0
+                              ? ::write(fd, bytes + done, size - done)
+                              : ::pwrite(fd, bytes + done, size - done,
+                                         static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            // A write of 0 bytes makes no progress: the disk is full.
+            return n < 0 ? errno : ENOSPC;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+std::int64_t FileSizeOf(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? info.st_size : -1;
+}
+
 // --- FileSource ---------------------------------------------------------------------------------
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path, Failure& failure) {
@@ -81,12 +106,11 @@ std::int64_t FileSource::ReadAt(std::int64_t offset, void* buffer, std::size_t s
 }
 
 std::int64_t FileSource::Size() {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
+    const std::int64_t size = FileSizeOf(fd_);
+    if (size < 0) {
         error_ = errno;
-        return -1;
     }
-    return info.st_size;
+    return size;
 }
 
 // --- FileSink -----------------------------------------------------------------------------------
@@ -106,24 +130,11 @@ bool FileSink::WriteAt(std::int64_t offset, const void* buffer, std::size_t size
 }
 
 bool FileSink::WriteAllAt(std::int64_t offset, const void* buffer, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = offset < 0
-                              ? ::write(fd_, bytes + done, size - done)
-                              : ::pwrite(fd_, bytes + done, size - done,
-                                         static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            // A write of 0 bytes makes no progress: the disk is full.
-            error_ = n < 0 ? errno : ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    const int error = WriteFileAt(fd_, offset, buffer, size);
+    if (error != 0) {
+        error_ = error;
     }
-    return true;
+    return error == 0;
 }
 
 std::int64_t FileSink::AppendShared(ByteSource& source, std::int64_t offset, std::int64_t size) {
@@ -164,8 +175,7 @@ std::int64_t FileSink::AppendShared(ByteSource& source, std::int64_t offset, std
 }
 
 std::int64_t FileSink::Size() {
-    struct stat info {};
-    return ::fstat(fd_, &info) == 0 ? info.st_size : 0;
+    return std::max<std::int64_t>(FileSizeOf(fd_), 0);
 }
 
 bool FileSink::Close() {

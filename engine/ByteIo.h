@@ -55,6 +55,11 @@ class ByteSink {
 
 // Reads up to size bytes at offset; fewer only at the end; -1 on a read error. EINTR is retried.
 std::int64_t ReadFileAt(int fd, std::int64_t offset, void* buffer, std::size_t size);
+// Writes all size bytes at offset (at the file's position where offset is negative), retrying
+// EINTR: 0 when every byte is in, else the error number (ENOSPC where a write took no byte).
+int WriteFileAt(int fd, std::int64_t offset, const void* buffer, std::size_t size);
+// The size of the file open as fd; -1 on an error (errno tells why).
+std::int64_t FileSizeOf(int fd);
 
 // --- Files --------------------------------------------------------------------------------------
 

@@ -1,7 +1,6 @@
 #include "engine/MarkerWriter.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -86,30 +85,19 @@ std::int64_t DescriptorMarkerFile::ReadAt(std::int64_t offset, void* buffer, std
 }
 
 std::int64_t DescriptorMarkerFile::Size() {
-    struct stat status {};
-    if (fstat(fd_, &status) != 0) {
+    const std::int64_t size = FileSizeOf(fd_);
+    if (size < 0) {
         error_ = errno;
-        return -1;
     }
-    return status.st_size;
+    return size;
 }
 
 bool DescriptorMarkerFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(buffer);
-    while (size > 0) {
-        const ssize_t put = pwrite(fd_, bytes, size, offset);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            error_ = put < 0 ? errno : ENOSPC;
-            return false;
-        }
-        bytes += put;
-        offset += put;
-        size -= static_cast<std::size_t>(put);
+    const int error = WriteFileAt(fd_, offset, buffer, size);
+    if (error != 0) {
+        error_ = error;
     }
-    return true;
+    return error == 0;
 }
 
 bool DescriptorMarkerFile::Sync() {
