@@ -85,11 +85,11 @@ int SetMarkers(const CommandLine& command, const OpenedWav& wav, Console& consol
         return Refuse(FailureText(markers.Error()), command.listPath, 0, console);
     }
     const std::string& target = command.copyPath.empty() ? wav.path : command.copyPath;
-    const MarkerWriteFailure failure =
-        command.copyPath.empty() ? WriteMarkersInPlace(wav.path, *markers)
-                                 : WriteMarkersToCopy(wav.path, command.copyPath, *markers);
+    const Failure failure = command.copyPath.empty()
+                                ? WriteMarkersInPlace(wav.path, *markers)
+                                : WriteMarkersToCopy(wav.path, command.copyPath, *markers);
     if (failure) {
-        return Refuse(failure.text, failure.path, failure.systemError, console);
+        return Refuse(FailureText(failure), failure.path, failure.systemError, console);
     }
     console.out << markers->size() << (markers->size() == 1 ? " marker is" : " markers are")
                 << " written into " << target << ".\n";

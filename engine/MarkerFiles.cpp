@@ -33,49 +33,51 @@ std::string FolderOf(const std::string& path) {
 }
 
 // A file, its folder or its file system that says it is read-only is refused before anything.
-MarkerWriteFailure CheckWritable(const std::string& path) {
+Failure CheckWritable(const std::string& path) {
     struct stat file {};
     if (stat(path.c_str(), &file) != 0) {
-        return {ErrorText(ErrorCode::kCanNotOpenSource), path, errno};
+        return {ErrorCode::kCanNotOpenSource, path, errno};
     }
     if ((file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        return {"The WAV file is read-only, its markers can not be written!", path, 0};
+        return {ErrorCode::kRefused, path, 0,
+                "The WAV file is read-only, its markers can not be written!"};
     }
     const std::string folder = FolderOf(path);
     struct stat folderStatus {};
     if (stat(folder.c_str(), &folderStatus) == 0 &&
         (folderStatus.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        return {"The folder of the WAV file is read-only, its markers can not be written!", folder,
-                0};
+        return {ErrorCode::kRefused, folder, 0,
+                "The folder of the WAV file is read-only, its markers can not be written!"};
     }
     struct statvfs system {};
     if (statvfs(path.c_str(), &system) == 0 && (system.f_flag & ST_RDONLY) != 0) {
-        return {"The WAV file lies on a read-only file system, its markers can not be written!",
-                path, EROFS};
+        return {ErrorCode::kRefused, path, EROFS,
+                "The WAV file lies on a read-only file system, its markers can not be written!"};
     }
     return {};
 }
 
 // The markers written into the open file fd, which holds the bytes of wav.
-MarkerWriteFailure WriteInto(int fd, const OpenedWav& wav, const std::vector<WavMarker>& markers,
-                             const std::string& path) {
+Failure WriteInto(int fd, const OpenedWav& wav, const std::vector<WavMarker>& markers,
+                  const std::string& path) {
     DescriptorMarkerFile file(fd);
     WavMarkers old;
     if (!ReadWavMarkers(file, wav.layout, wav.dataEnd, old)) {
-        return {ErrorText(ErrorCode::kCanNotReadSource), path, file.SystemError()};
+        return {ErrorCode::kCanNotReadSource, path, file.SystemError()};
     }
     for (const WavMarker& marker : markers) {
         if (marker.firstFrame < 0 || marker.endFrame < marker.firstFrame ||
             marker.endFrame > wav.totalFrames) {
-            return {"A marker lies outside the sample data, no marker is written!", path, 0};
+            return {ErrorCode::kRefused, path, 0,
+                    "A marker lies outside the sample data, no marker is written!"};
         }
     }
     const MarkerWritePlan plan = PlanMarkerWrite(wav.layout, old, markers, file.Size());
     if (!plan.refusal.empty()) {
-        return {plan.refusal, path, 0};
+        return {ErrorCode::kRefused, path, 0, plan.refusal};
     }
     if (!ApplyMarkerWrites(file, plan)) {
-        return {kCanNotWriteMarkers, path, file.SystemError()};
+        return {ErrorCode::kCanNotWriteOutput, path, file.SystemError(), kCanNotWriteMarkers};
     }
     return {};
 }
@@ -128,7 +130,7 @@ bool CopyBytes(int from, int to, std::int64_t size) {
 }
 
 // Gives the finished file at temporary the name copy, never replacing a file of that name.
-MarkerWriteFailure TakeName(const std::string& temporary, const std::string& copy) {
+Failure TakeName(const std::string& temporary, const std::string& copy) {
     if (link(temporary.c_str(), copy.c_str()) == 0) {
         (void)unlink(temporary.c_str());
         return {};
@@ -136,76 +138,80 @@ MarkerWriteFailure TakeName(const std::string& temporary, const std::string& cop
     const int error = errno;
     struct stat existing {};
     if (error == EEXIST || lstat(copy.c_str(), &existing) == 0) {
-        return {"The copy exists already, it is not replaced!", copy, EEXIST};
+        return {ErrorCode::kRefused, copy, EEXIST, "The copy exists already, it is not replaced!"};
     }
     // File systems without links (FAT) take the name by a rename, checked right before.
     if ((error == EPERM || error == EOPNOTSUPP) && rename(temporary.c_str(), copy.c_str()) == 0) {
         return {};
     }
-    return {"Can not write the copy of the WAV file!", copy, error};
+    return {ErrorCode::kCanNotWriteOutput, copy, error, "Can not write the copy of the WAV file!"};
 }
 
 }  // namespace
 
-MarkerWriteFailure WriteMarkersInPlace(const std::string& path,
-                                       const std::vector<WavMarker>& markers) {
+Failure WriteMarkersInPlace(const std::string& path, const std::vector<WavMarker>& markers) {
     const OpenWavResult opened = OpenWav(path);
     if (opened.failure) {
-        return {ErrorText(opened.failure.code), path, opened.failure.systemError};
+        return {opened.failure.code, path, opened.failure.systemError};
     }
-    if (MarkerWriteFailure failure = CheckWritable(path)) {
+    if (Failure failure = CheckWritable(path)) {
         return failure;
     }
     const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return {"Can not open the WAV file for writing!", path, errno};
+        return {ErrorCode::kCanNotOpenOutput, path, errno,
+                "Can not open the WAV file for writing!"};
     }
-    MarkerWriteFailure failure;
+    Failure failure;
     if (!SameFile(fd, opened.wav.source->Descriptor())) {
-        failure = {"The WAV file was replaced while it was read, no marker is written!", path, 0};
+        failure = {ErrorCode::kRefused, path, 0,
+                   "The WAV file was replaced while it was read, no marker is written!"};
     } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         // Two writers at once would both put their chunks at the same end.
-        failure = {"Markers are being written into the WAV file already, no marker is written!",
-                   path, errno};
+        failure = {ErrorCode::kRefused, path, errno,
+                   "Markers are being written into the WAV file already, no marker is written!"};
     } else {
         failure = WriteInto(fd, opened.wav, markers, path);
     }
     if (close(fd) != 0 && !failure) {
-        failure = {kCanNotWriteMarkers, path, errno};
+        failure = {ErrorCode::kCanNotWriteOutput, path, errno, kCanNotWriteMarkers};
     }
     return failure;
 }
 
-MarkerWriteFailure WriteMarkersToCopy(const std::string& source, const std::string& copy,
-                                      const std::vector<WavMarker>& markers) {
+Failure WriteMarkersToCopy(const std::string& source, const std::string& copy,
+                           const std::vector<WavMarker>& markers) {
     const OpenWavResult opened = OpenWav(source);
     if (opened.failure) {
-        return {ErrorText(opened.failure.code), source, opened.failure.systemError};
+        return {opened.failure.code, source, opened.failure.systemError};
     }
     struct stat existing {};
     if (lstat(copy.c_str(), &existing) == 0) {
-        return {"The copy exists already, it is not replaced!", copy, EEXIST};
+        return {ErrorCode::kRefused, copy, EEXIST, "The copy exists already, it is not replaced!"};
     }
     const std::filesystem::path folder = std::filesystem::path(copy).parent_path();
     std::string temporary =
         (folder.empty() ? std::filesystem::path(".") : folder) / ".korvane-markers-XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        return {"Can not write the copy of the WAV file!", copy, errno};
+        return {ErrorCode::kCanNotWriteOutput, copy, errno,
+                "Can not write the copy of the WAV file!"};
     }
-    MarkerWriteFailure failure;
+    Failure failure;
     // The copy is readable as the source is (a temporary file starts private).
     struct stat status {};
     if (fstat(opened.wav.source->Descriptor(), &status) == 0) {
         (void)fchmod(fd, status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
     }
     if (!CopyBytes(opened.wav.source->Descriptor(), fd, opened.wav.layout.nFileSize)) {
-        failure = {"Can not write the copy of the WAV file!", copy, errno};
+        failure = {ErrorCode::kCanNotWriteOutput, copy, errno,
+                   "Can not write the copy of the WAV file!"};
     } else {
         failure = WriteInto(fd, opened.wav, markers, copy);
     }
     if (close(fd) != 0 && !failure) {
-        failure = {"Can not write the copy of the WAV file!", copy, errno};
+        failure = {ErrorCode::kCanNotWriteOutput, copy, errno,
+                   "Can not write the copy of the WAV file!"};
     }
     if (!failure) {
         failure = TakeName(temporary, copy);

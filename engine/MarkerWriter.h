@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
+#include "engine/Failure.h"
 #include "engine/WavLayout.h"
 #include "engine/WavMarkers.h"
 
@@ -73,24 +74,15 @@ MarkerWritePlan PlanMarkerWrite(const WavLayout& layout, const WavMarkers& old,
 // SystemError() telling why.
 bool ApplyMarkerWrites(MarkerFile& file, const MarkerWritePlan& plan);
 
-// Why writing markers failed: the text, the file and the system's reason.
-struct MarkerWriteFailure {
-    std::string text;
-    std::string path;
-    int systemError = 0;
-
-    explicit operator bool() const { return !text.empty(); }
-};
-
 // Replaces the markers of the WAV file at path in place. A read-only file, folder or file system
-// is refused with the reason before anything is written.
-MarkerWriteFailure WriteMarkersInPlace(const std::string& path,
-                                       const std::vector<WavMarker>& markers);
+// is refused with the reason before anything is written. Failures carry their text as detail
+// (FailureText shows it), or the code's text where that is what the file is told.
+Failure WriteMarkersInPlace(const std::string& path, const std::vector<WavMarker>& markers);
 
 // Writes a copy of the WAV file at source to copy (which must not exist yet) with markers in
 // place of its own. The copy is made under a hidden name in copy's folder and takes its name
 // only when it is complete.
-MarkerWriteFailure WriteMarkersToCopy(const std::string& source, const std::string& copy,
-                                      const std::vector<WavMarker>& markers);
+Failure WriteMarkersToCopy(const std::string& source, const std::string& copy,
+                           const std::vector<WavMarker>& markers);
 
 }  // namespace korvane

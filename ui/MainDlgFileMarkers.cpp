@@ -90,9 +90,9 @@ void CMainDlg::OnSaveMarksIntoFile() {
     if (RefuseMarkerSave()) {
         return;
     }
-    if (const MarkerWriteFailure failure = WriteMarkersInPlace(m_source.Path(), MarkersToSave())) {
+    if (const Failure failure = WriteMarkersInPlace(m_source.Path(), MarkersToSave())) {
         CWindowReporter(m_platform.boxes, OwnerWindow())
-            .ApplicationBox(failure.text, {failure.path, failure.systemError});
+            .ApplicationBox(FailureText(failure), {failure.path, failure.systemError});
         return;
     }
     // Writing the markers changed the file's size and modification time: the kept marks follow
@@ -117,10 +117,9 @@ void CMainDlg::OnSaveMarksIntoCopy() {
     }
     // The engine refuses a copy that exists already, the source itself among them.
     const std::string copy = WithExtensionIfNone(chosen->path, ".wav");
-    if (const MarkerWriteFailure failure =
-            WriteMarkersToCopy(m_source.Path(), copy, MarkersToSave())) {
+    if (const Failure failure = WriteMarkersToCopy(m_source.Path(), copy, MarkersToSave())) {
         CWindowReporter(m_platform.boxes, OwnerWindow())
-            .ApplicationBox(failure.text, {failure.path, failure.systemError});
+            .ApplicationBox(FailureText(failure), {failure.path, failure.systemError});
     }
 }
 
