@@ -51,6 +51,13 @@ QtSelectionBarView::QtSelectionBarView(QWidget* parent) : widget_(new QWidget(pa
                 input_->OnSelectionTyped(field, edit->text().toStdString());
             }
         });
+        QObject::connect(edit, &QLineEdit::textChanged, widget_, [this, edit, field] {
+            // Set whole from outside, not typed (assistive technology sets a field's text):
+            // taken at once, as typing is once it ends. Typing marks the field modified.
+            if (!setting_ && input_ != nullptr && !edit->isModified()) {
+                input_->OnSelectionTyped(field, edit->text().toStdString());
+            }
+        });
         QObject::connect(edit, &QLineEdit::returnPressed, widget_, [this, edit, field] {
             // Enter on an unchanged field writes it again (editingFinished stays silent).
             if (!setting_ && input_ != nullptr && !edit->isModified()) {

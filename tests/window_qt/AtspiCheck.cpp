@@ -8,7 +8,8 @@
 //
 // With --journey, then does the whole journey of a screen reader's user through AT-SPI alone: a
 // WAV made in FOLDER opened through the file chooser, marks added, By marks cut into FOLDER, and
-// the pieces checked (see CheckJourney).
+// the pieces checked (see CheckJourney); then a region made of the times set into the selection
+// bar, listed in the marks table and cut By marks (see CheckRegionJourney).
 //
 // Needs DBUS_SESSION_BUS_ADDRESS of a session with the accessibility bus. Exit status: 0 when
 // every control matches, 1 when one does not or the window never appears, 2 for a usage error.
@@ -847,6 +848,41 @@ bool ReadsSoon(const Node& field, const std::string& expected) {
     });
 }
 
+// Cut > By marks, out as the output folder, Cut > Start, and OK on the box that tells the cut is
+// done.
+int CutByMarksInto(guint pid, const Node& window, const Node& form,
+                   const std::filesystem::path& out) {
+    JOURNEY_STEP(ChooseFromMenu(window, "Cut", "By marks"), "Cut > By marks failed");
+    std::optional<Node> folderEdit =
+        FindBelow(form.object.get(), Is(ATSPI_ROLE_TEXT, "Output directory"), 1);
+    JOURNEY_STEP(folderEdit && SetText(folderEdit->object.get(), out.string()),
+                 "the output directory can not be set");
+    JOURNEY_STEP(ChooseFromMenu(window, "Cut", "Start"), "Cut > Start failed");
+    std::optional<Node> done = WaitForTopLevel(pid, [](const Node& node) {
+        return FindBelow(node.object.get(),
+                         [](const Node& label) {
+                             return label.role == ATSPI_ROLE_LABEL &&
+                                    (label.name == "Splitting is done!" ||
+                                     TextOf(label.object.get()) == "Splitting is done!");
+                         })
+            .has_value();
+    });
+    JOURNEY_STEP(done, "no box tells that the splitting is done");
+    std::optional<Node> close = FindBelow(done->object.get(), Is(ATSPI_ROLE_PUSH_BUTTON, "OK"));
+    JOURNEY_STEP(close && DoAction(close->object.get(), "Press"), "no Press on the box's OK");
+    return 0;
+}
+
+// The files in folder, in name order.
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 // "By size", then the split count set as a screen reader sets a field (nothing is typed): the
 // "each size" readout must follow it.
 int CheckEachSizeFollowsTheSplitCount(AtspiAccessible* main, std::size_t fileSize) {
@@ -1070,31 +1106,13 @@ int CheckJourney(guint pid, const Node& window, const Node& form,
     }
 
     // Cut > By marks into the folder, Cut > Start, and the box at the end.
-    JOURNEY_STEP(ChooseFromMenu(window, "Cut", "By marks"), "Cut > By marks failed");
-    std::optional<Node> folderEdit = FindBelow(main, Is(ATSPI_ROLE_TEXT, "Output directory"), 1);
-    JOURNEY_STEP(folderEdit && SetText(folderEdit->object.get(), out.string()),
-                 "the output directory can not be set");
-    JOURNEY_STEP(ChooseFromMenu(window, "Cut", "Start"), "Cut > Start failed");
-    std::optional<Node> done = WaitForTopLevel(pid, [](const Node& node) {
-        return FindBelow(node.object.get(),
-                         [](const Node& label) {
-                             return label.role == ATSPI_ROLE_LABEL &&
-                                    (label.name == "Splitting is done!" ||
-                                     TextOf(label.object.get()) == "Splitting is done!");
-                         })
-            .has_value();
-    });
-    JOURNEY_STEP(done, "no box tells that the splitting is done");
-    std::optional<Node> close = FindBelow(done->object.get(), Is(ATSPI_ROLE_PUSH_BUTTON, "OK"));
-    JOURNEY_STEP(close && DoAction(close->object.get(), "Press"), "no Press on the box's OK");
+    if (CutByMarksInto(pid, window, form, out) != 0) {
+        return 1;
+    }
     std::printf("journey: cut By marks, \"Splitting is done!\"\n");
 
     // The pieces, in name order: the source's samples, cut once in each gap.
-    std::vector<std::filesystem::path> pieces;
-    for (const auto& entry : std::filesystem::directory_iterator(out)) {
-        pieces.push_back(entry.path());
-    }
-    std::sort(pieces.begin(), pieces.end());
+    const std::vector<std::filesystem::path> pieces = FilesIn(out);
     JOURNEY_STEP(pieces.size() == 3, "%zu pieces, not 3", pieces.size());
     const Bytes samples = SampleData(source);
     std::size_t at = 0;
@@ -1116,6 +1134,102 @@ int CheckJourney(guint pid, const Node& window, const Node& form,
     JOURNEY_STEP(at == samples.size(), "the pieces hold %zu sample bytes of %zu", at,
                  samples.size());
     std::printf("journey: 3 pieces hold the source's samples, cut in the gaps\n");
+    return 0;
+}
+
+// What the cell of a table at row and column reads: its name, or else its text.
+std::string CellText(AtspiAccessible* table, int row, int column) {
+    Ref<AtspiTable> iface(atspi_accessible_get_table_iface(table));
+    if (!iface) {
+        return {};
+    }
+    GError* error = nullptr;
+    Ref<AtspiAccessible> cell(atspi_table_get_accessible_at(iface.get(), row, column, &error));
+    Forget(error);
+    if (!cell) {
+        return {};
+    }
+    std::string name = Take(atspi_accessible_get_name(cell.get(), &error));
+    Forget(error);
+    return name.empty() ? TextOf(cell.get()).value_or("") : name;
+}
+
+// The text a field below main named name holds; empty when there is no such field.
+std::string TextOfField(AtspiAccessible* main, const std::string& name) {
+    atspi_accessible_clear_cache(main);
+    const std::optional<Node> field = FindBelow(main, Is(ATSPI_ROLE_TEXT, name));
+    return field ? TextOf(field->object.get()).value_or("") : std::string();
+}
+
+// After CheckJourney, through AT-SPI alone: the "Time ruler" tells the times in view; "Clear
+// marks"; the second tone's times set into the selection bar; "Add region" and the region's row in
+// "Marks" (its start, end and length); By marks into FOLDER/region: one piece, exactly the region.
+int CheckRegionJourney(guint pid, const Node& window, const Node& form,
+                       const std::filesystem::path& folder) {
+    AtspiAccessible* main = form.object.get();
+    const auto button = [main](const std::string& name) {
+        return FindBelow(main, [&name](const Node& node) {
+            return node.role == ATSPI_ROLE_PUSH_BUTTON && node.name == name &&
+                   HasState(node.object.get(), ATSPI_STATE_SHOWING);
+        });
+    };
+    std::optional<Node> ruler = FindBelow(main, Is(ATSPI_ROLE_CANVAS, "Time ruler"));
+    JOURNEY_STEP(ruler, "no canvas \"Time ruler\"");
+    GError* error = nullptr;
+    const std::string inView = Take(atspi_accessible_get_description(ruler->object.get(), &error));
+    Forget(error);
+    JOURNEY_STEP(inView.rfind("0:00:00", 0) == 0,
+                 "the time ruler tells \"%s\", not the times in view", inView.c_str());
+    std::printf("journey: the time ruler tells \"%s\"\n", inView.c_str());
+
+    std::optional<Node> marks = FindBelow(main, Is(ATSPI_ROLE_TABLE, "Marks"), 1);
+    std::optional<Node> clear = button("Clear marks");
+    JOURNEY_STEP(marks && clear && DoAction(clear->object.get(), "Press"),
+                 "no Press on \"Clear marks\"");
+    JOURNEY_STEP(WaitFor([&] { return RowsOf(marks->object.get()) == 0; }),
+                 "\"Clear marks\" left %d marks", RowsOf(marks->object.get()));
+
+    // The second tone, 1.5 s to 2.25 s: the bar works out the length.
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"Selection start", "1.5"},
+                                     {"Selection end", "0:00:02.250"}}) {
+        std::optional<Node> field = FindBelow(main, Is(ATSPI_ROLE_TEXT, name));
+        JOURNEY_STEP(field && SetText(field->object.get(), text), "\"%s\" can not be set",
+                     name.c_str());
+    }
+    JOURNEY_STEP(WaitFor([&] { return TextOfField(main, "Selection length") == "0:00:00.750"; }),
+                 "the selection bar's length reads \"%s\", not 0:00:00.750",
+                 TextOfField(main, "Selection length").c_str());
+    JOURNEY_STEP(TextOfField(main, "Selection start") == "0:00:01.500",
+                 "the selection bar's start reads \"%s\"",
+                 TextOfField(main, "Selection start").c_str());
+    std::printf("journey: the selection bar set to 0:00:01.500 - 0:00:02.250\n");
+
+    std::optional<Node> add = button("Add region");
+    JOURNEY_STEP(add && DoAction(add->object.get(), "Press"), "no Press on \"Add region\"");
+    JOURNEY_STEP(WaitFor([&] { return RowsOf(marks->object.get()) == 1; }),
+                 "\"Add region\" left %d marks, not 1", RowsOf(marks->object.get()));
+    const std::vector<std::string> row{CellText(marks->object.get(), 0, 1),
+                                       CellText(marks->object.get(), 0, 2),
+                                       CellText(marks->object.get(), 0, 3)};
+    JOURNEY_STEP(row == (std::vector<std::string>{"0:00:01.500", "0:00:02.250", "0:00:00.750"}),
+                 "the region's row reads start \"%s\", end \"%s\", length \"%s\"", row[0].c_str(),
+                 row[1].c_str(), row[2].c_str());
+    std::printf("journey: a region made of the selection, listed with its start, end and length\n");
+
+    const std::filesystem::path out = folder / "region";
+    std::filesystem::create_directories(out);
+    if (CutByMarksInto(pid, window, form, out) != 0) {
+        return 1;
+    }
+    const std::vector<std::filesystem::path> pieces = FilesIn(out);
+    JOURNEY_STEP(pieces.size() == 1, "%zu pieces of the region, not 1", pieces.size());
+    const Bytes samples = SampleData(ThreeTones());
+    const Bytes expected(samples.begin() + 2 * kJourneyTones[1][0],
+                         samples.begin() + 2 * kJourneyTones[1][1]);
+    JOURNEY_STEP(SampleData(ReadAll(pieces[0])) == expected,
+                 "piece %s does not hold exactly the region's samples",
+                 pieces[0].filename().c_str());
+    std::printf("journey: By marks cut the region, exactly its samples\n");
     return 0;
 }
 
@@ -1159,7 +1273,9 @@ int main(int argc, char** argv) {
         if (CheckModesByToggle(*form, *dialog) != 0) {
             result = 1;
         }
-        if (!folder.empty() && CheckJourney(static_cast<guint>(pid), *window, *form, folder) != 0) {
+        const auto pidOf = static_cast<guint>(pid);
+        if (!folder.empty() && (CheckJourney(pidOf, *window, *form, folder) != 0 ||
+                                CheckRegionJourney(pidOf, *window, *form, folder) != 0)) {
             result = 1;
         }
     } else {

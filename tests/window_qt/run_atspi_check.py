@@ -189,10 +189,11 @@ def run(args, children, folder):
            if key not in ("AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "WAYLAND_DISPLAY", "DISPLAY",
                           "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "QT_QPA_PLATFORMTHEME",
                           "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION")}
-    for name in ("home", "config", "run", "tmp", "journey"):
+    for name in ("home", "config", "data", "run", "tmp", "journey"):
         os.makedirs(os.path.join(folder, name), mode=0o700, exist_ok=True)
     env.update(HOME=os.path.join(folder, "home"), XDG_CONFIG_HOME=os.path.join(folder, "config"),
-               XDG_RUNTIME_DIR=os.path.join(folder, "run"), TMPDIR=os.path.join(folder, "tmp"))
+               XDG_DATA_HOME=os.path.join(folder, "data"), XDG_RUNTIME_DIR=os.path.join(folder, "run"),
+               TMPDIR=os.path.join(folder, "tmp"))
 
     env["DISPLAY"] = start_x_server(children, env)
     env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(children, env, folder)
