@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -456,6 +457,12 @@ DialogResult QtMainWindowView::Run() {
 }
 
 void QtMainWindowView::EndDialog(DialogResult result) {
+    // A text still being edited (a mark's label) is taken in as leaving it would: ending the
+    // window, by its close box or by Quit, loses nothing.
+    if (QWidget* focused = QApplication::focusWidget();
+        focused != nullptr && widget_->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
     result_ = result;
     ended_ = true;
     if (loop_ != nullptr) {

@@ -4,7 +4,6 @@
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
@@ -37,25 +36,6 @@ class MarksTableWidget final : public QTableWidget {
     MarksTableInput* input = nullptr;
 
   protected:
-    // The window closing takes in a label still being typed, as leaving its cell would: closing
-    // loses nothing.
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == watchedWindow_ && event->type() == QEvent::Close) {
-            FinishEditing();
-        }
-        return QTableWidget::eventFilter(watched, event);
-    }
-    void showEvent(QShowEvent* event) override {
-        if (watchedWindow_ != window()) {
-            if (watchedWindow_ != nullptr) {
-                watchedWindow_->removeEventFilter(this);
-            }
-            watchedWindow_ = window();
-            watchedWindow_->installEventFilter(this);
-        }
-        QTableWidget::showEvent(event);
-    }
-
     // A letter typed on the table starts editing the current row's label (or goes into the edit
     // that is open): the window's single-key shortcuts must not take it.
     bool event(QEvent* event) override {
@@ -82,19 +62,6 @@ class MarksTableWidget final : public QTableWidget {
         }
         QTableWidget::keyPressEvent(event);
     }
-
-  private:
-    void FinishEditing() {
-        if (state() != QAbstractItemView::EditingState) {
-            return;
-        }
-        if (QWidget* editor = indexWidget(currentIndex())) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
-
-    QPointer<QWidget> watchedWindow_;
 };
 
 QtMarksTableView::QtMarksTableView(QWidget* parent)

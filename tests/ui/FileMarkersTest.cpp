@@ -94,7 +94,7 @@ TEST_F(FileMarkersTest, MarksSavedIntoTheFileAreKeptForItsNewIdentity) {
     OpenWindow();
     dlg->OpenSourceFile(path.string());
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.Texts().front();
-    EXPECT_EQ(window->waveform.selectionBar.note, "");
+    EXPECT_EQ(window->Status(StatusField::Outcome), "");
     EXPECT_EQ(dlg->MarksOfFile().Count(), 3U);
     const MarksStore store(MarksStore::DefaultFolder());
     EXPECT_EQ(store.Load(*IdentityOf(path.string())).found, MarksStore::Found::Kept);

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,9 +138,9 @@ TEST_F(MarksWorkTest, ALabelTypedInTheTableIsTypedEvenWhereItsLettersAreKeys) {
     EXPECT_EQ(dlg_.MarksOfFile().Count(), 2U);
 }
 
-// Closing asks nothing and loses nothing, a label still being typed included; the next run finds
-// the marks, and after "Save marks into the file" (which changes the file) finds them kept for the
-// file as it is, with no question which to show.
+// Ending the program asks nothing and loses nothing, by the close box or by Quit, a label still
+// being typed included; each next run finds the marks, and after "Save marks into the file"
+// (which changes the file) finds them kept for the file as it is, with no question which to show.
 TEST_F(MarksWorkTest, TheMarksComeBackWhenTheProgramStartsAgain) {
     QTest::keyClick(window_->Widget(), Qt::Key_M);
     SetField(res::IDC_START_SECOND, "10");
@@ -148,15 +149,16 @@ TEST_F(MarksWorkTest, TheMarksComeBackWhenTheProgramStartsAgain) {
     QTest::keyClick(window_->Widget(), Qt::Key_R);
     ASSERT_EQ(dlg_.MarksOfFile().Count(), 2U);
     TypeLabel(1, "chorus");
-    const std::vector<Mark> expected{{0}, {10 * kSecond, "chorus", 20 * kSecond}};
     {
         BoxAnswerer answerer;
         CloseByTheCloseBox(dlg_);
         EXPECT_TRUE(answerer.Boxes().empty());
     }
+    std::vector<Mark> expected{{0}, {10 * kSecond, "chorus", 20 * kSecond}};
 
-    for (const bool savedIntoTheFile : {false, true}) {
-        SCOPED_TRACE(savedIntoTheFile ? "after saving into the file" : "kept");
+    // Each next run of the program: the marks as the last one left them, then what it does.
+    const auto nextRun = [&](const std::string& name, const std::function<void(CMainDlg&)>& work) {
+        SCOPED_TRACE(name);
         CMainApp app(platform_);
         CMainDlg next(platform_, app);
         window_ = windowtest::CreateAndShow(next);
@@ -168,15 +170,24 @@ TEST_F(MarksWorkTest, TheMarksComeBackWhenTheProgramStartsAgain) {
         EXPECT_EQ(next.MarksOfFile().List(), expected);
         EXPECT_EQ(Table()->rowCount(), 2);
         EXPECT_TRUE(answerer.Boxes().empty()) << answerer.Texts().front();
-        EXPECT_EQ(window_->QtWaveform().SelectionBar().Note(), "");  // no "The file changed"
-        const MarksStore store(MarksStore::DefaultFolder());
-        EXPECT_EQ(store.Load(*IdentityOf(song_)).found, MarksStore::Found::Kept);
-        if (!savedIntoTheFile) {
-            Click(res::IDC_SAVE_MARKS);
-            ASSERT_TRUE(answerer.Boxes().empty()) << answerer.Texts().front();
-        }
+        EXPECT_EQ(window_->Status(StatusField::Outcome), "");  // no "The file changed"
+        EXPECT_EQ(MarksStore(MarksStore::DefaultFolder()).Load(*IdentityOf(song_)).found,
+                  MarksStore::Found::Kept);
+        work(next);
+        EXPECT_TRUE(answerer.Boxes().empty()) << answerer.Texts().front();
+        next.DestroyWindow();
+    };
+    nextRun("quit while typing", [&](CMainDlg&) {
+        TypeLabel(0, "intro");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        expected[0].label = "intro";
+    });
+    nextRun("saved into the file", [&](CMainDlg& next) {
+        Click(res::IDC_SAVE_MARKS);
         CloseByTheCloseBox(next);
-    }
+    });
+    nextRun("after saving into the file", [&](CMainDlg& next) { CloseByTheCloseBox(next); });
 }
 
 }  // namespace
