@@ -1,13 +1,16 @@
 // The waveform's lanes and zoom on the real window: a 6-channel file (each channel a tone of its
 // own loudness) is drawn in six lanes, one above the other, each labelled with its speaker; a
 // selection dragged across the end of a tone fills the view after Ctrl+E, the scroll bar pans it,
-// and Ctrl+F shows the whole file again.
+// and Ctrl+F shows the whole file again; while the file plays, the wheel keeps the play line in
+// view.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -181,6 +184,27 @@ TEST_F(WaveformLanesTest, ZoomToTheSelectionFillsTheViewAndTheScrollBarPans) {
     QTest::keyClick(window_->Widget(), Qt::Key_F, Qt::ControlModifier);  // View > Fit
     EXPECT_EQ(Wave().FirstFrame(), 0);
     EXPECT_EQ(Wave().EndFrame(), kFrames);
+}
+
+// While the file plays, the wheel zooms around the play line wherever the pointer is, so the
+// play line stays in view however far in it goes.
+TEST_F(WaveformLanesTest, WhilePlayingTheWheelZoomsAroundThePlayLine) {
+    Open(Tones(1, 0, kFrames));
+    Click(res::IDC_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return Wave().PlayPosition() > kRate / 4; }));
+    const QPointF far(Canvas()->width() - 5, Canvas()->height() / 2.0);
+    for (int notch = 0; notch < 10; ++notch) {
+        QWheelEvent wheel(far, Canvas()->mapToGlobal(far), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Canvas(), &wheel);
+        const std::int64_t play = Wave().PlayPosition();
+        EXPECT_TRUE(play >= Wave().FirstFrame() && play < Wave().EndFrame())
+            << "notch " << notch << ": " << play << " outside " << Wave().FirstFrame() << " to "
+            << Wave().EndFrame();
+        QTest::qWait(20);
+    }
+    EXPECT_LT(Wave().EndFrame() - Wave().FirstFrame(), kFrames / 20);
+    Click(res::IDC_STOP);
 }
 
 }  // namespace
