@@ -1036,6 +1036,19 @@ int CheckJourney(guint pid, const Node& window, const Node& form,
                  }),
                  "the window's title never named the opened file");
     std::printf("journey: \"Tones.wav\" opened through the chooser\n");
+    // The seek slider reads as the time its thumb stands for, once the file's length is known.
+    std::optional<Node> seek = FindBelow(main, Is(ATSPI_ROLE_SLIDER, "Play position"), 1);
+    JOURNEY_STEP(seek, "no slider \"Play position\"");
+    std::string reads;
+    JOURNEY_STEP(WaitFor([&] {
+                     atspi_accessible_clear_cache(seek->object.get());
+                     GError* error = nullptr;
+                     reads = Take(atspi_accessible_get_description(seek->object.get(), &error));
+                     Forget(error);
+                     return reads == "0:00:00";
+                 }),
+                 "the slider reads \"%s\", not the time 0:00:00", reads.c_str());
+    std::printf("journey: the slider reads as a time, %s\n", reads.c_str());
     if (CheckEachSizeFollowsTheSplitCount(main, source.size()) != 0) {
         return 1;
     }
