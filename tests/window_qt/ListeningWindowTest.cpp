@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QSlider>
+#include <QTest>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -73,6 +75,19 @@ TEST_F(ListeningWindowTest, LoopSelectionPlaysItTwiceAndOnUntilStopped) {
     dlg_.OnStop();
     EXPECT_EQ(Player().State(), PlayerState::STATE_STOPPED);
     EXPECT_FALSE(Player().PlaysRange());
+}
+
+TEST_F(ListeningWindowTest, AKeyOnTheSliderShowsTheNewPositionAtOnce) {
+    auto* slider = qobject_cast<QSlider*>(window_->Form().Control(res::IDC_SEEK));
+    ASSERT_NE(slider, nullptr);
+    // The length is known from the first tick on.
+    ASSERT_TRUE(WaitUntil([&] { return Player().GetStopPos() > 0; }, 3000));
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_PageUp);  // a fifth of the way: 1 s
+    // Shown within the key's own handling, not at the next tick.
+    EXPECT_EQ(Readout(), "00:00:01");
+    EXPECT_EQ(window_->Status(StatusField::Position), "0:00:01.000");
+    EXPECT_EQ(dlg_.Waveform()->PlayPosition(), kRate);
 }
 
 }  // namespace
