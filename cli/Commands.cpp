@@ -123,28 +123,29 @@ SnapOptions SnapOptionsOf(const SnapArgument& snap, const OpenedWav& wav,
     return options;
 }
 
-// A snap that could not be made, in the terminal's words.
-Failure SnapFailure(SnapRefusal refusal, int systemError, const OpenedWav& wav) {
-    const auto refused = [&wav](const char* text) {
-        return Failure{ErrorCode::kRefused, wav.path, 0, text};
-    };
-    switch (refusal) {
-        case SnapRefusal::kNone:
-            return {};
-        case SnapRefusal::kBlockFormat:
-            return refused(kSnapBlockFormat);
-        case SnapRefusal::kSamplesUnread:
-            return refused(kSnapSamplesUnread);
-        case SnapRefusal::kNotCdRate:
-            return refused(kSnapNotCdRate);
-        case SnapRefusal::kCutsShareSector:
-            return refused(kSnapCutsShareSector);
-        case SnapRefusal::kStopped:
-            return refused(kSnapStopped);
-        case SnapRefusal::kReadError:
-            break;
+// The terminal's words for a snap that could not be made; a read error keeps the engine's.
+const char* SnapRefusalText(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::kCutsOnBlocks:
+            return kSnapBlockFormat;
+        case ErrorCode::kNotMeasurable:
+            return kSnapSamplesUnread;
+        case ErrorCode::kNotCdRate:
+            return kSnapNotCdRate;
+        case ErrorCode::kCutsShareSector:
+            return kSnapCutsShareSector;
+        case ErrorCode::kStopped:
+            return kSnapStopped;
+        default:
+            return nullptr;
     }
-    return {ErrorCode::kCanNotReadSource, wav.path, systemError};
+}
+
+Failure SnapFailure(Failure failure) {
+    if (const char* text = SnapRefusalText(failure.code)) {
+        return {ErrorCode::kRefused, failure.path, 0, text};
+    }
+    return failure;
 }
 
 // The plan's cuts moved by --snap, when it is given; shifts gets how far each piece's ends moved.
@@ -154,8 +155,8 @@ BuiltPlan Snapped(const CommandLine& command, ConsoleReporter& reporter, const O
         return built;
     }
     SnapResult result = SnapPlan(wav, SnapOptionsOf(*command.snap, wav, reporter), built.plan);
-    if (result.refusal != SnapRefusal::kNone) {
-        return {{}, SnapFailure(result.refusal, result.systemError, wav)};
+    if (result.failure) {
+        return {{}, SnapFailure(std::move(result.failure))};
     }
     shifts = std::move(result.shifts);
     return built;
@@ -373,11 +374,8 @@ Failure SnapSilences(const CommandLine& command, ConsoleReporter& reporter, cons
         frames.push_back(piece.firstFrame);
         frames.push_back(piece.endFrame);
     }
-    int systemError = 0;
-    const SnapRefusal refusal =
-        SnapFrames(wav, SnapOptionsOf(*command.snap, wav, reporter), frames, systemError);
-    if (refusal != SnapRefusal::kNone) {
-        return SnapFailure(refusal, systemError, wav);
+    if (Failure refusal = SnapFrames(wav, SnapOptionsOf(*command.snap, wav, reporter), frames)) {
+        return SnapFailure(std::move(refusal));
     }
     auto next = frames.begin();
     for (Mark& cut : found.cuts) {

@@ -60,6 +60,10 @@ enum class ErrorCode {
     kChannelsNotFrames,  // blocks of a codec, not frames of samples
     // Measuring levels.
     kNotMeasurable,  // not PCM or float samples the level measure reads, or no sample rate
+    // Snapping cuts.
+    kCutsOnBlocks,     // frames packed into codec blocks: a cut may only fall on a block's start
+    kNotCdRate,        // CD sectors need 44.1 kHz
+    kCutsShareSector,  // two cuts lie in one CD sector, or a cut has no sector start beside it
     // Not a fault: the stop was asked for, and the work ended at its next check.
     kStopped,
 };

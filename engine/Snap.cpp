@@ -47,15 +47,15 @@ std::optional<std::int64_t> NearestSectorStart(std::int64_t frame, std::int64_t 
 
 }  // namespace
 
-SnapRefusal CheckSnappable(const WavLayout& layout, const SnapOptions& options) {
+Failure CheckSnappable(const WavLayout& layout, const SnapOptions& options) {
     if (!IsOneFrameFormat(layout)) {
-        return SnapRefusal::kBlockFormat;
+        return {ErrorCode::kCutsOnBlocks};
     }
     if (options.rule == SnapRule::kCdSector) {
-        return layout.nSampleRate == kCdSampleRate ? SnapRefusal::kNone : SnapRefusal::kNotCdRate;
+        return layout.nSampleRate == kCdSampleRate ? Failure{} : Failure{ErrorCode::kNotCdRate};
     }
     SampleFormat format;
-    return SampleFormatOf(layout, format) ? SnapRefusal::kNone : SnapRefusal::kSamplesUnread;
+    return SampleFormatOf(layout, format) ? Failure{} : Failure{ErrorCode::kNotMeasurable};
 }
 
 Snapper::Snapper(ByteSource& source, const WavLayout& layout, std::int64_t dataEnd,
@@ -214,11 +214,10 @@ std::optional<std::int64_t> Snapper::Quietest(std::int64_t frame, std::int64_t l
     return best;
 }
 
-SnapRefusal SnapFrames(const OpenedWav& wav, const SnapOptions& options,
-                       std::vector<std::int64_t>& frames, int& systemError) {
-    systemError = 0;
-    if (const SnapRefusal refusal = CheckSnappable(wav.layout, options);
-        refusal != SnapRefusal::kNone) {
+Failure SnapFrames(const OpenedWav& wav, const SnapOptions& options,
+                   std::vector<std::int64_t>& frames) {
+    if (Failure refusal = CheckSnappable(wav.layout, options)) {
+        refusal.path = wav.path;
         return refusal;
     }
     const std::int64_t total = wav.totalFrames;
@@ -231,10 +230,10 @@ SnapRefusal SnapFrames(const OpenedWav& wav, const SnapOptions& options,
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     if (cuts.empty()) {
-        return SnapRefusal::kNone;
+        return {};
     }
     if (!wav.source) {
-        return SnapRefusal::kReadError;
+        return {ErrorCode::kCanNotReadSource, wav.path};
     }
     Snapper snapper(*wav.source, wav.layout, wav.dataEnd, total, options);
     std::vector<std::int64_t> moved(cuts.size());
@@ -246,13 +245,12 @@ SnapRefusal SnapFrames(const OpenedWav& wav, const SnapOptions& options,
         const std::optional<std::int64_t> to = snapper.Snap(cuts[i], low, high);
         if (!to) {
             if (snapper.Stopped()) {
-                return SnapRefusal::kStopped;
+                return {ErrorCode::kStopped, wav.path};
             }
             if (snapper.ReadFailed()) {
-                systemError = snapper.SystemError();
-                return SnapRefusal::kReadError;
+                return {ErrorCode::kCanNotReadSource, wav.path, snapper.SystemError()};
             }
-            return SnapRefusal::kCutsShareSector;
+            return {ErrorCode::kCutsShareSector, wav.path};
         }
         moved[i] = *to;
     }
@@ -262,7 +260,7 @@ SnapRefusal SnapFrames(const OpenedWav& wav, const SnapOptions& options,
             frame = moved[static_cast<std::size_t>(found - cuts.begin())];
         }
     }
-    return SnapRefusal::kNone;
+    return {};
 }
 
 SnapResult SnapPlan(const OpenedWav& wav, const SnapOptions& options, CutPlan& plan) {
@@ -273,8 +271,8 @@ SnapResult SnapPlan(const OpenedWav& wav, const SnapOptions& options, CutPlan& p
         frames.push_back(piece.endFrame);
     }
     SnapResult result;
-    result.refusal = SnapFrames(wav, options, frames, result.systemError);
-    if (result.refusal != SnapRefusal::kNone) {
+    result.failure = SnapFrames(wav, options, frames);
+    if (result.failure) {
         return result;
     }
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {

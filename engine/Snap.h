@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ByteIo.h"
+#include "engine/Failure.h"
 #include "engine/OpenWav.h"
 #include "engine/Plan.h"
 #include "engine/SampleReader.h"
@@ -34,19 +35,9 @@ struct SnapOptions {
 inline constexpr std::int64_t kCdSectorFrames = 588;
 inline constexpr std::uint32_t kCdSampleRate = 44100;
 
-// Why a snap could not be made.
-enum class SnapRefusal {
-    kNone,
-    kBlockFormat,      // frames packed into codec blocks: a cut may only fall on a block's start
-    kSamplesUnread,    // zero, quietest: a format whose samples are not PCM or float
-    kNotCdRate,        // cd: the sample rate is not 44.1 kHz
-    kCutsShareSector,  // cd: two cuts lie in one sector, or a cut has no sector start beside it
-    kReadError,        // the source could not be read (systemError tells why)
-    kStopped,          // the stop was asked for; nothing moved
-};
-
-// Whether the rule can snap the cuts of source at all.
-SnapRefusal CheckSnappable(const WavLayout& layout, const SnapOptions& options);
+// Whether the rule can snap the cuts of source at all: empty, or kCutsOnBlocks, kNotMeasurable
+// (zero, quietest: samples that are not PCM or float) or kNotCdRate (cd), without a path.
+Failure CheckSnappable(const WavLayout& layout, const SnapOptions& options);
 
 // Snaps single frames of one source; the source must pass CheckSnappable. One snapper belongs to
 // one thread at a time.
@@ -88,17 +79,17 @@ struct SnapShift {
 };
 
 struct SnapResult {
-    SnapRefusal refusal = SnapRefusal::kNone;
-    int systemError = 0;            // kReadError
+    Failure failure;                // why nothing moved; empty when the cuts moved
     std::vector<SnapShift> shifts;  // one per piece, when nothing was refused
 };
 
 // Moves every frame of frames that lies inside the data (the data's start and end stay) by the
 // rule. Each distinct frame moves on its own, but never onto or past the frames beside it, so the
 // frames keep their order and no two distinct ones meet: a piece between two cuts keeps at least
-// one frame. frames changes only when nothing was refused.
-SnapRefusal SnapFrames(const OpenedWav& wav, const SnapOptions& options,
-                       std::vector<std::int64_t>& frames, int& systemError);
+// one frame. frames changes only when nothing was refused: else CheckSnappable's codes,
+// kCutsShareSector, kCanNotReadSource (with the system's error) or kStopped (nothing moved).
+Failure SnapFrames(const OpenedWav& wav, const SnapOptions& options,
+                   std::vector<std::int64_t>& frames);
 
 // Every cut of plan moved by the rule (SnapFrames over the pieces' first and end frames), the
 // pieces' bytes following their frames; the plan changes only when nothing was refused.

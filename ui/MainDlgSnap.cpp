@@ -43,13 +43,12 @@ std::optional<Snapper> CMainDlg::ZeroCrossingSnapper(bool quietly) {
         return std::nullopt;
     }
     const SnapOptions zero{SnapRule::kZeroCrossing};
-    const SnapRefusal refusal = CheckSnappable(wav->layout, zero);
-    if (refusal != SnapRefusal::kNone) {
+    if (const Failure refusal = CheckSnappable(wav->layout, zero)) {
         if (!quietly) {
             CWindowReporter(m_platform.boxes, OwnerWindow())
-                .DialogBox(
-                    refusal == SnapRefusal::kBlockFormat ? kSnapBlockFormat : kSnapSamplesUnread,
-                    msg::kCaptionError);
+                .DialogBox(refusal.code == ErrorCode::kCutsOnBlocks ? kSnapBlockFormat
+                                                                    : kSnapSamplesUnread,
+                           msg::kCaptionError);
         }
         return std::nullopt;
     }

@@ -120,8 +120,7 @@ TEST(SnapTest, SnappedFramesKeepTheirOrderAndTheDataEndsStay) {
     // 300 and 305 both want the crossing at 220; 0 and the end are no cuts; the same cut twice
     // moves alike.
     std::vector<std::int64_t> frames{0, 300, 305, 305, 1200, 2000};
-    int error = 0;
-    ASSERT_EQ(SnapFrames(wav, {}, frames, error), SnapRefusal::kNone);
+    ASSERT_FALSE(SnapFrames(wav, {}, frames));
     EXPECT_EQ(frames[0], 0);
     EXPECT_EQ(frames[1], 220);
     EXPECT_GT(frames[2], 220);  // the nearest crossing left to it
@@ -138,7 +137,7 @@ TEST(SnapTest, APlansCutsMoveWithTheirBytesAndShiftsSayHowFar) {
                    PieceOfFrames(wav.layout, wav.dataEnd, 300, 2000)};
     plan.pieces[1].label = "kept";
     const SnapResult result = SnapPlan(wav, {}, plan);
-    ASSERT_EQ(result.refusal, SnapRefusal::kNone);
+    ASSERT_FALSE(result.failure);
     EXPECT_EQ(result.shifts, (std::vector<SnapShift>{{0, -80}, {-80, 0}}));
     EXPECT_EQ(plan.pieces[0].endFrame, 220);
     EXPECT_EQ(plan.pieces[1].firstFrame, 220);
@@ -160,22 +159,20 @@ TEST(SnapTest, FormatsWhoseSamplesCanNotBeReadOrPlacedAreRefused) {
     struct Case {
         const WavLayout* layout;
         SnapRule rule;
-        SnapRefusal expected;
+        ErrorCode expected;
     };
-    for (const Case& c : {Case{&gsm.wav.layout, SnapRule::kZeroCrossing, SnapRefusal::kBlockFormat},
-                          Case{&gsm.wav.layout, SnapRule::kCdSector, SnapRefusal::kBlockFormat},
-                          Case{&mulaw.wav.layout, SnapRule::kQuietest, SnapRefusal::kSamplesUnread},
-                          Case{&mulaw.wav.layout, SnapRule::kCdSector, SnapRefusal::kNone},
-                          Case{&pcm48k.layout, SnapRule::kCdSector, SnapRefusal::kNotCdRate},
-                          Case{&pcm48k.layout, SnapRule::kZeroCrossing, SnapRefusal::kNone}}) {
-        EXPECT_EQ(CheckSnappable(*c.layout, {c.rule}), c.expected);
+    for (const Case& c : {Case{&gsm.wav.layout, SnapRule::kZeroCrossing, ErrorCode::kCutsOnBlocks},
+                          Case{&gsm.wav.layout, SnapRule::kCdSector, ErrorCode::kCutsOnBlocks},
+                          Case{&mulaw.wav.layout, SnapRule::kQuietest, ErrorCode::kNotMeasurable},
+                          Case{&mulaw.wav.layout, SnapRule::kCdSector, ErrorCode::kNone},
+                          Case{&pcm48k.layout, SnapRule::kCdSector, ErrorCode::kNotCdRate},
+                          Case{&pcm48k.layout, SnapRule::kZeroCrossing, ErrorCode::kNone}}) {
+        EXPECT_EQ(CheckSnappable(*c.layout, {c.rule}).code, c.expected);
     }
     // Three cuts within two sectors leave one of them without a sector start of its own.
     const OpenedWav cdWav = OpenMade(folder, "cd.wav", kFloatMono, {std::vector(5000, 0.1)});
     std::vector<std::int64_t> frames{1000, 1100, 1150};
-    int error = 0;
-    EXPECT_EQ(SnapFrames(cdWav, {SnapRule::kCdSector}, frames, error),
-              SnapRefusal::kCutsShareSector);
+    EXPECT_EQ(SnapFrames(cdWav, {SnapRule::kCdSector}, frames).code, ErrorCode::kCutsShareSector);
     EXPECT_EQ(frames, (std::vector<std::int64_t>{1000, 1100, 1150}));
 }
 
@@ -187,8 +184,7 @@ TEST(SnapTest, AStopLeavesEveryFrameWhereItWas) {
         int asked = 0;
         SnapOptions options{rule, 2.0, [&asked] { return ++asked > 1; }};
         std::vector<std::int64_t> frames{300, 5000};
-        int error = 0;
-        EXPECT_EQ(SnapFrames(wav, options, frames, error), SnapRefusal::kStopped);
+        EXPECT_EQ(SnapFrames(wav, options, frames).code, ErrorCode::kStopped);
         EXPECT_EQ(frames, (std::vector<std::int64_t>{300, 5000}));
     }
 }
