@@ -187,8 +187,8 @@ void CMainDlg::OnSplitByMarks() {
             const Parsed<std::vector<ListedPiece>> pieces =
                 PiecesOfMarks(marks, wav.totalFrames, wav.layout.nSampleRate);
             if (!pieces) {
-                return BuiltPlan{{},
-                                 {ErrorCode::kRefused, wav.path, 0, FailureText(pieces.Error())}};
+                return BuiltPlan{
+                    {}, {ErrorCode::kRefused, wav.path, 0, MarksRefusalText(pieces.Error())}};
             }
             return BuiltPlan{PlanOfPieces(*pieces, wav.layout, wav.dataEnd), {}};
         },

@@ -371,7 +371,7 @@ void CMainDlg::ShowPieceNames() {
     const Parsed<std::vector<ListedPiece>> pieces =
         PiecesOfMarks(m_marks.List(), total, m_source.SampleRate());
     if (!pieces) {
-        m_marksTable->SetNamesRefused(FailureText(pieces.Error()));
+        m_marksTable->SetNamesRefused(MarksRefusalText(pieces.Error()));
         return;
     }
     CutPlan plan = PlanOfPieces(*pieces, m_source.Layout(), m_source.DataEnd());

@@ -386,4 +386,11 @@ void Marks::Changed() const {
     }
 }
 
+std::string MarksRefusalText(const Failure& failure) {
+    if (failure.line <= 0) {
+        return FailureText(failure);
+    }
+    return "mark " + std::to_string(failure.line) + ": " + failure.detail;
+}
+
 }  // namespace korvane

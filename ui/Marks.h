@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Failure.h"
 #include "engine/Plan.h"
 
 namespace korvane {
@@ -124,5 +125,9 @@ class Marks {
     std::map<int, Listener> m_listeners;
     int m_nextListener = 1;
 };
+
+// Why the marks can not be cut, as the window words it: a refused mark is named by its number
+// in the table ("mark 3: ..."), where a list read from a file names its line.
+std::string MarksRefusalText(const Failure& failure);
 
 }  // namespace korvane

@@ -56,6 +56,20 @@ TEST_F(RegionsAndNamesTest, ALabelFileOfRegionsCutsExactlyThoseRegions) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 2);
 }
 
+TEST_F(RegionsAndNamesTest, ARegionInsideAnotherIsRefusedByItsNumberInTheTable) {
+    LoadTenSecondSource();
+    Import("0.5\t2.5\tA\n");
+    boxes.QueueAnswer(BoxResult::Yes);  // add to the marks
+    Import("1\t3\tB\n");
+    ASSERT_EQ(dlg->MarksOfFile().Count(), 2U);
+    Click(res::IDC_MODE_BY_MARKS);
+    Type(res::IDC_OUTPUT_FOLDER, (temp / "out").string());
+    Click(res::IDC_START_BY_MARKS);
+    EXPECT_EQ(boxes.Texts().back().rfind("mark 2: the mark at 0:00:01.000", 0), 0U)
+        << boxes.Texts().back();
+    EXPECT_NE(boxes.Texts().back().find("inside the region of mark 1"), std::string::npos);
+}
+
 TEST_F(RegionsAndNamesTest, RMakesARegionOfTheSelection) {
     LoadTenSecondSource();
     dlg->OnAddRegion();  // no selection: nothing
