@@ -5,9 +5,12 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "platform/gst/GstRawPcmSource.h"
 #include "platform/gst/GstRuntime.h"
@@ -147,6 +150,37 @@ GstCaps* FramesCaps(const DecodeRequest& request) {
     return caps;
 }
 
+// Whether the file begins as a RIFF, RF64 or BW64 WAVE file.
+bool IsWaveFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::array<char, 12> head{};
+    if (!file.read(head.data(), head.size())) {
+        return false;
+    }
+    const std::string_view kind(head.data(), 4);
+    return (kind == "RIFF" || kind == "RF64" || kind == "BW64") &&
+           std::string_view(head.data() + 8, 4) == "WAVE";
+}
+
+// ADPCM blocks go straight to the decoder. A WAV file is parsed from the file pushed through a
+// queue: in pull mode the parser would also read the chunks after the sample data, where an
+// incomplete one ends the stream before any sample. Anything else is pulled by its demuxer:
+// pushed, the Ogg demuxer seeks back for the length after sending the headers, and that seek
+// racing the headers sometimes hands the video decoder its first header twice, which fails the
+// whole pipeline before the sound is decoded.
+const char* PipelineFor(bool blocks, const std::string& path) {
+    if (blocks) {
+        return "appsrc name=src ! adpcmdec ! audioconvert ! audioresample"
+               " ! capsfilter name=frames ! appsink name=sink";
+    }
+    if (IsWaveFile(path)) {
+        return "filesrc name=src ! queue ! decodebin ! audioconvert ! audioresample"
+               " ! capsfilter name=frames ! appsink name=sink";
+    }
+    return "filesrc name=src ! decodebin ! audioconvert ! audioresample"
+           " ! capsfilter name=frames ! appsink name=sink";
+}
+
 }  // namespace
 
 GstAudioDecoders::GstAudioDecoders() {
@@ -157,20 +191,13 @@ std::unique_ptr<AudioDecoding> GstAudioDecoders::Open(const DecodeRequest& reque
     if (request.channels < 1 || request.channels > 64 || request.source.path.empty()) {
         return nullptr;
     }
-    // ADPCM blocks go straight to the decoder; anything else is parsed from the file, pushed
-    // through a queue: in pull mode the parser would also read the chunks after the sample data,
-    // where an incomplete one ends the stream before any sample.
     std::shared_ptr<gst::RawPcmFeeder> feeder;
     const auto& samples = request.source.samples;
     if (samples &&
         (samples->formatTag == kWaveFormatImaAdpcm || samples->formatTag == kWaveFormatMsAdpcm)) {
         feeder = gst::RawPcmFeeder::Open(request.source.path, *samples);
     }
-    const char* const description =
-        feeder ? "appsrc name=src ! adpcmdec ! audioconvert ! audioresample"
-                 " ! capsfilter name=frames ! appsink name=sink"
-               : "filesrc name=src ! queue ! decodebin ! audioconvert ! audioresample"
-                 " ! capsfilter name=frames ! appsink name=sink";
+    const char* const description = PipelineFor(feeder != nullptr, request.source.path);
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(description, &error);
     if (pipeline != nullptr) {
