@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <thread>
 #include <vector>
 
@@ -71,6 +73,16 @@ TEST(QtEventLoopTest, CallsPostedBeforeTheLoopGoesAreDropped) {
     }
     ProcessEventsUntil([] { return false; }, 30);
     EXPECT_EQ(ran, 0);
+}
+
+// Until a window manager has framed the shown window: a place read before that lacks the frame.
+// The xcb runs of these tests go through run_under_openbox.py; offscreen, windows have no frame.
+bool FramedByTheWindowManager(const QWidget* widget) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return true;
+    }
+    return ProcessEventsUntil([widget] { return !widget->windowHandle()->frameMargins().isNull(); },
+                              20000);
 }
 
 class QtPreviewViewTest : public ::testing::Test {
@@ -199,7 +211,7 @@ TEST_F(QtPreviewViewTest, FullScreenLiftsTheFixedSizeAndGivesItBack) {
     view->SetClientSize(160, 120);
     view->Show(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(qtView->Widget()));
-    QTest::qWait(300);  // under a window manager, its frame in place
+    ASSERT_TRUE(FramedByTheWindowManager(qtView->Widget()));
     const Rect outer = view->OuterRect();
 
     view->SetFullScreen(true);
@@ -228,7 +240,7 @@ TEST_F(QtPreviewViewTest, LeavingFullScreenGivesTheWindowedSizeBackAndKeepsIt) {
     view->Show(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(qtView->Widget()));
     ASSERT_TRUE(ProcessEventsUntil([&] { return view->ClientRect() == Rect{0, 0, 320, 240}; }));
-    QTest::qWait(300);  // the window manager's frame in place
+    ASSERT_TRUE(FramedByTheWindowManager(qtView->Widget()));
     const Rect outer = view->OuterRect();
     const Rect screen = views.PrimaryScreen();
     for (int round = 0; round < 4; ++round) {
