@@ -126,10 +126,14 @@ def start_x_server(children, env):
     if xvfb is None:
         raise Skip("no Xvfb")
     read_end, write_end = os.pipe()
+    # Only the abstract socket, which the kernel frees with its server: an X server ending at the
+    # same time as this one starts (another test's) would otherwise unlink the socket file this
+    # one has just made under the display number it gave up, and no client could connect.
     try:
         process = children.start(
             "xvfb",
-            [xvfb, "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            [xvfb, "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             "-nolisten", "unix"],
             env, pass_fds=(write_end,))
     finally:
         os.close(write_end)
