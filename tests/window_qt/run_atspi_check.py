@@ -126,14 +126,14 @@ def start_x_server(children, env):
     if xvfb is None:
         raise Skip("no Xvfb")
     read_end, write_end = os.pipe()
-    # Only the abstract socket, which the kernel frees with its server: an X server ending at the
-    # same time as this one starts (another test's) would otherwise unlink the socket file this
-    # one has just made under the display number it gave up, and no client could connect.
+    # No reset when its last client leaves: a reset (after a probe such as xprop disconnects)
+    # drops the connections being made at that moment, and the next program then fails to open
+    # the display.
     try:
         process = children.start(
             "xvfb",
             [xvfb, "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             "-nolisten", "unix"],
+             "-noreset"],
             env, pass_fds=(write_end,))
     finally:
         os.close(write_end)
