@@ -3,7 +3,8 @@
 // times, pauses at another place, lets the pipeline settle, and presses Space: the time from the
 // key press to the first buffer the audio sink renders. Beside it, the same on a bare GStreamer
 // playbin of the same file and sink going from PAUSED to PLAYING: the floor that GStreamer itself
-// sets. Prints the median and the worst of each. A benchmark, not a test: run it by hand.
+// sets. Prints the median and the worst of each; then loops half a second for a few seconds and
+// prints the silence between its passes. A benchmark, not a test: run it by hand.
 //
 //   QT_QPA_PLATFORM=offscreen korvane-listen-bench [ROUNDS] [--direct]
 //   (default 20 rounds; --direct calls the Space handler instead of pressing the key)
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,10 +56,28 @@ std::int64_t NowNs() {
         .count();
 }
 
-gboolean OnHandoff(GSignalInvocationHint* /*hint*/, guint /*count*/, const GValue* /*values*/,
+// While recording: every rendered buffer's time of rendering, position and length.
+struct Rendered {
+    std::int64_t atNs = 0;
+    GstClockTime pts = 0;
+    GstClockTime duration = 0;
+};
+std::mutex g_renderedMutex;
+std::vector<Rendered> g_rendered;
+std::atomic<bool> g_recording{false};
+
+gboolean OnHandoff(GSignalInvocationHint* /*hint*/, guint count, const GValue* values,
                    gpointer /*data*/) {
+    const std::int64_t now = NowNs();
     if (g_armed.exchange(false)) {
-        g_firstHandoffNs.store(NowNs());
+        g_firstHandoffNs.store(now);
+    }
+    if (g_recording.load() && count > 1) {
+        const auto* buffer = static_cast<const GstBuffer*>(g_value_get_boxed(&values[1]));
+        if (buffer != nullptr) {
+            const std::lock_guard lock(g_renderedMutex);
+            g_rendered.push_back({now, GST_BUFFER_PTS(buffer), GST_BUFFER_DURATION(buffer)});
+        }
     }
     return TRUE;  // stays hooked
 }
@@ -194,6 +214,32 @@ std::optional<std::vector<double>> WindowRounds(korvane::CMainDlg& dlg, QWidget*
     return times;
 }
 
+// Loops half a second of the file for a few seconds: the silences between the passes, each the
+// time from the end of a pass's last buffer to the start of the next pass's first, in ms.
+std::vector<double> LoopGaps(korvane::CMainDlg& dlg) {
+    {
+        const std::lock_guard lock(g_renderedMutex);
+        g_rendered.clear();
+    }
+    dlg.OnWaveSpan(10 * kRate, 10 * kRate + kRate / 2);
+    g_recording.store(true);
+    dlg.OnLoopSelection();
+    Spin(3200);
+    g_recording.store(false);
+    dlg.OnStop();
+    const std::lock_guard lock(g_renderedMutex);
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < g_rendered.size(); ++i) {
+        const Rendered& before = g_rendered[i - 1];
+        const Rendered& after = g_rendered[i];
+        if (after.pts < before.pts) {
+            const auto endOfBefore = before.atNs + static_cast<std::int64_t>(before.duration);
+            gaps.push_back(static_cast<double>(after.atNs - endOfBefore) / 1e6);
+        }
+    }
+    return gaps;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +282,7 @@ int main(int argc, char** argv) {
 
     const std::optional<std::vector<double>> windowTimes =
         WindowRounds(dlg, window->Widget(), rounds, direct);
+    const std::vector<double> loopGaps = windowTimes ? LoopGaps(dlg) : std::vector<double>{};
     dlg.OnCloseFile();
     if (!windowTimes) {
         (void)std::fputs(direct ? "the Space handler did not start playback\n"
@@ -263,5 +310,10 @@ int main(int argc, char** argv) {
     std::printf("  window:       median %7.2f ms, worst %7.2f ms\n", ours.median, ours.worst);
     std::printf("  bare playbin: median %7.2f ms, worst %7.2f ms (PAUSED to PLAYING)\n",
                 floor.median, floor.worst);
+    const Figures gaps = Summary(loopGaps);
+    std::printf(
+        "Loop selection of 0.5 s, %zu passes: silence between passes median %.2f ms, "
+        "worst %.2f ms\n",
+        loopGaps.size(), gaps.median, gaps.worst);
     return ours.worst < 100.0 ? 0 : 1;
 }
