@@ -28,9 +28,10 @@ struct CommandLine {
 
     CommandLine() {
         parser.setApplicationDescription(QStringLiteral(
-            "Korvane splits WAV files by copying bytes: one range, N equal parts, or pieces of\n"
-            "S seconds. Given a FILE, it starts with that file open, as if it had been chosen\n"
-            "with \"Open WAV\"; a file that cannot be opened gets the same messages."));
+            "Korvane splits WAV files by copying bytes: one range, N equal parts, pieces of\n"
+            "S seconds, or the pieces between the marks and regions you place.\n"
+            "Given a FILE, it starts with that file open, as if it had been chosen with\n"
+            "\"Open WAV\"; a file that cannot be opened gets the same messages."));
         parser.addOption(help);
         parser.addOption(version);
         parser.addPositionalArgument(QStringLiteral("FILE"),
