@@ -249,6 +249,8 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     void ShowPlayPosition(std::int64_t position);
     // The cut has ended and its ending been shown: its outcome in the status bar.
     void OnCutEnded(const CutOutcome& outcome);
+    // The marks were written to path: "N marks " + how + " " + path, in the status bar.
+    void ShowMarksWritten(const std::string& how, const std::string& path);
 
     // The file chooser of the marks import and export: cue sheets and label files.
     FileChooserRequest ListChooserRequest(const char* title) const;

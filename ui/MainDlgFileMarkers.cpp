@@ -98,6 +98,7 @@ void CMainDlg::OnSaveMarksIntoFile() {
     // Writing the markers changed the file's size and modification time: the kept marks follow
     // its new identity, or the next open would find them kept for a file changed since.
     KeepMarksOfFile();
+    ShowMarksWritten("saved into", m_source.Path());
 }
 
 void CMainDlg::OnSaveMarksIntoCopy() {
@@ -120,7 +121,9 @@ void CMainDlg::OnSaveMarksIntoCopy() {
     if (const Failure failure = WriteMarkersToCopy(m_source.Path(), copy, MarkersToSave())) {
         CWindowReporter(m_platform.boxes, OwnerWindow())
             .ApplicationBox(FailureText(failure), {failure.path, failure.systemError});
+        return;
     }
+    ShowMarksWritten("saved into the copy", copy);
 }
 
 }  // namespace korvane

@@ -472,7 +472,10 @@ void CMainDlg::OnExportMarks() {
     out.close();
     if (!out) {
         reporter.ApplicationBox(kCanNotExport, {path, 0});
-    } else if (!labels && RegionsLeaveGaps(m_marks.List(), m_source.TotalFrames())) {
+        return;
+    }
+    ShowMarksWritten("exported to", path);
+    if (!labels && RegionsLeaveGaps(m_marks.List(), m_source.TotalFrames())) {
         reporter.DialogBox(kCueSheetJoinsGaps, msg::kCaptionMessage);
     }
 }

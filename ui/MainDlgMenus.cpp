@@ -220,6 +220,13 @@ void CMainDlg::ShowPlayPosition(std::int64_t position) {
                                         : "");
 }
 
+void CMainDlg::ShowMarksWritten(const std::string& how, const std::string& path) {
+    const std::size_t count = m_marks.Count();
+    m_view->SetStatus(
+        StatusField::Outcome,
+        std::to_string(count) + (count == 1 ? " mark " : " marks ") + how + " " + path);
+}
+
 void CMainDlg::OnCutEnded(const CutOutcome& outcome) {
     m_cut.reset();
     if (m_view) {

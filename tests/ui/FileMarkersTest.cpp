@@ -78,6 +78,7 @@ TEST_F(FileMarkersTest, AFilesMarkersShowAsMarksAndEditedOnesAreSavedIntoIt) {
                   {0, 0, "", ""}, {44100, 44100, "Intro", "soft"}, {88200, 132300, "Verse", ""}}));
     const Bytes after = ReadFile(path);
     EXPECT_EQ(Bytes(after.begin() + 44, after.begin() + 44 + 1'764'000), samples);
+    EXPECT_EQ(window->Status(StatusField::Outcome), "3 marks saved into " + path.string());
 }
 
 // Saving the markers changes the file's size and modification time; its kept marks follow it, so
@@ -148,6 +149,7 @@ TEST_F(FileMarkersTest, ACopyHoldsTheSamplesAndTheMarksAsMarkersAndTheSourceStay
               (std::vector<WavMarker>{
                   {0, 0, "", ""}, {44100, 44100, "Intro", "soft"}, {88200, 132300, "Verse", ""}}));
     EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(window->Status(StatusField::Outcome), "3 marks saved into the copy " + copy.string());
 }
 
 TEST_F(FileMarkersTest, ACopyOntoTheSourceOrAnExistingFileIsRefusedWithTheReason) {

@@ -146,6 +146,8 @@ TEST_F(MainDlgMarksTest, ImportAndExportThroughTheChoosers) {
     const std::string cue = ReadText(temp / "out.cue");
     EXPECT_NE(cue.find("FILE \"Song.wav\" WAVE"), std::string::npos) << cue;
     EXPECT_NE(cue.find("INDEX 01 00:01:38"), std::string::npos) << cue;
+    EXPECT_EQ(window->Status(StatusField::Outcome),
+              "2 marks exported to " + (temp / "out.cue").string());
 
     // A file that is no list is refused with a box naming the line; nothing changes.
     const auto bad = temp / "bad.txt";
