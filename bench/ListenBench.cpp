@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "OneFileChoosers.h"
 #include "platform/gst/GstMediaGraphFactory.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtMainWindow.h"
@@ -157,27 +158,6 @@ class BarePipeline {
     GstElement* playbin_ = nullptr;
 };
 
-// Opens the one file it was given.
-class OneFileChoosers final : public korvane::Choosers {
-  public:
-    explicit OneFileChoosers(std::string path) : path_(std::move(path)) {}
-    std::optional<korvane::ChosenFile> ChooseFileToOpen(
-        const korvane::FileChooserRequest&) override {
-        return korvane::ChosenFile{path_, fs::path(path_).filename().string()};
-    }
-    std::optional<korvane::ChosenFile> ChooseFileToSave(
-        const korvane::FileChooserRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseFolder(const korvane::Window*, std::string_view,
-                                            std::string_view) override {
-        return std::nullopt;
-    }
-
-  private:
-    std::string path_;
-};
-
 struct Figures {
     double median = 0.0;
     double worst = 0.0;
@@ -259,7 +239,7 @@ int main(int argc, char** argv) {
     korvane::qt::QtEventLoop events;
     korvane::GstMediaGraphFactory media(events, kSink);
     korvane::qt::QtPlatform qtPlatform(events, media);
-    OneFileChoosers choosers(wav.string());
+    korvane::bench::OneFileChoosers choosers(wav.string());
     korvane::Platform& real = qtPlatform.platform();
     korvane::Platform platform{real.boxes,          choosers,     real.shell,    real.settings,
                                real.windows,        events,       real.previews, media,

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "OneFileChoosers.h"
 #include "platform/gst/GstMediaGraphFactory.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtMainWindow.h"
@@ -50,27 +51,6 @@ using Clock = std::chrono::steady_clock;
 double MsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
-
-// Opens the one file it was given, whatever the window asks.
-class OneFileChoosers final : public korvane::Choosers {
-  public:
-    explicit OneFileChoosers(std::string path) : path_(std::move(path)) {}
-    std::optional<korvane::ChosenFile> ChooseFileToOpen(
-        const korvane::FileChooserRequest&) override {
-        return korvane::ChosenFile{path_, fs::path(path_).filename().string()};
-    }
-    std::optional<korvane::ChosenFile> ChooseFileToSave(
-        const korvane::FileChooserRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseFolder(const korvane::Window*, std::string_view,
-                                            std::string_view) override {
-        return std::nullopt;
-    }
-
-  private:
-    std::string path_;
-};
 
 // Records how long each posted key press waited before the waveform got it.
 class KeyLatency final : public QObject {
@@ -291,7 +271,7 @@ int main(int argc, char** argv) {
     korvane::qt::QtEventLoop events;
     korvane::GstMediaGraphFactory media(events, "fakesink sync=true");
     korvane::qt::QtPlatform qtPlatform(events, media);
-    OneFileChoosers choosers(wav.string());
+    korvane::bench::OneFileChoosers choosers(wav.string());
     korvane::Platform& real = qtPlatform.platform();
     korvane::Platform platform{real.boxes,          choosers,     real.shell,    real.settings,
                                real.windows,        events,       real.previews, media,

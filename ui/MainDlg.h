@@ -252,6 +252,9 @@ class CMainDlg : public MainWindowController, public PlayerOwner, public Wavefor
     // The marks were written to path: "N marks " + how + " " + path, in the status bar.
     void ShowMarksWritten(const std::string& how, const std::string& path);
 
+    // A file chooser over the window that opens in the source's folder and shows filterPattern.
+    FileChooserRequest ChooserInSourceFolder(const char* title, const char* filterName,
+                                             const char* filterPattern) const;
     // The file chooser of the marks import and export: cue sheets and label files.
     FileChooserRequest ListChooserRequest(const char* title) const;
     bool OnInitDialog();

@@ -105,12 +105,8 @@ void CMainDlg::OnSaveMarksIntoCopy() {
     if (RefuseMarkerSave()) {
         return;
     }
-    FileChooserRequest request;
-    request.owner = OwnerWindow();
-    request.title = kCopyTitle;
-    request.filterName = kCopyFilterName;
-    request.filterPattern = kCopyFilterPattern;
-    request.initialFolder = FolderOf(m_source.Path());
+    FileChooserRequest request =
+        ChooserInSourceFolder(kCopyTitle, kCopyFilterName, kCopyFilterPattern);
     request.initialName = kCopyFilterPattern;
     const std::optional<ChosenFile> chosen = m_platform.choosers.ChooseFileToSave(request);
     if (!chosen) {

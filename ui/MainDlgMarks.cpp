@@ -393,14 +393,19 @@ void CMainDlg::ShowPieceNames() {
     m_marksTable->SetPieceNames(std::move(names));
 }
 
-FileChooserRequest CMainDlg::ListChooserRequest(const char* title) const {
+FileChooserRequest CMainDlg::ChooserInSourceFolder(const char* title, const char* filterName,
+                                                   const char* filterPattern) const {
     FileChooserRequest request;
     request.owner = OwnerWindow();
     request.title = title;
-    request.filterName = kListFilterName;
-    request.filterPattern = kListFilterPattern;
+    request.filterName = filterName;
+    request.filterPattern = filterPattern;
     request.initialFolder = FolderOf(m_source.Path());
     return request;
+}
+
+FileChooserRequest CMainDlg::ListChooserRequest(const char* title) const {
+    return ChooserInSourceFolder(title, kListFilterName, kListFilterPattern);
 }
 
 void CMainDlg::OnImportMarks() {
